@@ -1,0 +1,227 @@
+#include "ProfileFile.h"
+
+#include "AtomicFile.h"
+#include "Failure.h"
+
+#include <QFile>
+
+namespace {
+
+bool SameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool IsComment(const QByteArray& trimmed) {
+    return trimmed.startsWith(';') || trimmed.startsWith('#');
+}
+
+// The section name of "[name]"; a header without its closing bracket runs to the end.
+QString HeaderName(const QByteArray& trimmed) {
+    const qsizetype close = trimmed.indexOf(']');
+    return QString::fromUtf8(trimmed.mid(1, close < 0 ? -1 : close - 1)).trimmed();
+}
+
+} // namespace
+
+TProfileFile::Document TProfileFile::Document::Parse(const QByteArray& input) {
+    Document doc;
+    QByteArray bytes = input;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        doc.bom = bytes.left(3);
+        bytes.remove(0, 3);
+    }
+    const qsizetype firstEnd = bytes.indexOf('\n');
+    if (firstEnd > 0 && bytes.at(firstEnd - 1) == '\r')
+        doc.lineEnd = "\r\n";
+
+    int section = -1;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        const qsizetype next = end < 0 ? bytes.size() : end + 1;
+        if (end < 0)
+            end = bytes.size();
+        if (end > start && bytes.at(end - 1) == '\r')
+            --end;
+        Line line;
+        line.raw = bytes.mid(start, end - start);
+        const QByteArray trimmed = line.raw.trimmed();
+        if (trimmed.startsWith('[')) {
+            section = doc.sectionCount++;
+            line.header = true;
+            line.name = HeaderName(trimmed);
+        } else if (!IsComment(trimmed) && section >= 0) {
+            const qsizetype eq = trimmed.indexOf('=');
+            if (eq > 0) {
+                line.entry = true;
+                line.name = QString::fromUtf8(trimmed.left(eq)).trimmed();
+                line.value = QString::fromUtf8(trimmed.mid(eq + 1)).trimmed();
+            }
+        }
+        line.section = section;
+        doc.lines.append(std::move(line));
+        start = next;
+    }
+    return doc;
+}
+
+QByteArray TProfileFile::Document::Serialize() const {
+    QByteArray bytes = bom;
+    for (const Line& line : lines) {
+        bytes += line.raw;
+        bytes += lineEnd;
+    }
+    return bytes;
+}
+
+int TProfileFile::Document::FindSection(const QString& section) const {
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines[i].header && SameName(lines[i].name, section))
+            return i;
+    return -1;
+}
+
+int TProfileFile::Document::FindEntry(const QString& section, const QString& key) const {
+    const int header = FindSection(section);
+    if (header < 0)
+        return -1;
+    const int index = lines[header].section;
+    for (int i = header + 1; i < lines.size() && lines[i].section == index; ++i)
+        if (lines[i].entry && SameName(lines[i].name, key))
+            return i;
+    return -1;
+}
+
+TProfileFile::TProfileFile(QString fileName) : Name(std::move(fileName)) {}
+
+TProfileFile::Document TProfileFile::Load() const {
+    QFile file(Name);
+    if (!file.open(QIODevice::ReadOnly))
+        return {}; // missing or unreadable: every value takes its default
+    return Document::Parse(file.readAll());
+}
+
+TProfileFile::Document TProfileFile::LoadForChange() const {
+    // A file that exists but cannot be read must not be replaced by one holding
+    // only the value being written.
+    QFile file(Name);
+    if (!file.exists())
+        return {};
+    if (!file.open(QIODevice::ReadOnly))
+        throw Failure(QStringLiteral("Unable to write to %1").arg(Name));
+    return Document::Parse(file.readAll());
+}
+
+void TProfileFile::Store(const Document& document) {
+    if (!WriteFileAtomically(Name, document.Serialize()).ok())
+        throw Failure(QStringLiteral("Unable to write to %1").arg(Name));
+}
+
+QString TProfileFile::ReadString(const QString& section, const QString& key,
+                                 const QString& defaultValue) const {
+    const Document doc = Load();
+    const int line = doc.FindEntry(section, key);
+    return line < 0 ? defaultValue : doc.lines[line].value;
+}
+
+int TProfileFile::ParseInteger(const QString& text, int defaultValue) {
+    bool ok = false;
+    if (text.size() > 2 && (text.startsWith(QLatin1String("0x")) ||
+                            text.startsWith(QLatin1String("0X")))) {
+        // Hexadecimal is a bit pattern: 0xFFFFFFFF is -1.
+        const uint value = text.mid(2).toUInt(&ok, 16);
+        return ok ? static_cast<int>(value) : defaultValue;
+    }
+    const int value = text.toInt(&ok, 10);
+    return ok ? value : defaultValue;
+}
+
+int TProfileFile::ReadInteger(const QString& section, const QString& key,
+                              int defaultValue) const {
+    const Document doc = Load();
+    const int line = doc.FindEntry(section, key);
+    return line < 0 ? defaultValue : ParseInteger(doc.lines[line].value, defaultValue);
+}
+
+bool TProfileFile::ReadBool(const QString& section, const QString& key, bool defaultValue) const {
+    return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+void TProfileFile::WriteString(const QString& section, const QString& key, const QString& value) {
+    Document doc = LoadForChange();
+    const QByteArray raw = key.toUtf8() + '=' + value.toUtf8();
+    const int line = doc.FindEntry(section, key);
+    if (line >= 0) {
+        // Keep the key as the file spells it.
+        doc.lines[line].raw = doc.lines[line].name.toUtf8() + '=' + value.toUtf8();
+        doc.lines[line].value = value;
+    } else {
+        int header = doc.FindSection(section);
+        if (header < 0) {
+            if (!doc.lines.isEmpty() && !doc.lines.last().raw.trimmed().isEmpty())
+                doc.lines.append(Document::Line{});
+            Document::Line head;
+            head.raw = '[' + section.toUtf8() + ']';
+            head.header = true;
+            head.name = section;
+            head.section = doc.sectionCount++;
+            doc.lines.append(head);
+            header = doc.lines.size() - 1;
+        }
+        // After the section's last non-blank line.
+        const int index = doc.lines[header].section;
+        int at = header + 1;
+        for (int i = header + 1; i < doc.lines.size() && doc.lines[i].section == index; ++i)
+            if (!doc.lines[i].raw.trimmed().isEmpty())
+                at = i + 1;
+        Document::Line entry;
+        entry.raw = raw;
+        entry.entry = true;
+        entry.name = key;
+        entry.value = value;
+        entry.section = index;
+        doc.lines.insert(at, entry);
+    }
+    Store(doc);
+}
+
+void TProfileFile::WriteInteger(const QString& section, const QString& key, int value) {
+    WriteString(section, key, QString::number(value));
+}
+
+void TProfileFile::WriteBool(const QString& section, const QString& key, bool value) {
+    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+QList<QPair<QString, QString>> TProfileFile::ReadSectionValues(const QString& section) const {
+    const Document doc = Load();
+    QList<QPair<QString, QString>> values;
+    const int header = doc.FindSection(section);
+    if (header < 0)
+        return values;
+    const int index = doc.lines[header].section;
+    for (int i = header + 1; i < doc.lines.size() && doc.lines[i].section == index; ++i)
+        if (doc.lines[i].entry)
+            values.append({doc.lines[i].name, doc.lines[i].value});
+    return values;
+}
+
+void TProfileFile::EraseSection(const QString& section) {
+    Document doc = LoadForChange();
+    QList<Document::Line> kept;
+    bool erased = false;
+    int skipping = -1;
+    for (const Document::Line& line : doc.lines) {
+        if (line.header)
+            skipping = SameName(line.name, section) ? line.section : -1;
+        if (skipping >= 0 && line.section == skipping) {
+            erased = true;
+            continue;
+        }
+        kept.append(line);
+    }
+    if (!erased)
+        return;
+    doc.lines = std::move(kept);
+    Store(doc);
+}

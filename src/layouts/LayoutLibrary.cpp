@@ -1,0 +1,72 @@
+#include "LayoutLibrary.h"
+
+#include "ValueStream.h"
+#include "base/Failure.h"
+
+#include <QFile>
+
+namespace LayoutLibrary {
+
+bool IsUsable(const TLabelLayoutRecord& record) {
+    // Two negative counts multiply to a positive count of cells that no view could
+    // place, so each count is checked on its own.
+    return record.NumberAcross >= 0 && record.NumberDown >= 0 && record.CellCount() <= MaxCells;
+}
+
+void Read(const QByteArray& bytes, TLabelLayoutArray& layouts) {
+    TValueReader reader(bytes);
+    reader.ReadListBegin();
+    reader.ReadInteger();
+    reader.ReadInteger();
+    reader.ReadListEnd();
+
+    try {
+        while (layouts.LayoutCount() < TLabelLayoutArray::Capacity) {
+            reader.ReadListBegin();
+            TLabelLayoutRecord record;
+            ReadLayoutRecord(reader, record);
+            if (IsUsable(record))
+                layouts.AddLayout(record);
+            reader.ReadListEnd();
+        }
+    } catch (const Failure&) {
+        // Normally the end of the file where the next entry would start.
+    }
+}
+
+QByteArray Write(const QList<TLabelLayoutRecord>& records) {
+    TValueWriter writer;
+    writer.WriteListBegin();
+    writer.WriteInteger(1);
+    writer.WriteInteger(1);
+    writer.WriteListEnd();
+    for (const TLabelLayoutRecord& record : records) {
+        writer.WriteListBegin();
+        WriteLayoutRecord(writer, record);
+        writer.WriteListEnd();
+    }
+    return writer.Bytes();
+}
+
+} // namespace LayoutLibrary
+
+void LoadLLOFile(const QString& programFolder, TLabelLayoutArray& layouts,
+                 const std::function<void(const QString&)>& report) {
+    LoadLayoutLibraryFile(programFolder + QLatin1String(LayoutLibrary::FileName), layouts, report);
+}
+
+void LoadLayoutLibraryFile(const QString& path, TLabelLayoutArray& layouts,
+                           const std::function<void(const QString&)>& report) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        report(QStringLiteral("Cannot open file %1").arg(path));
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    try {
+        LayoutLibrary::Read(bytes, layouts);
+    } catch (const Failure& failure) {
+        report(failure.text());
+    }
+}

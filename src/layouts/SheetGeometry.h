@@ -1,0 +1,80 @@
+#pragma once
+
+#include "LabelLayoutRecord.h"
+
+#include <cstdint>
+
+// A rectangle in some unit; Right and Bottom lie just outside it.
+struct TCellRect {
+    std::int32_t Left = 0;
+    std::int32_t Top = 0;
+    std::int32_t Right = 0;
+    std::int32_t Bottom = 0;
+
+    bool IsZero() const { return Left == 0 && Top == 0 && Right == 0 && Bottom == 0; }
+    bool Contains(std::int32_t x, std::int32_t y) const {
+        return Left <= x && x < Right && Top <= y && y < Bottom;
+    }
+    bool operator==(const TCellRect&) const = default;
+};
+
+struct TCellRects {
+    TCellRect TotalRect; // the whole label
+    TCellRect FreeRect;  // its text area
+};
+
+// A layout's lengths in the unit of one view: thousandths of an inch as stored,
+// screen pixels of the page view, printer pixels, or pixels of the mini page.
+// Each view converts every length once with its own rounding and then places the
+// labels with the one rule below, so the views cannot drift apart.
+struct TSheetGrid {
+    std::int32_t LabelWidth = 0;
+    std::int32_t LabelHeight = 0;
+    std::int32_t PitchX = 0;
+    std::int32_t PitchY = 0;
+    std::int32_t MarginLeft = 0;
+    std::int32_t MarginTop = 0;
+    std::int32_t GutterX = 0;
+    std::int32_t GutterY = 0;
+    std::int32_t FreeLeft = 0;
+    std::int32_t FreeTop = 0;
+    std::int32_t FreeRight = 0;
+    std::int32_t FreeBottom = 0;
+    std::int32_t NumberAcross = 0;
+    std::int32_t NumberDown = 0;
+
+    // convertX and convertY turn a horizontal or vertical length in thousandths of
+    // an inch into the view's unit.
+    template <typename ConvertX, typename ConvertY>
+    static TSheetGrid From(const TLabelLayoutRecord& layout, ConvertX convertX,
+                           ConvertY convertY) {
+        TSheetGrid grid;
+        grid.LabelWidth = convertX(layout.LabelWidth);
+        grid.LabelHeight = convertY(layout.LabelHeight);
+        grid.PitchX = convertX(layout.HorizontalPitch);
+        grid.PitchY = convertY(layout.VerticalPitch);
+        grid.MarginLeft = convertX(layout.LeftMargin);
+        grid.MarginTop = convertY(layout.TopMargin);
+        grid.GutterX = convertX(layout.HorizontalGutter);
+        grid.GutterY = convertY(layout.VerticalGutter);
+        grid.FreeLeft = convertX(layout.FreeLeft);
+        grid.FreeTop = convertY(layout.FreeTop);
+        grid.FreeRight = convertX(layout.FreeRight);
+        grid.FreeBottom = convertY(layout.FreeBottom);
+        grid.NumberAcross = layout.NumberAcross;
+        grid.NumberDown = layout.NumberDown;
+        return grid;
+    }
+
+    // The layout's own lengths, thousandths of an inch.
+    static TSheetGrid Thousandths(const TLabelLayoutRecord& layout);
+
+    // The label in column c and row r, both counted from 0. A positive gutter moves
+    // the columns past NumberAcross div 2 (and the rows past NumberDown div 2).
+    TCellRects Cell(int column, int row) const;
+};
+
+// Cell number n (1-based, row by row) of a layout with the given count across.
+inline int CellNumber(int column, int row, int numberAcross) {
+    return row * numberAcross + column + 1;
+}

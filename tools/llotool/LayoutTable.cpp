@@ -1,0 +1,148 @@
+#include "LayoutTable.h"
+
+#include "base/Windows1252.h"
+#include "layouts/LabelLayoutArray.h"
+#include "layouts/SheetGeometry.h"
+
+namespace {
+
+constexpr int FieldCount = 1 + TLabelLayoutRecord::IntegerFieldCount;
+
+QString HeaderRow() {
+    QStringList names;
+    for (const char* name : TLabelLayoutRecord::FieldNames)
+        names << QLatin1String(name);
+    return names.join(QLatin1Char('\t'));
+}
+
+// Every label of the sheet, and its free area, must lie inside what holds it.
+QString CheckGeometry(const TLabelLayoutRecord& r) {
+    if (r.PageWidth <= 0)
+        return QStringLiteral("field PageWidth: must be above 0");
+    if (r.PageHeight <= 0)
+        return QStringLiteral("field PageHeight: must be above 0");
+    if (r.LabelWidth <= 0)
+        return QStringLiteral("field LabelWidth: must be above 0");
+    if (r.LabelHeight <= 0)
+        return QStringLiteral("field LabelHeight: must be above 0");
+    if (r.FreeLeft < 0 || r.FreeLeft >= r.FreeRight)
+        return QStringLiteral("field FreeLeft: must be at least 0 and below FreeRight");
+    if (r.FreeRight > r.LabelWidth)
+        return QStringLiteral("field FreeRight: the free area is wider than the label");
+    if (r.FreeTop < 0 || r.FreeTop >= r.FreeBottom)
+        return QStringLiteral("field FreeTop: must be at least 0 and below FreeBottom");
+    if (r.FreeBottom > r.LabelHeight)
+        return QStringLiteral("field FreeBottom: the free area is taller than the label");
+    const TSheetGrid grid = TSheetGrid::Thousandths(r);
+    for (int row = 0; row < r.NumberDown; ++row) {
+        for (int column = 0; column < r.NumberAcross; ++column) {
+            const TCellRect label = grid.Cell(column, row).TotalRect;
+            const QString where =
+                QStringLiteral("the label in column %1, row %2").arg(column + 1).arg(row + 1);
+            if (label.Left < 0)
+                return QStringLiteral("field LeftMargin: %1 starts left of the sheet").arg(where);
+            if (label.Top < 0)
+                return QStringLiteral("field TopMargin: %1 starts above the sheet").arg(where);
+            if (label.Right > r.PageWidth)
+                return QStringLiteral("field PageWidth: %1 ends at %2, beyond the sheet's %3")
+                    .arg(where)
+                    .arg(label.Right)
+                    .arg(r.PageWidth);
+            if (label.Bottom > r.PageHeight)
+                return QStringLiteral("field PageHeight: %1 ends at %2, beyond the sheet's %3")
+                    .arg(where)
+                    .arg(label.Bottom)
+                    .arg(r.PageHeight);
+        }
+    }
+    return {};
+}
+
+QString CheckRow(const QStringList& cells, TLabelLayoutRecord& record) {
+    if (cells.size() != FieldCount)
+        return QStringLiteral("has %1 fields, a layout needs %2").arg(cells.size()).arg(FieldCount);
+    bool lossless = false;
+    record.LayoutName = Windows1252::Encode(cells[0], &lossless);
+    if (cells[0].isEmpty())
+        return QStringLiteral("field LayoutName: is empty");
+    if (!lossless)
+        return QStringLiteral("field LayoutName: has characters outside Windows-1252");
+    if (record.LayoutName.size() > 255)
+        return QStringLiteral("field LayoutName: is %1 bytes long, at most 255 are allowed")
+            .arg(record.LayoutName.size());
+    for (int i = 1; i < FieldCount; ++i) {
+        bool ok = false;
+        const int value = cells[i].trimmed().toInt(&ok, 10);
+        if (!ok)
+            return QStringLiteral("field %1: \"%2\" is not a 32-bit integer")
+                .arg(QLatin1String(TLabelLayoutRecord::FieldNames[i]), cells[i]);
+        record.Field(i) = value;
+    }
+    if (record.NumberAcross < 0 || record.NumberAcross > MaxCells)
+        return QStringLiteral("field NumberAcross: must be within 0..%1").arg(MaxCells);
+    if (record.NumberDown < 0 || record.NumberDown > MaxCells)
+        return QStringLiteral("field NumberDown: must be within 0..%1").arg(MaxCells);
+    if (record.CellCount() > MaxCells)
+        return QStringLiteral("field NumberDown: %1 across by %2 down is %3 labels, at most %4")
+            .arg(record.NumberAcross)
+            .arg(record.NumberDown)
+            .arg(record.CellCount())
+            .arg(MaxCells);
+    return CheckGeometry(record);
+}
+
+} // namespace
+
+namespace LayoutTable {
+
+ParseResult Parse(const QByteArray& text, const QString& fileName) {
+    ParseResult result;
+    const QList<QByteArray> lines = text.split('\n');
+    bool header = false;
+    for (int i = 0; i < lines.size(); ++i) {
+        QByteArray line = lines[i];
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.trimmed().isEmpty() || line.startsWith('#'))
+            continue;
+        const QString where = QStringLiteral("%1:%2: ").arg(fileName).arg(i + 1);
+        const QString row = QString::fromUtf8(line);
+        if (!header) {
+            if (row != HeaderRow()) {
+                result.error = where + QStringLiteral("the header row must name the fields: ") +
+                               HeaderRow();
+                return result;
+            }
+            header = true;
+            continue;
+        }
+        TLabelLayoutRecord record;
+        const QString problem = CheckRow(row.split(QLatin1Char('\t')), record);
+        if (!problem.isEmpty()) {
+            result.error = where + problem;
+            return result;
+        }
+        if (result.records.size() == TLabelLayoutArray::Capacity) {
+            result.error = where + QStringLiteral("the program holds at most %1 layouts")
+                                       .arg(TLabelLayoutArray::Capacity);
+            return result;
+        }
+        result.records.append(record);
+    }
+    if (!header)
+        result.error = fileName + QStringLiteral(": no header row");
+    return result;
+}
+
+QByteArray Format(const QList<TLabelLayoutRecord>& records) {
+    QByteArray out = HeaderRow().toUtf8() + '\n';
+    for (const TLabelLayoutRecord& record : records) {
+        QStringList cells{Windows1252::Decode(record.LayoutName)};
+        for (int i = 1; i <= TLabelLayoutRecord::IntegerFieldCount; ++i)
+            cells << QString::number(record.Field(i));
+        out += cells.join(QLatin1Char('\t')).toUtf8() + '\n';
+    }
+    return out;
+}
+
+} // namespace LayoutTable
