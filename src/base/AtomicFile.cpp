@@ -10,7 +10,9 @@
 
 namespace {
 
-QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+QString SystemReason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 
 AtomicWriteResult Fail(AtomicWriteResult::Stage stage, int error) {
     return {stage, SystemReason(error)};

@@ -126,8 +126,8 @@ QString TProfileFile::ReadString(const QString& section, const QString& key,
 
 int TProfileFile::ParseInteger(const QString& text, int defaultValue) {
     bool ok = false;
-    if (text.size() > 2 && (text.startsWith(QLatin1String("0x")) ||
-                            text.startsWith(QLatin1String("0X")))) {
+    if (text.size() > 2 &&
+        (text.startsWith(QLatin1String("0x")) || text.startsWith(QLatin1String("0X")))) {
         // Hexadecimal is a bit pattern: 0xFFFFFFFF is -1.
         const uint value = text.mid(2).toUInt(&ok, 16);
         return ok ? static_cast<int>(value) : defaultValue;
@@ -136,8 +136,7 @@ int TProfileFile::ParseInteger(const QString& text, int defaultValue) {
     return ok ? value : defaultValue;
 }
 
-int TProfileFile::ReadInteger(const QString& section, const QString& key,
-                              int defaultValue) const {
+int TProfileFile::ReadInteger(const QString& section, const QString& key, int defaultValue) const {
     const Document doc = Load();
     const int line = doc.FindEntry(section, key);
     return line < 0 ? defaultValue : ParseInteger(doc.lines[line].value, defaultValue);

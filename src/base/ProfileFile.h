@@ -55,7 +55,7 @@ public:
 
         static Document Parse(const QByteArray& bytes);
         QByteArray Serialize() const;
-        int FindSection(const QString& section) const;        // first header line, or -1
+        int FindSection(const QString& section) const;                   // first header line, or -1
         int FindEntry(const QString& section, const QString& key) const; // line, or -1
     };
 

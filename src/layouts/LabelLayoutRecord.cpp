@@ -3,20 +3,20 @@
 #include "ValueStream.h"
 
 const char* const TLabelLayoutRecord::FieldNames[1 + IntegerFieldCount] = {
-    "LayoutName",   "LabelWidth",   "LabelHeight",  "HorizontalPitch", "VerticalPitch",
-    "LeftMargin",   "TopMargin",    "PaperSize",    "PageWidth",       "PageHeight",
-    "FreeTop",      "FreeLeft",     "FreeBottom",   "FreeRight",       "NumberAcross",
-    "NumberDown",   "Reserved1",    "OutlineStyle", "Reserved2",       "HorizontalGutter",
+    "LayoutName",     "LabelWidth", "LabelHeight",  "HorizontalPitch", "VerticalPitch",
+    "LeftMargin",     "TopMargin",  "PaperSize",    "PageWidth",       "PageHeight",
+    "FreeTop",        "FreeLeft",   "FreeBottom",   "FreeRight",       "NumberAcross",
+    "NumberDown",     "Reserved1",  "OutlineStyle", "Reserved2",       "HorizontalGutter",
     "VerticalGutter", "Reserved3",  "Reserved4",
 };
 
 std::int32_t& TLabelLayoutRecord::Field(int index) {
     std::int32_t* const fields[IntegerFieldCount] = {
-        &LabelWidth,   &LabelHeight, &HorizontalPitch, &VerticalPitch,    &LeftMargin,
-        &TopMargin,    &PaperSize,   &PageWidth,       &PageHeight,       &FreeTop,
-        &FreeLeft,     &FreeBottom,  &FreeRight,       &NumberAcross,     &NumberDown,
-        &Reserved1,    &OutlineStyle, &Reserved2,      &HorizontalGutter, &VerticalGutter,
-        &Reserved3,    &Reserved4,
+        &LabelWidth, &LabelHeight,  &HorizontalPitch, &VerticalPitch,    &LeftMargin,
+        &TopMargin,  &PaperSize,    &PageWidth,       &PageHeight,       &FreeTop,
+        &FreeLeft,   &FreeBottom,   &FreeRight,       &NumberAcross,     &NumberDown,
+        &Reserved1,  &OutlineStyle, &Reserved2,       &HorizontalGutter, &VerticalGutter,
+        &Reserved3,  &Reserved4,
     };
     Q_ASSERT(index >= 1 && index <= IntegerFieldCount);
     return *fields[index - 1];

@@ -20,7 +20,7 @@ struct TLabelLayoutRecord {
     std::int32_t PaperSize = 0; // descriptive only
     std::int32_t PageWidth = 0;
     std::int32_t PageHeight = 0;
-    std::int32_t FreeTop = 0;    // free (text) area, from the label's top-left corner
+    std::int32_t FreeTop = 0; // free (text) area, from the label's top-left corner
     std::int32_t FreeLeft = 0;
     std::int32_t FreeBottom = 0;
     std::int32_t FreeRight = 0;

@@ -46,8 +46,7 @@ struct TSheetGrid {
     // convertX and convertY turn a horizontal or vertical length in thousandths of
     // an inch into the view's unit.
     template <typename ConvertX, typename ConvertY>
-    static TSheetGrid From(const TLabelLayoutRecord& layout, ConvertX convertX,
-                           ConvertY convertY) {
+    static TSheetGrid From(const TLabelLayoutRecord& layout, ConvertX convertX, ConvertY convertY) {
         TSheetGrid grid;
         grid.LabelWidth = convertX(layout.LabelWidth);
         grid.LabelHeight = convertY(layout.LabelHeight);

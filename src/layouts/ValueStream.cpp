@@ -4,8 +4,12 @@
 
 namespace {
 
-[[noreturn]] void ReadError() { throw Failure(QStringLiteral("Stream read error")); }
-[[noreturn]] void TagError() { throw Failure(QStringLiteral("Invalid property value")); }
+[[noreturn]] void ReadError() {
+    throw Failure(QStringLiteral("Stream read error"));
+}
+[[noreturn]] void TagError() {
+    throw Failure(QStringLiteral("Invalid property value"));
+}
 
 } // namespace
 
@@ -67,7 +71,9 @@ std::int32_t TValueReader::ReadInteger() {
     }
 }
 
-QByteArray TValueReader::ReadShortString() { return ReadBytes(ReadByte()); }
+QByteArray TValueReader::ReadShortString() {
+    return ReadBytes(ReadByte());
+}
 
 QByteArray TValueReader::ReadString() {
     switch (ReadByte()) {
@@ -90,18 +96,26 @@ QByteArray TValueReader::ReadBinary() {
     return ReadBytes(qsizetype(length));
 }
 
-void TValueWriter::WriteByte(std::uint8_t value) { Data.append(char(value)); }
+void TValueWriter::WriteByte(std::uint8_t value) {
+    Data.append(char(value));
+}
 
-void TValueWriter::WriteBytes(const QByteArray& bytes) { Data.append(bytes); }
+void TValueWriter::WriteBytes(const QByteArray& bytes) {
+    Data.append(bytes);
+}
 
 void TValueWriter::WriteUInt32(std::uint32_t value) {
     for (int i = 0; i < 4; ++i)
         WriteByte(std::uint8_t(value >> (8 * i)));
 }
 
-void TValueWriter::WriteListBegin() { WriteByte(ValueTag::List); }
+void TValueWriter::WriteListBegin() {
+    WriteByte(ValueTag::List);
+}
 
-void TValueWriter::WriteListEnd() { WriteByte(ValueTag::EndOfList); }
+void TValueWriter::WriteListEnd() {
+    WriteByte(ValueTag::EndOfList);
+}
 
 void TValueWriter::WriteInteger(std::int32_t value) {
     if (value >= -128 && value <= 127) {

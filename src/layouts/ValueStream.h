@@ -35,7 +35,7 @@ public:
     // Untagged pieces of a component record.
     std::uint8_t ReadByte();
     QByteArray ReadBytes(qsizetype count);
-    QByteArray ReadShortString(); // length byte, then that many bytes
+    QByteArray ReadShortString();  // length byte, then that many bytes
     std::uint8_t PeekByte() const; // throws at the end like ReadByte
 
     qsizetype Position() const { return Pos; }

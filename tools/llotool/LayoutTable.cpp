@@ -109,8 +109,8 @@ ParseResult Parse(const QByteArray& text, const QString& fileName) {
         const QString row = QString::fromUtf8(line);
         if (!header) {
             if (row != HeaderRow()) {
-                result.error = where + QStringLiteral("the header row must name the fields: ") +
-                               HeaderRow();
+                result.error =
+                    where + QStringLiteral("the header row must name the fields: ") + HeaderRow();
                 return result;
             }
             header = true;

@@ -16,7 +16,9 @@ int Usage() {
     return 2;
 }
 
-void Error(const QString& text) { std::fprintf(stderr, "tabwright-llo: %s\n", qPrintable(text)); }
+void Error(const QString& text) {
+    std::fprintf(stderr, "tabwright-llo: %s\n", qPrintable(text));
+}
 
 int Build(const QString& tablePath, const QString& libraryPath) {
     QFile table(tablePath);

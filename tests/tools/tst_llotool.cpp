@@ -1,0 +1,165 @@
+#include "layouts/LayoutLibrary.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QByteArray HeaderRow =
+    "LayoutName\tLabelWidth\tLabelHeight\tHorizontalPitch\tVerticalPitch\tLeftMargin\tTopMargin\t"
+    "PaperSize\tPageWidth\tPageHeight\tFreeTop\tFreeLeft\tFreeBottom\tFreeRight\tNumberAcross\t"
+    "NumberDown\tReserved1\tOutlineStyle\tReserved2\tHorizontalGutter\tVerticalGutter\t"
+    "Reserved3\tReserved4\n";
+
+// A valid 30-label row with one field replaced.
+QByteArray Row(int field = -1, const QByteArray& value = {}) {
+    QByteArrayList cells =
+        QByteArray("Folder 30\t3438\t667\t4000\t667\t531\t500\t0\t8500\t11000\t62\t"
+                   "62\t605\t3376\t2\t15\t0\t1\t0\t0\t0\t0\t0")
+            .split('\t');
+    if (field >= 0)
+        cells[field] = value;
+    return cells.join('\t') + '\n';
+}
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run Tool(const QStringList& args) {
+    QProcess process;
+    process.start(QStringLiteral(TABWRIGHT_BIN_DIR "/tabwright-llo"), args);
+    process.waitForFinished(30000);
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+} // namespace
+
+class TestLloTool : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir Dir;
+
+    QString Write(const QString& name, const QByteArray& bytes) {
+        const QString path = Dir.filePath(name);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+        return path;
+    }
+
+private slots:
+    void shippedTableRoundTrips() {
+        // The program's own library, dumped, is the project's table row for row.
+        const Run dump =
+            Tool({QStringLiteral("dump"), QStringLiteral(TABWRIGHT_BIN_DIR "/TABWR.LLO")});
+        QCOMPARE(dump.exitCode, 0);
+        QFile table(QStringLiteral(TABWRIGHT_SOURCE_DIR "/data/layouts.tsv"));
+        QVERIFY(table.open(QIODevice::ReadOnly));
+        QByteArrayList rows;
+        for (const QByteArray& line : table.readAll().split('\n'))
+            if (!line.trimmed().isEmpty() && !line.startsWith('#'))
+                rows << line;
+        QCOMPARE(dump.out, rows.join('\n') + '\n');
+    }
+
+    void buildAndDumpAccentedNames() {
+        const QString table =
+            Write("t.tsv", HeaderRow + "# comment\n\n" + Row(0, "Étiquette n°1 – €"));
+        const QString library = Dir.filePath("out.LLO");
+        const Run build = Tool({"build", table, library});
+        QCOMPARE(build.err, QByteArray());
+        QCOMPARE(build.exitCode, 0);
+        TLabelLayoutArray layouts;
+        LoadLayoutLibraryFile(library, layouts, [](const QString& t) { QFAIL(qPrintable(t)); });
+        QCOMPARE(layouts.LayoutCount(), 1);
+        QCOMPARE(layouts[1].LayoutName, QByteArray("\xC9tiquette n\xB0"
+                                                   "1 \x96 \x80"));
+        const Run dump = Tool({"dump", library});
+        QCOMPARE(dump.out, HeaderRow + Row(0, "Étiquette n°1 – €"));
+    }
+
+    void rowErrorsNameTheLineAndField_data() {
+        QTest::addColumn<QByteArray>("rows");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("too few fields")
+            << Row().replace("\t0\t0\n", "\n") << "t.tsv:3: has 21 fields";
+        QTest::newRow("not an integer")
+            << Row(8, "85OO") << "t.tsv:3: field PageWidth: \"85OO\" is not a 32-bit integer";
+        QTest::newRow("beyond 32 bits")
+            << Row(6, "4294967296") << "t.tsv:3: field TopMargin: \"4294967296\"";
+        QTest::newRow("name of 256 bytes")
+            << Row(0, QByteArray(256, 'n')) << "t.tsv:3: field LayoutName: is 256 bytes long";
+        QTest::newRow("name outside Windows-1252")
+            << Row(0, "Label \xE4\xB8\xAD") << "t.tsv:3: field LayoutName: has characters outside";
+        QTest::newRow("negative count") << Row(14, "-2") << "t.tsv:3: field NumberAcross";
+        QTest::newRow("too many labels")
+            << Row(15, "101") << "t.tsv:3: field NumberDown: 2 across by 101 down is 202 labels";
+        QTest::newRow("label below the sheet")
+            << Row(6, "1000") << "t.tsv:3: field PageHeight: the label in column 1, row 15 ends";
+        QTest::newRow("label right of the sheet")
+            << Row(3, "5100") << "t.tsv:3: field PageWidth: the label in column 2, row 1 ends";
+        QTest::newRow("free area wider than the label")
+            << Row(13, "3500") << "t.tsv:3: field FreeRight";
+        QTest::newRow("second row bad") << Row() + Row(1, "x") << "t.tsv:4: field LabelWidth";
+    }
+    void rowErrorsNameTheLineAndField() {
+        QFETCH(QByteArray, rows);
+        QFETCH(QString, message);
+        const QString table = Write("t.tsv", HeaderRow + "\n" + rows);
+        const QString library = Dir.filePath("bad.LLO");
+        QFile::remove(library);
+        const Run build = Tool({"build", table, library});
+        QCOMPARE(build.exitCode, 1);
+        QVERIFY2(QString::fromUtf8(build.err).contains(Dir.filePath(message)),
+                 build.err.constData());
+        QVERIFY(!QFile::exists(library)); // nothing half-built
+    }
+
+    void tableLevelErrors() {
+        Run build = Tool({"build", Write("h.tsv", "Name\tWidth\n" + Row()), Dir.filePath("x.LLO")});
+        QCOMPARE(build.exitCode, 1);
+        QVERIFY(build.err.contains("h.tsv:1: the header row must name the fields"));
+
+        QByteArray many = HeaderRow;
+        for (int i = 0; i < 51; ++i)
+            many += Row();
+        build = Tool({"build", Write("m.tsv", many), Dir.filePath("x.LLO")});
+        QCOMPARE(build.exitCode, 1);
+        QVERIFY(build.err.contains("m.tsv:52: the program holds at most 50 layouts"));
+
+        build = Tool({"build", Dir.filePath("absent.tsv"), Dir.filePath("x.LLO")});
+        QCOMPARE(build.exitCode, 1);
+        QVERIFY(build.err.contains("cannot open"));
+
+        QCOMPARE(Tool({"frobnicate"}).exitCode, 2);
+    }
+
+    void dumpShowsWhatTheProgramHolds() {
+        TLabelLayoutRecord big;
+        big.LayoutName = "Too big";
+        big.NumberAcross = 20;
+        big.NumberDown = 20;
+        TLabelLayoutRecord fine;
+        fine.LayoutName = "Fine";
+        const QString library = Write("odd.LLO", LayoutLibrary::Write({big, fine}));
+        const Run dump = Tool({"dump", library});
+        QCOMPARE(dump.exitCode, 0);
+        QVERIFY(!dump.out.contains("Too big"));
+        QVERIFY(dump.out.contains("\nFine\t"));
+
+        const Run damaged = Tool({"dump", Write("damaged.LLO", "\x01\x02")});
+        QCOMPARE(damaged.exitCode, 1);
+        QVERIFY(damaged.err.contains("Stream read error"));
+        const Run missing = Tool({"dump", Dir.filePath("none.LLO")});
+        QCOMPARE(missing.exitCode, 1);
+        QVERIFY(missing.err.contains("Cannot open file " + Dir.filePath("none.LLO").toUtf8()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLloTool)
+#include "tst_llotool.moc"
