@@ -194,7 +194,8 @@ private slots:
 
     void parserIsTolerant() {
         // Damaged input never crashes and keeps every byte on a rewrite.
-        const QByteArray junk("\xEF\xBB\xBF[Open\n=novalue\n\xFF\xFE\x00\x01=\x80\n[]\nk=v", 34);
+        static const char bytes[] = "\xEF\xBB\xBF[Open\n=novalue\n\xFF\xFE\x00\x01=\x80\n[]\nk=v";
+        const QByteArray junk(bytes, sizeof bytes - 1);
         const auto doc = TProfileFile::Document::Parse(junk);
         QCOMPARE(doc.Serialize(), junk + "\n");
     }
