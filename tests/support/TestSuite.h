@@ -22,8 +22,10 @@ struct Registration {
     explicit Registration(Factory factory) { Registry().push_back(std::move(factory)); }
 };
 
-inline int RunAll(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
+// App: QCoreApplication, or QApplication for tests of widgets.
+template <typename App = QCoreApplication>
+int RunAll(int argc, char* argv[]) {
+    App app(argc, argv);
     int failed = 0;
     for (const Factory& make : Registry()) {
         QObject* test = make();

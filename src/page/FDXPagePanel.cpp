@@ -1,0 +1,138 @@
+#include "FDXPagePanel.h"
+
+#include "base/LengthConversions.h"
+#include "layouts/LayoutLibrary.h"
+#include "richtext/WPRtfStorage.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+
+int PrimaryScreenPixelsPerInch() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? qRound(screen->logicalDotsPerInchY()) : Lengths::DesignPixelsPerInch;
+}
+
+} // namespace
+
+TFDXPagePanel::TFDXPagePanel(QWidget* owner, int screenPixelsPerInch)
+    : QWidget(owner), Blank(std::make_unique<TWPRtfStorage>()),
+      ScreenPpi(screenPixelsPerInch > 0 ? screenPixelsPerInch : PrimaryScreenPixelsPerInch()) {
+    // The paint covers the whole panel, so nothing is erased first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAutoFillBackground(false);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, Qt::white);
+    setPalette(colours);
+    setFocusPolicy(Qt::ClickFocus);
+}
+
+TFDXPagePanel::~TFDXPagePanel() = default;
+
+std::int32_t TFDXPagePanel::Magnify(std::int32_t pixels) const {
+    return ::Magnify(pixels, Zoom);
+}
+
+void TFDXPagePanel::SetMagnification(int magnification) {
+    if (magnification == Zoom)
+        return;
+    Zoom = magnification;
+    SizeToSheet();
+    // The resized panel is repainted before the caller goes on.
+    QCoreApplication::processEvents();
+}
+
+void TFDXPagePanel::SetSelectedCell(int cell) {
+    if (cell == Selected)
+        return;
+    const int old = Selected;
+    Selected = cell;
+    // Only the frames change; the page view redraws just those.
+    if (old >= 1 && old <= LabelCount)
+        update();
+    if (cell >= 1 && cell <= LabelCount)
+        update();
+}
+
+void TFDXPagePanel::ReleaseCells() {
+    for (auto& cell : Cells)
+        cell.reset();
+}
+
+void TFDXPagePanel::EnsureCells() {
+    for (int n = 1; n <= LabelCount; ++n)
+        if (!Cells[n])
+            Cells[n] = std::make_unique<TWPRtfStorage>();
+}
+
+void TFDXPagePanel::SetLayout(const QByteArray& name, bool keepContents) {
+    const int oldCount = LabelCount;
+    if (!keepContents)
+        ReleaseCells();
+    // Every slot is examined, so the last match wins.
+    if (const int slot = Layouts.FindLast(name))
+        CurrentLayout = Layouts[slot];
+    // The table only holds usable layouts; a page's own layout may be anything, so
+    // the cell count is guarded here too: no cell beyond slot 200.
+    LabelCount = LayoutLibrary::IsUsable(CurrentLayout) ? int(CurrentLayout.CellCount()) : 0;
+    if (keepContents && LabelCount < oldCount)
+        ClearCellsFrom(LabelCount + 1);
+    EnsureCells();
+    SizeToSheet();
+    update();
+}
+
+void TFDXPagePanel::ClearCell(int n) {
+    if (!Cells[n])
+        return;
+    Cells[n]->Assign(*Blank);
+    CellRects[n] = {};
+}
+
+void TFDXPagePanel::ClearAllCells() {
+    for (int n = 1; n <= LabelCount; ++n)
+        ClearCell(n);
+}
+
+void TFDXPagePanel::ClearCellsFrom(int n) {
+    for (int i = std::max(n, 1); i <= MaxCells; ++i)
+        ClearCell(i);
+}
+
+TWPRtfStorage* TFDXPagePanel::CellRtfText(int n) const {
+    return n >= 1 && n <= LabelCount ? Cells[n].get() : nullptr;
+}
+
+void TFDXPagePanel::RaiseClickedInCell(int n) {
+    // Copies, so the handler may repaint (and so rewrite CellRects) safely.
+    const TCellRects rects = CellRects[n];
+    ClickedInCellEvent(this, rects.TotalRect, rects.FreeRect, n, *Cells[n]);
+}
+
+void TFDXPagePanel::ClickCell(int n) {
+    if (ClickedInCellEvent && n >= 1 && n <= LabelCount)
+        RaiseClickedInCell(n);
+}
+
+void TFDXPagePanel::ClickPreviousCell(int n) {
+    if (n <= 1 || n - 1 > LabelCount)
+        return;
+    if (!CellRects[n - 1].FreeRect.IsZero() && ClickedInCellEvent)
+        RaiseClickedInCell(n - 1);
+}
+
+void TFDXPagePanel::ClickNextCell(int n) {
+    if (n >= LabelCount || n < 0)
+        return;
+    if (!CellRects[n + 1].FreeRect.IsZero() && ClickedInCellEvent)
+        RaiseClickedInCell(n + 1);
+}
+
+void TFDXPagePanel::SizeToSheet() {
+    // A damaged page file may give any size; the widget takes what it can hold.
+    auto bounded = [](std::int32_t v) { return std::clamp<std::int32_t>(v, 0, QWIDGETSIZE_MAX); };
+    setFixedSize(bounded(Magnify(ToScreenPixels(CurrentLayout.PageWidth, ScreenPpi))),
+                 bounded(Magnify(ToScreenPixels(CurrentLayout.PageHeight, ScreenPpi))));
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "layouts/LabelLayoutArray.h"
+#include "layouts/SheetGeometry.h"
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class TWPRtfStorage;
+
+// Raised when a cell is to be opened for editing: the panel (its drawing surface),
+// copies of the cell's two rectangles in panel pixels, the cell number and the
+// cell's document holder, which the handler may edit but never frees.
+using TClickedInCellEvent = std::function<void(QWidget* canvas, TCellRect rTotal, TCellRect rFree,
+                                               int iNumber, TWPRtfStorage& rtfstorage)>;
+
+// The sheet of labels being edited: its layout, one rich-text cell per label, the
+// geometry of every label on screen, the zoom, the selected cell, the printing
+// nudges and the print choices; and, as a widget, the sheet's on-screen image.
+// The model's operations work without the widget ever being shown.
+class TFDXPagePanel : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int MaxCells = ::MaxCells;
+    static constexpr int PrintSelectionSize = 501;
+
+    // screenPixelsPerInch: 0 takes the primary screen's logical resolution.
+    explicit TFDXPagePanel(QWidget* owner = nullptr, int screenPixelsPerInch = 0);
+    ~TFDXPagePanel() override;
+
+    // The layout table, filled once at start.
+    TLabelLayoutArray Layouts;
+    int LayoutCount() const { return Layouts.LayoutCount(); }
+    bool AddLayout(const TLabelLayoutRecord& record) { return Layouts.AddLayout(record); }
+    void ListLayoutNames(QByteArrayList& names) const { Layouts.ListLayoutNames(names); }
+
+    TLabelLayoutRecord CurrentLayout;
+
+    // Cell rectangles of the last paint, cells 1..200; all zero: not laid out yet.
+    std::array<TCellRects, MaxCells + 1> CellRects{};
+
+    // Printing nudges in thousandths of an inch; not part of the page.
+    std::int32_t TopMarginNudgeThousandthInches = 0;
+    std::int32_t LeftMarginNudgeThousandthInches = 0;
+    std::int32_t VerticalSpacingThousandthInches = 0;
+    std::int32_t HorizontalSpacingThousandthInches = 0;
+
+    // Element n set: cell n is to be printed (1..501; only 1..LabelsPerPage matter).
+    std::array<bool, PrintSelectionSize + 1> PrintSelection{};
+
+    TClickedInCellEvent ClickedInCellEvent;
+
+    int LabelsPerPage() const { return LabelCount; }
+    const QByteArray& LayoutDescription() const { return CurrentLayout.LayoutName; }
+    int Magnification() const { return Zoom; }
+    void SetMagnification(int magnification);
+    int SelectedCell() const { return Selected; }
+    void SetSelectedCell(int cell);
+    int ScreenPixelsPerInch() const { return ScreenPpi; }
+
+    // Makes the named layout (the last that matches) the page's layout; when none
+    // matches the layout stays and the cells are still rebuilt.
+    void SetLayout(const QByteArray& name, bool keepContents);
+    void ClearAllCells();
+    void ClearCellsFrom(int n);
+    // Cell n's document holder for 1 <= n <= LabelsPerPage, else nullptr.
+    TWPRtfStorage* CellRtfText(int n) const;
+    const TWPRtfStorage& BlankStorage() const { return *Blank; }
+
+    void ClickCell(int n);
+    void ClickPreviousCell(int n);
+    void ClickNextCell(int n);
+
+    // A length in screen pixels at 100 % to pixels at the current magnification.
+    std::int32_t Magnify(std::int32_t pixels) const;
+
+    // Page files. Failures throw Failure with the user-facing text.
+    void SaveToFile(const QString& path) const;
+    void LoadFromFile(const QString& path);
+    // The page file's bytes, and reading them; LoadFromFile reads through this.
+    QByteArray SaveToBytes() const;
+    void LoadFromBytes(const QByteArray& bytes);
+
+signals:
+    void OnClick();    // a click that hit no label
+    void OnDblClick(); // never raised: a double click acts as one click
+
+private:
+    void ReleaseCells();
+    void ClearCell(int n);
+    void EnsureCells();
+    void SizeToSheet();
+    void RaiseClickedInCell(int n);
+
+    std::array<std::unique_ptr<TWPRtfStorage>, MaxCells + 1> Cells;
+    std::unique_ptr<TWPRtfStorage> Blank;
+    int LabelCount = 0;
+    int Zoom = 100;
+    int Selected = 0;
+    int ScreenPpi = 96;
+};

@@ -1,0 +1,129 @@
+// The page file: a header list (1, 33), the layout list, then one list per cell
+// holding a component record whose only property is the cell's RTF.
+
+#include "FDXPagePanel.h"
+#include "base/AtomicFile.h"
+#include "base/Failure.h"
+#include "layouts/LayoutLibrary.h"
+#include "layouts/ValueStream.h"
+#include "richtext/WPRtfStorage.h"
+
+#include <QFile>
+
+namespace {
+
+const QByteArray Signature = QByteArrayLiteral("TPF0");
+const QByteArray ClassName = QByteArrayLiteral("TWPRtfStorage");
+const QByteArray RtfProperty = QByteArrayLiteral("RtfText.Data");
+constexpr int HeaderVersion = 1;
+constexpr int HeaderFormat = 33;
+
+[[noreturn]] void Fail(const char* text) {
+    throw Failure(QString::fromLatin1(text));
+}
+
+void WriteComponent(TValueWriter& writer, const TWPRtfStorage& cell) {
+    writer.WriteBytes(Signature);
+    writer.WriteShortString(ClassName);
+    writer.WriteShortString({});
+    if (!cell.IsEmpty()) {
+        writer.WriteShortString(RtfProperty);
+        writer.WriteBinary(cell.SaveRtf() + QByteArray(4, '\0'));
+    }
+    writer.WriteByte(0); // end of the property list
+    writer.WriteByte(0); // end of the (empty) child list
+}
+
+void ReadComponent(TValueReader& reader, TWPRtfStorage& cell) {
+    if (reader.ReadBytes(4) != Signature)
+        Fail("Invalid stream format");
+    reader.ReadShortString(); // class name, whatever it says
+    reader.ReadShortString(); // component name
+    while (reader.PeekByte() != 0) {
+        const QByteArray path = reader.ReadShortString();
+        if (path.compare(RtfProperty, Qt::CaseInsensitive) != 0)
+            Fail("Property does not exist");
+        cell.LoadRtf(reader.ReadBinary());
+    }
+    reader.ReadByte();
+    if (reader.ReadByte() != 0) // a page cell never has children
+        Fail("Invalid property value");
+}
+
+} // namespace
+
+QByteArray TFDXPagePanel::SaveToBytes() const {
+    TValueWriter writer;
+    writer.WriteListBegin();
+    writer.WriteInteger(HeaderVersion);
+    writer.WriteInteger(HeaderFormat);
+    writer.WriteListEnd();
+
+    writer.WriteListBegin();
+    WriteLayoutRecord(writer, CurrentLayout);
+    writer.WriteListEnd();
+
+    for (int n = 1; n <= LabelCount; ++n) {
+        writer.WriteListBegin();
+        WriteComponent(writer, *Cells[n]);
+        writer.WriteListEnd();
+    }
+    return writer.Bytes();
+}
+
+void TFDXPagePanel::SaveToFile(const QString& path) const {
+    const AtomicWriteResult result = WriteFileAtomically(path, SaveToBytes());
+    switch (result.stage) {
+    case AtomicWriteResult::Written:
+        return;
+    case AtomicWriteResult::CannotCreate:
+        throw Failure(QStringLiteral("Cannot create file %1").arg(path), result.reason);
+    case AtomicWriteResult::WriteFailed:
+        throw Failure(QStringLiteral("Stream write error"), result.reason);
+    }
+}
+
+void TFDXPagePanel::LoadFromBytes(const QByteArray& bytes) {
+    // The old page is gone whether or not the rest succeeds.
+    ReleaseCells();
+    LabelCount = 0;
+
+    TValueReader reader(bytes);
+    reader.ReadListBegin();
+    reader.ReadInteger(); // the header's integers are not checked
+    reader.ReadInteger();
+    reader.ReadListEnd();
+
+    reader.ReadListBegin();
+    TLabelLayoutRecord layout;
+    ReadLayoutRecord(reader, layout);
+    reader.ReadListEnd();
+    // A layout the page cannot hold (a negative count, more than 200 labels) makes
+    // the file a damaged one.
+    if (!LayoutLibrary::IsUsable(layout))
+        Fail("Invalid property value");
+    CurrentLayout = layout;
+
+    LabelCount = int(CurrentLayout.CellCount());
+    EnsureCells();
+    for (int n = 1; n <= LabelCount; ++n) {
+        reader.ReadListBegin();
+        ReadComponent(reader, *Cells[n]);
+        reader.ReadListEnd();
+    }
+    // Bytes after the last cell list are not read.
+    SizeToSheet();
+    update();
+}
+
+void TFDXPagePanel::LoadFromFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ReleaseCells();
+        LabelCount = 0;
+        throw Failure(QStringLiteral("Cannot open file %1").arg(path), file.errorString());
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    LoadFromBytes(bytes);
+}

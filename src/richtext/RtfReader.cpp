@@ -1,0 +1,1207 @@
+#include "RtfReader.h"
+
+#include "RtfCodePages.h"
+#include "SymbolFonts.h"
+
+#include <QColor>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+// Real documents nest at most a few dozen groups; deeper groups share the state of
+// the deepest kept one.
+constexpr int MaxDepth = 512;
+constexpr size_t MaxFonts = 16384;
+constexpr size_t MaxColors = 16384;
+constexpr qsizetype MaxFontNameLength = 256;
+constexpr size_t MaxWordLength = 32;
+constexpr int MaxFallbackCount = 64;
+constexpr int MaxIndent = 31680; // 22 inches in twips
+constexpr int NoFont = INT_MIN;  // the document's default font (\deff)
+
+enum class Word : uint8_t {
+    Unknown,
+    // Document
+    Ansi,
+    AnsiCpg,
+    Mac,
+    Pc,
+    Pca,
+    Deff,
+    Uc,
+    U,
+    Upr,
+    Ud,
+    Bin,
+    // Destinations
+    FontTable,
+    ColorTable,
+    SkipDestination,
+    // Font and colour tables
+    FontCharset,
+    FontCodePage,
+    FontFamily,
+    Red,
+    Green,
+    Blue,
+    // Character formatting
+    Plain,
+    Bold,
+    Italic,
+    Underline,
+    UnderlineNone,
+    Strike,
+    Font,
+    FontSize,
+    Color,
+    Hidden,
+    Super,
+    Sub,
+    NoSuperSub,
+    // Paragraph formatting
+    Pard,
+    AlignLeft,
+    AlignCenter,
+    AlignRight,
+    AlignJustify,
+    LeftIndent,
+    RightIndent,
+    FirstIndent,
+    // Breaks and special characters
+    Par,
+    Line,
+    Tab,
+    Cell,
+    Row,
+    Page,
+    Character,
+};
+
+struct WordEntry {
+    std::string_view name;
+    Word word;
+    char16_t ch = 0; // for Word::Character
+};
+
+// Sorted by name for binary search.
+constexpr WordEntry Words[] = {
+    {"aftncn", Word::SkipDestination},
+    {"aftnsep", Word::SkipDestination},
+    {"aftnsepc", Word::SkipDestination},
+    {"annotation", Word::SkipDestination},
+    {"ansi", Word::Ansi},
+    {"ansicpg", Word::AnsiCpg},
+    {"atnauthor", Word::SkipDestination},
+    {"atndate", Word::SkipDestination},
+    {"atnicn", Word::SkipDestination},
+    {"atnid", Word::SkipDestination},
+    {"atnparent", Word::SkipDestination},
+    {"atnref", Word::SkipDestination},
+    {"atntime", Word::SkipDestination},
+    {"atrfend", Word::SkipDestination},
+    {"atrfstart", Word::SkipDestination},
+    {"b", Word::Bold},
+    {"bin", Word::Bin},
+    {"bkmkend", Word::SkipDestination},
+    {"bkmkstart", Word::SkipDestination},
+    {"blue", Word::Blue},
+    {"bullet", Word::Character, 0x2022},
+    {"cell", Word::Cell},
+    {"cf", Word::Color},
+    {"colorschememapping", Word::SkipDestination},
+    {"colortbl", Word::ColorTable},
+    {"column", Word::Page},
+    {"comment", Word::SkipDestination},
+    {"cpg", Word::FontCodePage},
+    {"datafield", Word::SkipDestination},
+    {"datastore", Word::SkipDestination},
+    {"deff", Word::Deff},
+    {"docvar", Word::SkipDestination},
+    {"emdash", Word::Character, 0x2014},
+    {"emspace", Word::Character, 0x2003},
+    {"endash", Word::Character, 0x2013},
+    {"enspace", Word::Character, 0x2002},
+    {"f", Word::Font},
+    {"falt", Word::SkipDestination},
+    {"fbidi", Word::FontFamily},
+    {"fchars", Word::SkipDestination},
+    {"fcharset", Word::FontCharset},
+    {"fdecor", Word::FontFamily},
+    {"fi", Word::FirstIndent},
+    {"filetbl", Word::SkipDestination},
+    {"fldinst", Word::SkipDestination},
+    {"fmodern", Word::FontFamily},
+    {"fname", Word::SkipDestination},
+    {"fnil", Word::FontFamily},
+    {"fonttbl", Word::FontTable},
+    {"footer", Word::SkipDestination},
+    {"footerf", Word::SkipDestination},
+    {"footerl", Word::SkipDestination},
+    {"footerr", Word::SkipDestination},
+    {"footnote", Word::SkipDestination},
+    {"froman", Word::FontFamily},
+    {"fs", Word::FontSize},
+    {"fscript", Word::FontFamily},
+    {"fswiss", Word::FontFamily},
+    {"ftech", Word::FontFamily},
+    {"ftncn", Word::SkipDestination},
+    {"ftnsep", Word::SkipDestination},
+    {"ftnsepc", Word::SkipDestination},
+    {"generator", Word::SkipDestination},
+    {"green", Word::Green},
+    {"header", Word::SkipDestination},
+    {"headerf", Word::SkipDestination},
+    {"headerl", Word::SkipDestination},
+    {"headerr", Word::SkipDestination},
+    {"i", Word::Italic},
+    {"info", Word::SkipDestination},
+    {"latentstyles", Word::SkipDestination},
+    {"lchars", Word::SkipDestination},
+    {"ldblquote", Word::Character, 0x201C},
+    {"li", Word::LeftIndent},
+    {"line", Word::Line},
+    {"listoverridetable", Word::SkipDestination},
+    {"listpicture", Word::SkipDestination},
+    {"listtable", Word::SkipDestination},
+    {"lquote", Word::Character, 0x2018},
+    {"ltrmark", Word::Character, 0x200E},
+    {"mac", Word::Mac},
+    {"nestcell", Word::Cell},
+    {"nestrow", Word::Row},
+    {"nonshppict", Word::SkipDestination},
+    {"nosupersub", Word::NoSuperSub},
+    {"objclass", Word::SkipDestination},
+    {"objdata", Word::SkipDestination},
+    {"objname", Word::SkipDestination},
+    {"page", Word::Page},
+    {"panose", Word::SkipDestination},
+    {"par", Word::Par},
+    {"pard", Word::Pard},
+    {"pc", Word::Pc},
+    {"pca", Word::Pca},
+    {"pgdsctbl", Word::SkipDestination},
+    {"pict", Word::SkipDestination},
+    {"plain", Word::Plain},
+    {"pn", Word::SkipDestination},
+    {"private", Word::SkipDestination},
+    {"qc", Word::AlignCenter},
+    {"qd", Word::AlignJustify},
+    {"qj", Word::AlignJustify},
+    {"ql", Word::AlignLeft},
+    {"qmspace", Word::Character, 0x2005},
+    {"qr", Word::AlignRight},
+    {"rdblquote", Word::Character, 0x201D},
+    {"red", Word::Red},
+    {"revtbl", Word::SkipDestination},
+    {"ri", Word::RightIndent},
+    {"row", Word::Row},
+    {"rquote", Word::Character, 0x2019},
+    {"rsidtbl", Word::SkipDestination},
+    {"rtlmark", Word::Character, 0x200F},
+    {"rxe", Word::SkipDestination},
+    {"sect", Word::Page},
+    {"shpinst", Word::SkipDestination},
+    {"strike", Word::Strike},
+    {"striked", Word::Strike},
+    {"stylesheet", Word::SkipDestination},
+    {"sub", Word::Sub},
+    {"super", Word::Super},
+    {"tab", Word::Tab},
+    {"tc", Word::SkipDestination},
+    {"template", Word::SkipDestination},
+    {"themedata", Word::SkipDestination},
+    {"txe", Word::SkipDestination},
+    {"u", Word::U},
+    {"uc", Word::Uc},
+    {"ud", Word::Ud},
+    {"ul", Word::Underline},
+    {"uld", Word::Underline},
+    {"uldash", Word::Underline},
+    {"uldashd", Word::Underline},
+    {"uldashdd", Word::Underline},
+    {"uldb", Word::Underline},
+    {"ulhwave", Word::Underline},
+    {"ulldash", Word::Underline},
+    {"ulnone", Word::UnderlineNone},
+    {"ulth", Word::Underline},
+    {"ulthd", Word::Underline},
+    {"ulthdash", Word::Underline},
+    {"ulthdashd", Word::Underline},
+    {"ulthdashdd", Word::Underline},
+    {"ulthldash", Word::Underline},
+    {"ululdbwave", Word::Underline},
+    {"ulw", Word::Underline},
+    {"ulwave", Word::Underline},
+    {"upr", Word::Upr},
+    {"userprops", Word::SkipDestination},
+    {"v", Word::Hidden},
+    {"xe", Word::SkipDestination},
+    {"xmlnstbl", Word::SkipDestination},
+    {"zwj", Word::Character, 0x200D},
+    {"zwnj", Word::Character, 0x200C},
+};
+
+constexpr bool WordsSorted() {
+    for (size_t i = 1; i < std::size(Words); ++i)
+        if (!(Words[i - 1].name < Words[i].name))
+            return false;
+    return true;
+}
+static_assert(WordsSorted(), "the control word table must be sorted by name");
+
+const WordEntry* FindWord(std::string_view name) {
+    const auto* end = std::end(Words);
+    const auto* it = std::lower_bound(std::begin(Words), end, name,
+                                      [](const WordEntry& e, std::string_view n) { return e.name < n; });
+    return it != end && it->name == name ? it : nullptr;
+}
+
+// Where a group's text goes.
+enum class Destination : uint8_t {
+    Text,       // the document
+    FontTable,  // font names
+    ColorTable, // ';' ends a colour
+    Drop,       // read but not shown (the ANSI half of \upr)
+};
+
+struct CharProps {
+    int font = NoFont;
+    int halfPoints = 24;
+    int color = 0;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strike = false;
+    bool hidden = false;
+    int8_t vertical = 0; // 1 superscript, -1 subscript
+    bool operator==(const CharProps&) const = default;
+};
+
+struct ParaProps {
+    Qt::Alignment align = Qt::AlignLeft;
+    int left = 0;
+    int right = 0;
+    int first = 0;
+};
+
+struct Group {
+    CharProps chr;
+    ParaProps para;
+    int fallbackCount = 1; // \uc
+    Destination destination = Destination::Text;
+};
+
+struct FontEntry {
+    QString name;
+    int charset = -1;
+    int codePage = 0; // from \cpg; 0 = from the charset
+};
+
+bool IsLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+int HexValue(unsigned char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+class Reader {
+public:
+    Reader(QByteArrayView rtf, QTextCursor& cursor)
+        : data_(reinterpret_cast<const unsigned char*>(rtf.data())), size_(size_t(rtf.size())),
+          cursor_(cursor) {
+        stack_.reserve(64);
+        stack_.emplace_back();
+    }
+
+    void Run() {
+        while (pos_ < size_) {
+            if (skipping_) {
+                SkipGroup();
+                continue;
+            }
+            const unsigned char c = data_[pos_];
+            switch (c) {
+            case '{':
+                ++pos_;
+                OpenGroup();
+                break;
+            case '}':
+                ++pos_;
+                CloseGroup();
+                break;
+            case '\\':
+                ++pos_;
+                Control();
+                break;
+            case '\r':
+            case '\n':
+            case 0:
+                ++pos_; // line ends in the file are not text; zero bytes are padding
+                break;
+            default:
+                Text();
+                break;
+            }
+        }
+        Finish();
+    }
+
+private:
+    Group& Top() { return stack_.back(); }
+
+    // ---- Tokens
+
+    void OpenGroup() {
+        EndFallback();
+        DropLead();
+        started_ = true;
+        outside_ = false;
+        if (stack_.size() >= size_t(MaxDepth)) {
+            ++overflow_;
+            return;
+        }
+        Group copy = stack_.back();
+        stack_.push_back(copy);
+    }
+
+    void CloseGroup() {
+        EndFallback();
+        DropLead();
+        star_ = false;
+        if (overflow_ > 0) {
+            --overflow_;
+            return;
+        }
+        if (stack_.size() <= 1)
+            return; // an extra closing brace
+        const Group closing = stack_.back();
+        const int depth = int(stack_.size()) - 1;
+        if (fontOpen_ && depth <= fontEntryDepth_)
+            EndFontEntry();
+        if (closing.destination == Destination::ColorTable && colorPending_)
+            PushColor();
+        if (depth == fontTableDepth_)
+            fontTableDepth_ = -1;
+        stack_.pop_back();
+        if (stack_.size() == 1) {
+            // The document group has closed. Keep its formatting: some writers close
+            // it early and carry on with content.
+            stack_[0] = closing;
+            stack_[0].destination = Destination::Text;
+            outside_ = true;
+        }
+    }
+
+    void Control() {
+        if (pos_ >= size_)
+            return;
+        const unsigned char c = data_[pos_];
+        if (IsLetter(c)) {
+            ControlWord();
+            return;
+        }
+        ++pos_;
+        if (c == '\'') {
+            HexByte();
+            return;
+        }
+        if (c == '*') {
+            star_ = true;
+            return;
+        }
+        if (ConsumeFallback())
+            return;
+        star_ = false;
+        switch (c) {
+        case '\\':
+        case '{':
+        case '}':
+            Byte(c);
+            break;
+        case '\r':
+        case '\n':
+            ParagraphEnd();
+            break;
+        case '~':
+            Char(0x00A0);
+            break;
+        case '-':
+            Char(0x00AD);
+            break;
+        case '_':
+            Char(0x2011);
+            break;
+        default:
+            break; // unknown control symbol
+        }
+    }
+
+    // Reads a control word and its parameter at pos_, clamping both.
+    struct Token {
+        std::string_view name; // empty when too long to be known
+        bool hasParam = false;
+        int param = 0;
+    };
+
+    Token ReadWord() {
+        Token token;
+        const size_t start = pos_;
+        while (pos_ < size_ && IsLetter(data_[pos_]))
+            ++pos_;
+        if (pos_ - start <= MaxWordLength)
+            token.name = std::string_view(reinterpret_cast<const char*>(data_ + start), pos_ - start);
+        bool negative = false;
+        if (pos_ + 1 < size_ && data_[pos_] == '-' && IsDigit(data_[pos_ + 1])) {
+            negative = true;
+            ++pos_;
+        }
+        int64_t value = 0;
+        while (pos_ < size_ && IsDigit(data_[pos_])) {
+            if (value <= int64_t(INT_MAX) + 1)
+                value = value * 10 + (data_[pos_] - '0');
+            ++pos_;
+            token.hasParam = true;
+        }
+        if (negative)
+            value = -value;
+        token.param = int(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
+        if (pos_ < size_ && data_[pos_] == ' ')
+            ++pos_; // the delimiter belongs to the word
+        return token;
+    }
+
+    void SkipBinary(int count) {
+        if (count > 0)
+            pos_ += std::min(size_t(count), size_ - pos_);
+    }
+
+    void ControlWord() {
+        const Token token = ReadWord();
+        const WordEntry* entry = token.name.empty() ? nullptr : FindWord(token.name);
+        const Word word = entry ? entry->word : Word::Unknown;
+        if (word == Word::Bin) {
+            // The raw bytes are skipped whatever the state, also as a fallback.
+            ConsumeFallback();
+            SkipBinary(token.param);
+            return;
+        }
+        if (ConsumeFallback())
+            return;
+        if (star_) {
+            star_ = false;
+            // An ignorable destination: skipped unless it is one we show.
+            if (word != Word::Ud && token.name != "fldrslt") {
+                StartSkip();
+                return;
+            }
+        }
+        if (outside_) {
+            // Content after the document group closed is kept once control words
+            // carry on; stray text right after the final brace is not.
+            if (started_)
+                outside_ = false;
+        }
+        DropLead();
+        Apply(word, entry, token);
+    }
+
+    void Apply(Word word, const WordEntry* entry, const Token& token) {
+        Group& g = Top();
+        const int p = token.param;
+        // Groups beyond the depth cap share a state they must not change.
+        const bool frozen = overflow_ > 0;
+        switch (word) {
+        case Word::Unknown:
+        case Word::Bin:
+            break;
+        case Word::Ansi:
+            documentCodePage_ = 1252;
+            break;
+        case Word::AnsiCpg:
+            if (RtfCodePages::IsKnown(p) && p != RtfCodePages::Symbol)
+                documentCodePage_ = p;
+            break;
+        case Word::Mac:
+            documentCodePage_ = 10000;
+            break;
+        case Word::Pc:
+            documentCodePage_ = 437;
+            break;
+        case Word::Pca:
+            documentCodePage_ = 850;
+            break;
+        case Word::Deff:
+            defaultFont_ = p;
+            ++tablesVersion_;
+            break;
+        case Word::Uc:
+            if (!frozen)
+                g.fallbackCount = std::clamp(p, 0, MaxFallbackCount);
+            break;
+        case Word::U:
+            Unicode(p, g.fallbackCount);
+            break;
+        case Word::Upr:
+            if (!frozen)
+                g.destination = Destination::Drop;
+            break;
+        case Word::Ud:
+            if (!frozen && g.destination == Destination::Drop)
+                g.destination = Destination::Text;
+            break;
+        case Word::FontTable:
+            if (frozen) {
+                StartSkip();
+                break;
+            }
+            g.destination = Destination::FontTable;
+            fontTableDepth_ = int(stack_.size()) - 1;
+            fontOpen_ = false;
+            break;
+        case Word::ColorTable:
+            if (frozen) {
+                StartSkip();
+                break;
+            }
+            g.destination = Destination::ColorTable;
+            colors_.clear();
+            ++tablesVersion_;
+            colorPending_ = false;
+            red_ = green_ = blue_ = 0;
+            break;
+        case Word::SkipDestination:
+            StartSkip();
+            break;
+        case Word::FontCharset:
+            if (g.destination == Destination::FontTable && fontOpen_)
+                fontCharset_ = p;
+            break;
+        case Word::FontCodePage:
+            if (g.destination == Destination::FontTable && fontOpen_)
+                fontCodePage_ = p;
+            break;
+        case Word::FontFamily:
+            // Only font tables name families; a group that does outside one is a font
+            // entry that strayed out of its table.
+            if (!frozen && g.destination == Destination::Text && g.chr.font != NoFont) {
+                FlushRun();
+                g.destination = Destination::FontTable;
+                BeginFontEntry(g.chr.font);
+            }
+            break;
+        case Word::Red:
+        case Word::Green:
+        case Word::Blue:
+            if (g.destination == Destination::ColorTable) {
+                const int v = std::clamp(p, 0, 255);
+                (word == Word::Red ? red_ : word == Word::Green ? green_ : blue_) = v;
+                colorPending_ = true;
+            }
+            break;
+        case Word::Font:
+            if (g.destination == Destination::FontTable) {
+                BeginFontEntry(p);
+            } else if (!frozen) {
+                g.chr.font = p;
+            }
+            break;
+        case Word::Plain:
+            LeaveStrayFontTable(g);
+            if (!frozen)
+                g.chr = CharProps();
+            break;
+        case Word::Bold:
+            if (!frozen)
+                g.chr.bold = !token.hasParam || p != 0;
+            break;
+        case Word::Italic:
+            if (!frozen)
+                g.chr.italic = !token.hasParam || p != 0;
+            break;
+        case Word::Underline:
+            if (!frozen)
+                g.chr.underline = !token.hasParam || p != 0;
+            break;
+        case Word::UnderlineNone:
+            if (!frozen)
+                g.chr.underline = false;
+            break;
+        case Word::Strike:
+            if (!frozen)
+                g.chr.strike = !token.hasParam || p != 0;
+            break;
+        case Word::FontSize:
+            if (!frozen)
+                g.chr.halfPoints = p > 0 ? std::min(p, 3276) : 24;
+            break;
+        case Word::Color:
+            if (!frozen)
+                g.chr.color = std::max(p, 0);
+            break;
+        case Word::Hidden:
+            if (!frozen)
+                g.chr.hidden = !token.hasParam || p != 0;
+            break;
+        case Word::Super:
+            if (!frozen)
+                g.chr.vertical = 1;
+            break;
+        case Word::Sub:
+            if (!frozen)
+                g.chr.vertical = -1;
+            break;
+        case Word::NoSuperSub:
+            if (!frozen)
+                g.chr.vertical = 0;
+            break;
+        case Word::Pard:
+            LeaveStrayFontTable(g);
+            if (!frozen)
+                g.para = ParaProps();
+            break;
+        case Word::AlignLeft:
+        case Word::AlignCenter:
+        case Word::AlignRight:
+        case Word::AlignJustify:
+            if (!frozen)
+                g.para.align = word == Word::AlignLeft     ? Qt::AlignLeft
+                               : word == Word::AlignCenter ? Qt::AlignHCenter
+                               : word == Word::AlignRight  ? Qt::AlignRight
+                                                           : Qt::AlignJustify;
+            break;
+        case Word::LeftIndent:
+            if (!frozen)
+                g.para.left = std::clamp(p, -MaxIndent, MaxIndent);
+            break;
+        case Word::RightIndent:
+            if (!frozen)
+                g.para.right = std::clamp(p, -MaxIndent, MaxIndent);
+            break;
+        case Word::FirstIndent:
+            if (!frozen)
+                g.para.first = std::clamp(p, -MaxIndent, MaxIndent);
+            break;
+        case Word::Par:
+            LeaveStrayFontTable(g);
+            ParagraphEnd();
+            break;
+        case Word::Line:
+            Char(QChar::LineSeparator);
+            break;
+        case Word::Tab:
+            Char(u'\t');
+            break;
+        case Word::Cell:
+            if (Top().destination == Destination::Text && !outside_ && !Top().chr.hidden)
+                cellPending_ = true;
+            break;
+        case Word::Row:
+        case Word::Page:
+            // Rows, pages, columns and sections end a paragraph that has text; the
+            // label holds one page.
+            cellPending_ = false;
+            if (Top().destination == Destination::Text && paragraphHasContent_)
+                ParagraphEnd();
+            break;
+        case Word::Character:
+            Char(entry->ch);
+            break;
+        }
+    }
+
+    // A body written inside an unclosed font table: the table ends at the first
+    // paragraph word at its own level, and the word then applies to the body.
+    void LeaveStrayFontTable(Group& g) {
+        if (g.destination != Destination::FontTable || int(stack_.size()) - 1 != fontTableDepth_)
+            return;
+        EndFontEntry();
+        g.destination = Destination::Text;
+        fontTableDepth_ = -1;
+    }
+
+    void HexByte() {
+        // Up to two hex digits; a malformed escape still takes its two characters
+        // (but never a brace or backslash) and gives no character.
+        int value = 0;
+        bool valid = true;
+        int taken = 0;
+        while (taken < 2 && pos_ < size_) {
+            const unsigned char c = data_[pos_];
+            if (c == '\\' || c == '{' || c == '}')
+                break;
+            const int h = HexValue(c);
+            if (h < 0)
+                valid = false;
+            value = value * 16 + std::max(h, 0);
+            ++pos_;
+            ++taken;
+        }
+        if (ConsumeFallback())
+            return;
+        star_ = false;
+        if (!valid || taken < 2) {
+            DropLead();
+            return;
+        }
+        if (outside_)
+            return;
+        if (value == '\r' || value == '\n') {
+            // An escaped line end is a real one in the text.
+            DropLead();
+            if (Top().destination == Destination::Text) {
+                if (value == '\n' && lastWasCarriageReturn_) {
+                    lastWasCarriageReturn_ = false;
+                    return;
+                }
+                if (!Top().chr.hidden)
+                    ParagraphEnd();
+                lastWasCarriageReturn_ = value == '\r';
+            }
+            return;
+        }
+        Byte(static_cast<unsigned char>(value));
+    }
+
+    void Text() {
+        if (ConsumeFallback()) {
+            ++pos_;
+            return;
+        }
+        star_ = false;
+        if (outside_) {
+            ++pos_;
+            return;
+        }
+        const Group& g = Top();
+        if (g.destination == Destination::Text && !g.chr.hidden && lead_ < 0 && !highSurrogate_ &&
+            data_[pos_] >= 0x20 && data_[pos_] < 0x80) {
+            // A run of plain ASCII: appended at once.
+            const size_t start = pos_;
+            while (pos_ < size_) {
+                const unsigned char c = data_[pos_];
+                if (c < 0x20 || c >= 0x80 || c == '\\' || c == '{' || c == '}')
+                    break;
+                ++pos_;
+            }
+            AppendAscii(reinterpret_cast<const char*>(data_ + start), qsizetype(pos_ - start));
+            return;
+        }
+        Byte(data_[pos_++]);
+    }
+
+    // ---- Characters
+
+    // A byte of text, escaped or not, in the code page of the current font.
+    void Byte(unsigned char b) {
+        lastWasCarriageReturn_ = false;
+        Group& g = Top();
+        if (g.destination == Destination::ColorTable) {
+            if (b == ';')
+                PushColor();
+            return;
+        }
+        if (g.destination == Destination::FontTable && b == ';' && lead_ < 0) {
+            EndFontEntry();
+            return;
+        }
+        const int codePage = CurrentCodePage();
+        if (lead_ >= 0) {
+            const QString pair = decoder_.Pair(leadCodePage_, static_cast<unsigned char>(lead_), b);
+            lead_ = -1;
+            for (QChar ch : pair)
+                Emit(ch.unicode());
+            return;
+        }
+        if (RtfCodePages::IsLeadByte(codePage, b)) {
+            lead_ = b;
+            leadCodePage_ = codePage;
+            return;
+        }
+        Emit(decoder_.Byte(codePage, b));
+    }
+
+    // A character given as itself (\uN, control words for characters).
+    void Char(char16_t c) {
+        lastWasCarriageReturn_ = false;
+        DropLead();
+        Emit(c);
+    }
+
+    void Unicode(int value, int fallbackCount) {
+        // A signed 16-bit value; out-of-range values are damage.
+        if (value < 0)
+            value += 65536;
+        char16_t c = value >= 0 && value <= 0xFFFF ? char16_t(value) : char16_t(0xFFFD);
+        // A symbol font's characters, written at U+F0xx, are kept at the byte's code.
+        if (c >= 0xF000 && c <= 0xF0FF && Top().destination == Destination::Text &&
+            CurrentCodePage() == RtfCodePages::Symbol)
+            c &= 0xFF;
+        Char(c);
+        fallbackLeft_ = fallbackCount;
+    }
+
+    void Emit(char16_t c) {
+        if (outside_)
+            return;
+        Group& g = Top();
+        switch (g.destination) {
+        case Destination::FontTable:
+            if (fontOpen_ && fontName_.size() < MaxFontNameLength && c >= 0x20)
+                fontName_.append(QChar(c));
+            return;
+        case Destination::ColorTable:
+            if (c == u';')
+                PushColor();
+            return;
+        case Destination::Drop:
+            return;
+        case Destination::Text:
+            break;
+        }
+        if (g.chr.hidden)
+            return;
+        if (c == u'\r' || c == u'\n' || c == QChar::ParagraphSeparator) {
+            ParagraphEnd();
+            return;
+        }
+        if (c < 0x20 && c != u'\t')
+            return;
+        // Frame and object markers would change the document's structure.
+        if (c == 0xFDD0 || c == 0xFDD1 || c == QChar::ObjectReplacementCharacter || c == 0xFFFE ||
+            c == 0xFFFF)
+            c = 0xFFFD;
+        Append(c);
+    }
+
+    void Append(char16_t c) {
+        if (highSurrogate_) {
+            const char16_t high = highSurrogate_;
+            highSurrogate_ = 0;
+            if (IsLowSurrogate(c)) {
+                run_.append(QChar(high));
+                run_.append(QChar(c));
+                return;
+            }
+            run_.append(QChar(0xFFFD));
+        }
+        if (IsLowSurrogate(c))
+            c = 0xFFFD;
+        PrepareContent();
+        if (IsHighSurrogate(c)) {
+            highSurrogate_ = c;
+            return;
+        }
+        run_.append(QChar(c));
+    }
+
+    void AppendAscii(const char* text, qsizetype length) {
+        PrepareContent();
+        run_.append(QLatin1StringView(text, length));
+    }
+
+    // Before content: start the paragraph a paragraph mark promised, separate table
+    // cells, and begin a run in the current formatting.
+    void PrepareContent() {
+        if (paragraphPending_) {
+            cursor_.insertBlock();
+            paragraphPending_ = false;
+        }
+        const Group& g = Top();
+        if (!run_.isEmpty() && !(runProps_ == g.chr))
+            FlushRun();
+        if (run_.isEmpty())
+            runProps_ = g.chr;
+        if (cellPending_) {
+            cellPending_ = false;
+            run_.append(QChar(u'\t'));
+        }
+        paragraphHasContent_ = true;
+        lastContentPara_ = g.para;
+        lastContentChr_ = g.chr;
+    }
+
+    void FlushRun() {
+        if (highSurrogate_) {
+            highSurrogate_ = 0;
+            run_.append(QChar(0xFFFD));
+        }
+        if (run_.isEmpty())
+            return;
+        cursor_.insertText(run_, CharFormat(runProps_));
+        run_.clear();
+    }
+
+    void ParagraphEnd() {
+        if (outside_ || Top().destination != Destination::Text)
+            return;
+        DropLead();
+        if (paragraphPending_) {
+            cursor_.insertBlock();
+            paragraphPending_ = false;
+        }
+        FlushRun();
+        cellPending_ = false;
+        ApplyParagraph(Top().para, Top().chr);
+        paragraphPending_ = true;
+        paragraphHasContent_ = false;
+    }
+
+    void ApplyParagraph(const ParaProps& para, const CharProps& chr) {
+        QTextBlockFormat block;
+        block.setAlignment(para.align);
+        if (para.left)
+            block.setLeftMargin(para.left);
+        if (para.right)
+            block.setRightMargin(para.right);
+        if (para.first)
+            block.setTextIndent(para.first);
+        cursor_.setBlockFormat(block);
+        cursor_.setBlockCharFormat(CharFormat(chr));
+    }
+
+    void Finish() {
+        DropLead();
+        if (!paragraphPending_ && paragraphHasContent_) {
+            FlushRun();
+            ApplyParagraph(lastContentPara_, lastContentChr_);
+        }
+        FlushRun();
+    }
+
+    // ---- Fallbacks of \uN and double-byte lead bytes
+
+    bool ConsumeFallback() {
+        if (fallbackLeft_ <= 0)
+            return false;
+        --fallbackLeft_;
+        return true;
+    }
+
+    void EndFallback() { fallbackLeft_ = 0; }
+
+    void DropLead() {
+        if (lead_ >= 0) {
+            lead_ = -1;
+            Emit(0xFFFD);
+        }
+    }
+
+    // ---- Skipped destinations
+
+    void StartSkip() {
+        skipping_ = true;
+        skipNesting_ = 0;
+        star_ = false;
+    }
+
+    // Skips to the end of the current group, honouring escapes and \bin.
+    void SkipGroup() {
+        while (pos_ < size_) {
+            const unsigned char c = data_[pos_++];
+            if (c == '{') {
+                ++skipNesting_;
+            } else if (c == '}') {
+                if (skipNesting_ == 0) {
+                    skipping_ = false;
+                    CloseGroup();
+                    return;
+                }
+                --skipNesting_;
+            } else if (c == '\\' && pos_ < size_) {
+                if (IsLetter(data_[pos_])) {
+                    const Token token = ReadWord();
+                    if (token.name == "bin")
+                        SkipBinary(token.param);
+                } else {
+                    ++pos_;
+                }
+            }
+        }
+    }
+
+    // ---- Font and colour tables
+
+    void BeginFontEntry(int number) {
+        EndFontEntry();
+        fontOpen_ = true;
+        fontEntryDepth_ = int(stack_.size()) - 1;
+        fontNumber_ = number;
+        fontCharset_ = -1;
+        fontCodePage_ = 0;
+        fontName_.clear();
+    }
+
+    void EndFontEntry() {
+        if (!fontOpen_)
+            return;
+        fontOpen_ = false;
+        if (fonts_.size() >= MaxFonts && !fonts_.count(fontNumber_))
+            return;
+        FontEntry& entry = fonts_[fontNumber_];
+        entry.name = fontName_.trimmed();
+        entry.charset = fontCharset_;
+        entry.codePage = fontCodePage_;
+        fontName_.clear();
+        ++tablesVersion_;
+    }
+
+    void PushColor() {
+        if (colors_.size() < MaxColors)
+            colors_.push_back(colorPending_ ? QColor(red_, green_, blue_) : QColor());
+        ++tablesVersion_;
+        colorPending_ = false;
+        red_ = green_ = blue_ = 0;
+    }
+
+    const FontEntry* FindFont(int number) const {
+        auto it = fonts_.find(number == NoFont ? defaultFont_ : number);
+        if (it == fonts_.end() && number != NoFont)
+            it = fonts_.find(defaultFont_);
+        return it == fonts_.end() ? nullptr : &it->second;
+    }
+
+    int CodePageOf(const FontEntry* font) const {
+        if (!font)
+            return documentCodePage_;
+        if (font->charset == 2)
+            return RtfCodePages::Symbol;
+        if (font->codePage > 0 && RtfCodePages::IsKnown(font->codePage))
+            return font->codePage;
+        const int page = RtfCodePages::ForCharset(font->charset, documentCodePage_);
+        return RtfCodePages::IsKnown(page) ? page : documentCodePage_;
+    }
+
+    int CurrentCodePage() {
+        const Group& g = Top();
+        if (g.destination == Destination::FontTable) {
+            if (fontCodePage_ > 0 && RtfCodePages::IsKnown(fontCodePage_))
+                return fontCodePage_;
+            // Names of symbol fonts are ordinary text.
+            const int page = fontCharset_ == 2 ? 1252
+                                               : RtfCodePages::ForCharset(fontCharset_, documentCodePage_);
+            return RtfCodePages::IsKnown(page) ? page : documentCodePage_;
+        }
+        if (cachedVersion_ != tablesVersion_ || cachedFont_ != g.chr.font ||
+            cachedDocumentPage_ != documentCodePage_) {
+            cachedVersion_ = tablesVersion_;
+            cachedFont_ = g.chr.font;
+            cachedDocumentPage_ = documentCodePage_;
+            cachedCodePage_ = CodePageOf(FindFont(g.chr.font));
+        }
+        return cachedCodePage_;
+    }
+
+    QTextCharFormat CharFormat(const CharProps& props) {
+        if (formatVersion_ == tablesVersion_ && props == formatProps_)
+            return format_;
+        QTextCharFormat format;
+        if (const FontEntry* font = FindFont(props.font)) {
+            if (!font->name.isEmpty()) {
+                format.setFontFamilies(QStringList{font->name});
+            }
+            if (font->charset == 2)
+                format.setProperty(SymbolFonts::SymbolCharsetProperty, true);
+        }
+        format.setFontPointSize(props.halfPoints / 2.0);
+        if (props.bold)
+            format.setFontWeight(QFont::Bold);
+        if (props.italic)
+            format.setFontItalic(true);
+        if (props.underline)
+            format.setFontUnderline(true);
+        if (props.strike)
+            format.setFontStrikeOut(true);
+        if (props.vertical)
+            format.setVerticalAlignment(props.vertical > 0 ? QTextCharFormat::AlignSuperScript
+                                                           : QTextCharFormat::AlignSubScript);
+        if (props.color >= 0 && size_t(props.color) < colors_.size() && colors_[props.color].isValid())
+            format.setForeground(colors_[props.color]);
+        format_ = format;
+        formatProps_ = props;
+        formatVersion_ = tablesVersion_;
+        return format;
+    }
+
+    const unsigned char* data_;
+    size_t size_;
+    size_t pos_ = 0;
+    QTextCursor& cursor_;
+    RtfCodePageDecoder decoder_;
+
+    std::vector<Group> stack_;
+    int overflow_ = 0; // groups opened beyond the depth cap
+    bool skipping_ = false;
+    size_t skipNesting_ = 0;
+    bool star_ = false;
+    int fallbackLeft_ = 0;
+    bool started_ = false; // a group has been opened
+    bool outside_ = true;  // before the document group or after it closed
+
+    int documentCodePage_ = 1252;
+    int defaultFont_ = 0;
+
+    std::unordered_map<int, FontEntry> fonts_;
+    int fontTableDepth_ = -1; // the font table group's depth, -1 outside one
+    bool fontOpen_ = false;
+    int fontEntryDepth_ = 0;
+    int fontNumber_ = 0;
+    int fontCharset_ = -1;
+    int fontCodePage_ = 0;
+    QString fontName_;
+
+    std::vector<QColor> colors_;
+    bool colorPending_ = false;
+    int red_ = 0, green_ = 0, blue_ = 0;
+
+    // Counts changes of the font and colour tables and \deff, which change what a
+    // format or code page lookup gives.
+    uint64_t tablesVersion_ = 1;
+    uint64_t cachedVersion_ = 0;
+    int cachedFont_ = NoFont;
+    int cachedDocumentPage_ = 0;
+    int cachedCodePage_ = 1252;
+
+    int lead_ = -1; // a double-byte lead byte waiting for its trail byte
+    int leadCodePage_ = 0;
+    char16_t highSurrogate_ = 0;
+    bool lastWasCarriageReturn_ = false;
+
+    QString run_;
+    CharProps runProps_;
+    bool cellPending_ = false;
+    bool paragraphPending_ = false;
+    bool paragraphHasContent_ = false;
+    ParaProps lastContentPara_;
+    CharProps lastContentChr_;
+
+    QTextCharFormat format_;
+    CharProps formatProps_;
+    uint64_t formatVersion_ = 0;
+};
+
+} // namespace
+
+void ReadRtf(QByteArrayView rtf, QTextCursor& cursor) {
+    cursor.beginEditBlock();
+    Reader reader(rtf, cursor);
+    reader.Run();
+    cursor.endEditBlock();
+}

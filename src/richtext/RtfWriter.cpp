@@ -1,0 +1,362 @@
+#include "RtfWriter.h"
+
+#include "SymbolFonts.h"
+#include "base/Windows1252.h"
+
+#include <QFontDatabase>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <vector>
+
+namespace {
+
+struct FontKey {
+    QString family;
+    bool symbol = false;
+    bool operator==(const FontKey&) const = default;
+};
+
+// The attributes one run is written with.
+struct RunProps {
+    int font = 0;
+    int halfPoints = 24;
+    int color = 0;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strike = false;
+    int vertical = 0;
+    bool operator==(const RunProps&) const = default;
+};
+
+// The RTF font family of a font, for readers that substitute missing fonts.
+const char* FamilyWord(const QString& family, bool symbol) {
+    if (symbol)
+        return "\\ftech";
+    static const struct {
+        const char* name;
+        const char* word;
+    } known[] = {
+        {"arial", "\\fswiss"},           {"helvetica", "\\fswiss"},
+        {"liberation sans", "\\fswiss"}, {"dejavu sans", "\\fswiss"},
+        {"tahoma", "\\fswiss"},          {"verdana", "\\fswiss"},
+        {"calibri", "\\fswiss"},         {"segoe ui", "\\fswiss"},
+        {"times new roman", "\\froman"}, {"times", "\\froman"},
+        {"liberation serif", "\\froman"}, {"dejavu serif", "\\froman"},
+        {"georgia", "\\froman"},         {"cambria", "\\froman"},
+        {"garamond", "\\froman"},        {"courier new", "\\fmodern"},
+        {"courier", "\\fmodern"},        {"liberation mono", "\\fmodern"},
+        {"dejavu sans mono", "\\fmodern"}, {"consolas", "\\fmodern"},
+        {"comic sans ms", "\\fscript"},
+    };
+    const QString lower = family.toLower();
+    for (const auto& k : known)
+        if (lower == QLatin1StringView(k.name))
+            return k.word;
+    if (QFontDatabase::hasFamily(family) && QFontDatabase::isFixedPitch(family))
+        return "\\fmodern";
+    return "\\fnil";
+}
+
+class Writer {
+public:
+    Writer(const QTextDocument* document, SymbolFontCache& symbols)
+        : document_(document), symbols_(symbols), defaultFont_(document->defaultFont()) {}
+
+    QByteArray Write() {
+        // Font 0 is the document's default font, which \deff0 names.
+        FontIndex(FontKey{defaultFont_.family(), IsSymbol(QTextCharFormat(), defaultFont_.family())});
+        for (QTextBlock block = document_->begin(); block.isValid(); block = block.next())
+            CollectBlock(block);
+
+        out_.reserve(256 + document_->characterCount() * 2);
+        out_ += "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl";
+        for (size_t i = 0; i < fonts_.size(); ++i) {
+            out_ += "{\\f" + QByteArray::number(qulonglong(i)) +
+                    FamilyWord(fonts_[i].family, fonts_[i].symbol) +
+                    (fonts_[i].symbol ? "\\fcharset2 " : "\\fcharset0 ");
+            WriteFontName(fonts_[i].family);
+            out_ += ";}";
+        }
+        out_ += "}{\\colortbl;";
+        for (const QRgb rgb : colors_)
+            out_ += "\\red" + QByteArray::number(qRed(rgb)) + "\\green" +
+                    QByteArray::number(qGreen(rgb)) + "\\blue" + QByteArray::number(qBlue(rgb)) +
+                    ';';
+        out_ += "}\\uc1\r\n";
+
+        current_ = RunProps();
+        out_ += "\\plain";
+        pendingSpace_ = true;
+        size_t next = 0;
+        for (QTextBlock block = document_->begin(); block.isValid(); block = block.next())
+            WriteBlock(block, next);
+        out_ += '}';
+        return out_;
+    }
+
+private:
+    struct Run {
+        QString text;
+        RunProps props;
+        bool symbol = false;
+    };
+
+    bool IsSymbol(const QTextCharFormat& format, const QString& family) {
+        return format.property(SymbolFonts::SymbolCharsetProperty).toBool() ||
+               symbols_.IsSymbol(family);
+    }
+
+    int FontIndex(const FontKey& key) {
+        for (size_t i = 0; i < fonts_.size(); ++i)
+            if (fonts_[i].symbol == key.symbol &&
+                fonts_[i].family.compare(key.family, Qt::CaseInsensitive) == 0)
+                return int(i);
+        fonts_.push_back(key);
+        return int(fonts_.size()) - 1;
+    }
+
+    int ColorIndex(const QTextCharFormat& format) {
+        if (!format.hasProperty(QTextFormat::ForegroundBrush))
+            return 0;
+        const QBrush brush = format.foreground();
+        if (brush.style() == Qt::NoBrush)
+            return 0;
+        const QRgb rgb = brush.color().rgb() | 0xFF000000u;
+        for (size_t i = 0; i < colors_.size(); ++i)
+            if (colors_[i] == rgb)
+                return int(i) + 1;
+        colors_.push_back(rgb);
+        return int(colors_.size());
+    }
+
+    Run RunFor(const QTextCharFormat& format) {
+        const QFont font = format.font().resolve(defaultFont_);
+        QString family = font.family();
+        if (family.isEmpty())
+            family = defaultFont_.family();
+        Run run;
+        run.symbol = IsSymbol(format, family);
+        run.props.font = FontIndex(FontKey{family, run.symbol});
+        const qreal points = font.pointSizeF() > 0 ? font.pointSizeF() : 10.0;
+        run.props.halfPoints = std::max(1, qRound(points * 2));
+        run.props.bold = font.weight() >= QFont::DemiBold;
+        run.props.italic = font.italic();
+        run.props.underline = font.underline();
+        run.props.strike = font.strikeOut();
+        run.props.color = ColorIndex(format);
+        const auto vertical = format.verticalAlignment();
+        run.props.vertical = vertical == QTextCharFormat::AlignSuperScript ? 1
+                             : vertical == QTextCharFormat::AlignSubScript ? -1
+                                                                            : 0;
+        return run;
+    }
+
+    void CollectBlock(const QTextBlock& block) {
+        std::vector<Run> runs;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid())
+                continue;
+            Run run = RunFor(fragment.charFormat());
+            run.text = fragment.text();
+            runs.push_back(std::move(run));
+        }
+        markFormats_.push_back(RunFor(block.charFormat()));
+        blocks_.push_back(std::move(runs));
+    }
+
+    void WriteBlock(const QTextBlock& block, size_t& index) {
+        const QTextBlockFormat format = block.blockFormat();
+        Word("\\pard");
+        const Qt::Alignment align = format.alignment() & Qt::AlignHorizontal_Mask;
+        if (align & Qt::AlignHCenter)
+            Word("\\qc");
+        else if (align & Qt::AlignJustify)
+            Word("\\qj");
+        else if (align & (Qt::AlignRight | Qt::AlignTrailing))
+            Word("\\qr");
+        else
+            Word("\\ql");
+        WordIfSet("\\li", qRound(format.leftMargin()));
+        WordIfSet("\\ri", qRound(format.rightMargin()));
+        WordIfSet("\\fi", qRound(format.textIndent()));
+        const std::vector<Run>& runs = blocks_[index];
+        for (const Run& run : runs) {
+            SetProps(run.props);
+            WriteText(run.text, run.symbol);
+        }
+        // An empty paragraph's height comes from its mark's attributes.
+        if (runs.empty())
+            SetProps(markFormats_[index].props);
+        Word("\\par");
+        out_ += "\r\n";
+        pendingSpace_ = false;
+        ++index;
+    }
+
+    void Word(const char* word) {
+        out_ += word;
+        pendingSpace_ = true;
+    }
+
+    void Word(const char* word, int value) {
+        out_ += word;
+        out_ += QByteArray::number(value);
+        pendingSpace_ = true;
+    }
+
+    void WordIfSet(const char* word, int value) {
+        if (value != 0)
+            Word(word, value);
+    }
+
+    // Writes the words that take the current attributes to props: only the changes,
+    // or \plain and everything set when an attribute goes off.
+    void SetProps(const RunProps& props) {
+        if (props == current_)
+            return;
+        const bool off = (current_.bold && !props.bold) || (current_.italic && !props.italic) ||
+                         (current_.underline && !props.underline) ||
+                         (current_.strike && !props.strike) ||
+                         (current_.color != 0 && props.color == 0) ||
+                         (current_.vertical != 0 && props.vertical != current_.vertical);
+        if (off) {
+            Word("\\plain");
+            current_ = RunProps();
+        }
+        if (props.font != current_.font)
+            Word("\\f", props.font);
+        if (props.halfPoints != current_.halfPoints)
+            Word("\\fs", props.halfPoints);
+        if (props.bold && !current_.bold)
+            Word("\\b");
+        if (props.italic && !current_.italic)
+            Word("\\i");
+        if (props.underline && !current_.underline)
+            Word("\\ul");
+        if (props.strike && !current_.strike)
+            Word("\\strike");
+        if (props.color != current_.color)
+            Word("\\cf", props.color);
+        if (props.vertical != current_.vertical)
+            Word(props.vertical > 0 ? "\\super" : "\\sub");
+        current_ = props;
+    }
+
+    void Hex(unsigned char b) {
+        static const char digits[] = "0123456789abcdef";
+        out_ += "\\'";
+        out_ += digits[b >> 4];
+        out_ += digits[b & 15];
+        pendingSpace_ = false;
+    }
+
+    void Unicode(char16_t c) {
+        out_ += "\\u";
+        out_ += QByteArray::number(c < 0x8000 ? int(c) : int(c) - 65536);
+        out_ += '?';
+        pendingSpace_ = false;
+    }
+
+    void Literal(char c) {
+        if (pendingSpace_) {
+            out_ += ' ';
+            pendingSpace_ = false;
+        }
+        out_ += c;
+    }
+
+    void WriteText(const QString& text, bool symbol) {
+        for (const QChar qc : text) {
+            const char16_t c = qc.unicode();
+            switch (c) {
+            case u'\t':
+                Word("\\tab");
+                continue;
+            case QChar::LineSeparator:
+                Word("\\line");
+                continue;
+            case QChar::Nbsp:
+                out_ += "\\~";
+                pendingSpace_ = false;
+                continue;
+            case QChar::SoftHyphen:
+                out_ += "\\-";
+                pendingSpace_ = false;
+                continue;
+            case 0x2011:
+                out_ += "\\_";
+                pendingSpace_ = false;
+                continue;
+            case QChar::ObjectReplacementCharacter:
+            case QChar::ParagraphSeparator:
+            case 0xFDD0:
+            case 0xFDD1:
+                continue;
+            default:
+                break;
+            }
+            if (c < 0x20)
+                continue;
+            if (symbol && (c < 0x100 || (c >= 0xF000 && c <= 0xF0FF))) {
+                Hex(static_cast<unsigned char>(c & 0xFF));
+                continue;
+            }
+            if (c == u'\\' || c == u'{' || c == u'}') {
+                Literal('\\');
+                out_ += char(c);
+                continue;
+            }
+            if (c < 0x80) {
+                Literal(char(c));
+                continue;
+            }
+            const int b = Windows1252::ByteFor(c);
+            if (b >= 0)
+                Hex(static_cast<unsigned char>(b));
+            else
+                Unicode(c);
+        }
+    }
+
+    void WriteFontName(const QString& name) {
+        for (const QChar qc : name) {
+            const char16_t c = qc.unicode();
+            if (c == u';' || c < 0x20)
+                continue;
+            if (c == u'\\' || c == u'{' || c == u'}') {
+                out_ += '\\';
+                out_ += char(c);
+            } else if (c < 0x80) {
+                out_ += char(c);
+            } else if (const int b = Windows1252::ByteFor(c); b >= 0) {
+                Hex(static_cast<unsigned char>(b));
+            } else {
+                Unicode(c);
+            }
+        }
+    }
+
+    const QTextDocument* document_;
+    SymbolFontCache& symbols_;
+    const QFont defaultFont_;
+    std::vector<FontKey> fonts_;
+    std::vector<QRgb> colors_;
+    std::vector<std::vector<Run>> blocks_;
+    std::vector<Run> markFormats_;
+    QByteArray out_;
+    RunProps current_;
+    bool pendingSpace_ = false;
+};
+
+} // namespace
+
+QByteArray WriteRtf(const QTextDocument* document, SymbolFontCache* symbolFonts) {
+    if (!document)
+        return QByteArray();
+    SymbolFontCache local;
+    Writer writer(document, symbolFonts ? *symbolFonts : local);
+    return writer.Write();
+}

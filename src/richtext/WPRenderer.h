@@ -1,0 +1,88 @@
+#pragma once
+
+#include "WPRtfStorage.h"
+#include "WPTextLines.h"
+
+#include <QList>
+
+#include <cstdint>
+
+class QPainter;
+class QTextDocument;
+
+// Paints label documents into rectangles of any paint device (an image, a printer, a
+// PDF) without a window. The document is laid out once in twips at the page width and
+// drawn scaled to the device and the zoom, so its lines break the same everywhere.
+class TWPRenderer {
+public:
+    // PaintOptions values.
+    static constexpr std::uint8_t PaintForScreen = 0;
+    static constexpr std::uint8_t PaintForPrinter = 4;
+    // PaintToCanvas modes: draw, or only count the lines that fit.
+    static constexpr int PaintModeMeasure = 0;
+    static constexpr int PaintModeDraw = 1;
+
+    TWPRenderer();
+    ~TWPRenderer();
+    TWPRenderer(const TWPRenderer&) = delete;
+    TWPRenderer& operator=(const TWPRenderer&) = delete;
+
+    QTextDocument* RtfText() { return m_storage.RtfText(); }
+    const QTextDocument* RtfText() const { return m_storage.RtfText(); }
+    void Assign(const QTextDocument* source) { m_storage.Assign(source); }
+    void Assign(const TWPRtfStorage& storage) { m_storage.Assign(storage); }
+
+    // Zoom in percent.
+    int Zooming() const { return m_zooming; }
+    void SetZooming(int percent);
+
+    std::uint8_t PaintOptions() const { return m_paintOptions; }
+    void SetPaintOptions(std::uint8_t options) { m_paintOptions = options; }
+
+    // Resolution the canvas is drawn at, in dots per inch; 0 (the default) takes the
+    // logical resolution of the painter's device.
+    int CanvasResolution() const { return m_canvasResolution; }
+    void SetCanvasResolution(int dotsPerInch) { m_canvasResolution = dotsPerInch; }
+
+    // All in twips. The text wraps at width - left - right and starts left twips in and
+    // top twips down. A width of 0 or less removes the page layout: PaintToCanvas then
+    // wraps at its own width.
+    void SetPageLayout(int left, int right, int top, int bottom, int width, int height);
+    bool HasPageLayout() const { return m_pageWidth > 0; }
+    int PageWidth() const { return m_pageWidth; }
+    int PageHeight() const { return m_pageHeight; }
+
+    // Paragraph indents in twips, for every paragraph of the document.
+    void SetIndents(int first, int left, int right);
+
+    // Paints the lines from firstLine on into the rectangle (device pixels of the
+    // painter) while each fits the height completely, stopping at the first that does
+    // not; nothing is drawn outside the rectangle. Mode PaintModeDraw draws, any other
+    // mode only measures. Returns the number of the first line not painted (the line
+    // count when all fitted).
+    int PaintToCanvas(QPainter* canvas, int left, int top, int width, int height, int firstLine,
+                      int mode);
+
+    // Height of the formatted text (bottom of its last line; 0 for no text) in pixels
+    // of a screen of this resolution at the current zoom.
+    int TextHeight(int screenPixelsPerInch);
+
+    // The layout as it stands, for checks: line count and each line's first offset.
+    int LineCount() { return m_lines.LineCount(); }
+    QList<int> LineStarts() { return m_lines.LineStarts(); }
+
+private:
+    void SetWrapWidth(qreal twips);
+
+    TWPRtfStorage m_storage;
+    TWPTextLines m_lines;
+    int m_zooming = 100;
+    std::uint8_t m_paintOptions = PaintForScreen;
+    int m_canvasResolution = 0;
+    int m_pageLeft = 0;
+    int m_pageRight = 0;
+    int m_pageTop = 0;
+    int m_pageBottom = 0;
+    int m_pageWidth = 0;
+    int m_pageHeight = 0;
+};

@@ -1,0 +1,990 @@
+#include "WPRichText.h"
+
+#include "LabelDocument.h"
+#include "SymbolFonts.h"
+#include "WPRenderer.h"
+#include "WPRtfStorage.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsTextItem>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyleOptionGraphicsItem>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+const QString RtfMimeType = QStringLiteral("text/rtf");
+const QString RtfMimeTypeAlternative = QStringLiteral("application/rtf");
+
+// HTML lengths are CSS pixels of a 96-dpi screen; label documents measure in twips.
+constexpr qreal TwipsPerCssPixel = LabelDocument::TwipsPerInch / 96.0;
+
+QString FormatFamily(const QTextCharFormat& format, const QFont& fallback) {
+    const QStringList families = format.fontFamilies().toStringList();
+    if (!families.isEmpty() && !families.first().isEmpty())
+        return families.first();
+    const QString family = format.fontFamily();
+    return family.isEmpty() ? fallback.family() : family;
+}
+
+// Pasted HTML measures in CSS pixels, which a twip layout would take for twips.
+void ConvertCssPixels(QTextDocument& document) {
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat blockFormat = block.blockFormat();
+        blockFormat.setTopMargin(blockFormat.topMargin() * TwipsPerCssPixel);
+        blockFormat.setBottomMargin(blockFormat.bottomMargin() * TwipsPerCssPixel);
+        blockFormat.setLeftMargin(blockFormat.leftMargin() * TwipsPerCssPixel);
+        blockFormat.setRightMargin(blockFormat.rightMargin() * TwipsPerCssPixel);
+        blockFormat.setTextIndent(blockFormat.textIndent() * TwipsPerCssPixel);
+        cursor.setPosition(block.position());
+        cursor.setBlockFormat(blockFormat);
+        QList<std::pair<QTextFragment, QTextCharFormat>> changes;
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            QTextCharFormat format = fragment.charFormat();
+            if (!format.hasProperty(QTextFormat::FontPixelSize))
+                continue;
+            const int pixels = format.intProperty(QTextFormat::FontPixelSize);
+            format.clearProperty(QTextFormat::FontPixelSize);
+            format.setFontPointSize(pixels * 72.0 / 96.0);
+            changes.append({fragment, format});
+        }
+        for (const auto& [fragment, format] : changes) {
+            cursor.setPosition(fragment.position());
+            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            cursor.setCharFormat(format);
+        }
+    }
+    cursor.endEditBlock();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------
+// Colours
+
+namespace WPColor {
+
+QColor FromWindows(std::uint32_t value) {
+    return QColor(int(value & 0xff), int((value >> 8) & 0xff), int((value >> 16) & 0xff));
+}
+
+std::uint32_t ToWindows(const QColor& color) {
+    const QColor rgb = color.toRgb();
+    return std::uint32_t(rgb.red()) | (std::uint32_t(rgb.green()) << 8) |
+           (std::uint32_t(rgb.blue()) << 16);
+}
+
+const std::array<QColor, StandardCount>& Standard() {
+    static const std::array<QColor, StandardCount> colors = {
+        QColor(0, 0, 0),       QColor(128, 0, 0),   QColor(0, 128, 0),   QColor(128, 128, 0),
+        QColor(0, 0, 128),     QColor(128, 0, 128), QColor(0, 128, 128), QColor(128, 128, 128),
+        QColor(192, 192, 192), QColor(255, 0, 0),   QColor(0, 255, 0),   QColor(255, 255, 0),
+        QColor(0, 0, 255),     QColor(255, 0, 255), QColor(0, 255, 255), QColor(255, 255, 255),
+    };
+    return colors;
+}
+
+const std::array<const char*, StandardCount>& StandardNames() {
+    static const std::array<const char*, StandardCount> names = {
+        "Black", "Maroon", "Green", "Olive",  "Navy", "Purple",  "Teal", "Gray",
+        "Silver", "Red",   "Lime",  "Yellow", "Blue", "Fuchsia", "Aqua", "White",
+    };
+    return names;
+}
+
+} // namespace WPColor
+
+// ---------------------------------------------------------------------------------
+// The text item: draws the document with the label's colours, its own one-pixel caret
+// and no focus frame, and never starts a drag.
+
+class TWPTextItem final : public QGraphicsTextItem {
+public:
+    explicit TWPTextItem(TWPRichText* editor) : m_editor(editor) {}
+
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) override {
+        const QTextCursor cursor = textCursor();
+        QAbstractTextDocumentLayout::PaintContext context;
+        // Text without a colour of its own is black, as the renderer draws it.
+        context.palette.setColor(QPalette::Text, Qt::black);
+        context.clip = option->exposedRect;
+        context.cursorPosition = -1;
+        if (cursor.hasSelection()) {
+            const QPalette palette = m_editor->palette();
+            const QPalette::ColorGroup group =
+                m_editor->hasFocus() ? QPalette::Active : QPalette::Inactive;
+            QAbstractTextDocumentLayout::Selection selection;
+            selection.cursor = cursor;
+            selection.format.setBackground(palette.brush(group, QPalette::Highlight));
+            selection.format.setForeground(palette.brush(group, QPalette::HighlightedText));
+            context.selections.append(selection);
+        }
+        painter->save();
+        painter->setClipRect(option->exposedRect, Qt::IntersectClip);
+        document()->documentLayout()->draw(painter, context);
+        painter->restore();
+        if (m_editor->CaretShown())
+            DrawCaret(painter, cursor.position());
+    }
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override {
+        // A press inside the selection would start dragging it; here it places the
+        // caret, as there is no drag and drop.
+        QTextCursor cursor = textCursor();
+        if (event->button() == Qt::LeftButton && cursor.hasSelection() &&
+            !(event->modifiers() & Qt::ShiftModifier)) {
+            const int hit = document()->documentLayout()->hitTest(event->pos(), Qt::FuzzyHit);
+            if (hit >= cursor.selectionStart() && hit < cursor.selectionEnd()) {
+                cursor.setPosition(hit);
+                setTextCursor(cursor);
+            }
+        }
+        QGraphicsTextItem::mousePressEvent(event);
+    }
+
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override { event->ignore(); }
+
+private:
+    void DrawCaret(QPainter* painter, int position) const {
+        const QTextBlock block = document()->findBlock(position);
+        const QTextLayout* layout = block.layout();
+        if (!layout || layout->lineCount() == 0)
+            return;
+        int inBlock = position - block.position();
+        const QTextLine line = layout->lineForTextPosition(inBlock);
+        if (!line.isValid())
+            return;
+        const QPointF blockTopLeft = document()->documentLayout()->blockBoundingRect(block).topLeft();
+        const qreal x = blockTopLeft.x() + line.cursorToX(&inBlock);
+        const qreal top = blockTopLeft.y() + line.y();
+        // One device pixel wide and sharp at any zoom.
+        const QTransform toDevice = painter->worldTransform();
+        const QPointF topDevice = toDevice.map(QPointF(x, top));
+        const QPointF bottomDevice = toDevice.map(QPointF(x, top + line.height()));
+        painter->save();
+        painter->resetTransform();
+        painter->fillRect(QRect(QPoint(int(std::floor(topDevice.x())), qRound(topDevice.y())),
+                                QPoint(int(std::floor(topDevice.x())), qRound(bottomDevice.y()) - 1)),
+                          Qt::black);
+        painter->restore();
+    }
+
+    TWPRichText* m_editor;
+};
+
+// ---------------------------------------------------------------------------------
+
+class TWPRichText::Quiet {
+public:
+    explicit Quiet(TWPRichText& editor) : m_editor(editor) { ++m_editor.m_quiet; }
+    ~Quiet() { --m_editor.m_quiet; }
+    Quiet(const Quiet&) = delete;
+    Quiet& operator=(const Quiet&) = delete;
+
+private:
+    TWPRichText& m_editor;
+};
+
+TWPRichText::TWPRichText(QWidget* parent)
+    : QGraphicsView(parent), m_scene(new QGraphicsScene(this)),
+      m_document(LabelDocument::Create(this)), m_item(new TWPTextItem(this)),
+      m_lines(m_document) {
+    QTextOption option = m_document->defaultTextOption();
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_document->setDefaultTextOption(option);
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        m_screenPixelsPerInch = std::max(1, qRound(screen->logicalDotsPerInchY()));
+    m_fonts.append(LabelDocument::DefaultFont().family());
+    for (const QColor& color : WPColor::Standard())
+        m_colors.append(color);
+
+    m_item->setDocument(m_document);
+    m_item->setTextInteractionFlags(Qt::TextEditorInteraction);
+    m_item->setAcceptDrops(false);
+    m_item->setFlag(QGraphicsItem::ItemUsesExtendedStyleOption);
+    m_scene->addItem(m_item);
+    m_item->setFocus();
+    setScene(m_scene);
+
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setTransformationAnchor(QGraphicsView::NoAnchor);
+    setResizeAnchor(QGraphicsView::NoAnchor);
+    setBackgroundBrush(Qt::white);
+    setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    setAcceptDrops(false);
+    viewport()->setAcceptDrops(false);
+    viewport()->setCursor(Qt::IBeamCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+
+    m_blink.setInterval(std::max(100, QApplication::cursorFlashTime() / 2));
+    connect(&m_blink, &QTimer::timeout, this, [this] {
+        m_caretOn = !m_caretOn;
+        m_item->update();
+    });
+    connect(m_document, &QTextDocument::contentsChanged, this, &TWPRichText::DocumentChanged);
+    connect(m_document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            [this] { UpdateSceneRect(); });
+
+    SetZooming(100);
+}
+
+TWPRichText::~TWPRichText() = default;
+
+qreal TWPRichText::Scale() const { return TWPTextLines::Scale(m_zooming, m_screenPixelsPerInch); }
+
+void TWPRichText::SetScreenPixelsPerInch(int pixelsPerInch) {
+    m_screenPixelsPerInch = std::max(1, pixelsPerInch);
+    SetZooming(m_zooming);
+}
+
+void TWPRichText::SetFocus() { setFocus(Qt::OtherFocusReason); }
+
+void TWPRichText::SetReadOnly(bool readOnly) {
+    m_readOnly = readOnly;
+    m_item->setTextInteractionFlags(readOnly
+                                        ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
+                                        : Qt::TextEditorInteraction);
+    m_item->setAcceptDrops(false);
+    m_item->update();
+}
+
+void TWPRichText::SetZooming(int percent) {
+    m_zooming = std::max(1, percent);
+    const qreal scale = Scale();
+    setTransform(QTransform::fromScale(scale, scale));
+    UpdateLayoutWidth();
+    UpdateSceneRect();
+    viewport()->update();
+}
+
+void TWPRichText::UpdateLayoutWidth() {
+    const qreal width = HasPageLayout() ? qreal(m_pageWidth - m_pageLeft - m_pageRight)
+                                        : viewport()->width() / Scale();
+    // As the renderer: never narrower than a twip.
+    const qreal twips = std::max<qreal>(1, width);
+    // Setting the width re-lays the whole document out, even when it is unchanged.
+    if (m_document->textWidth() != twips)
+        m_item->setTextWidth(twips);
+    m_item->setPos(m_pageLeft, m_pageTop);
+}
+
+void TWPRichText::UpdateSceneRect() {
+    const qreal scale = Scale();
+    const qreal width = viewport()->width() / scale;
+    // Taller than the control only while the text overflows it, so that the caret can
+    // still be scrolled into view.
+    const qreal height =
+        std::max(viewport()->height() / scale, m_pageTop + m_document->size().height());
+    setSceneRect(QRectF(0, 0, width, height));
+}
+
+void TWPRichText::Clear() {
+    {
+        Quiet quiet(*this);
+        QTextCursor cursor(m_document);
+        cursor.beginEditBlock();
+        cursor.select(QTextCursor::Document);
+        cursor.removeSelectedText();
+        cursor.setBlockFormat(QTextBlockFormat());
+        cursor.setBlockCharFormat(QTextCharFormat());
+        cursor.endEditBlock();
+        SetCursor(QTextCursor(m_document));
+    }
+    emit OnChange();
+    NotifyCaret();
+}
+
+void TWPRichText::Reformat() {
+    m_document->markContentsDirty(0, m_document->characterCount());
+    m_lines.Invalidate();
+    UpdateLayoutWidth();
+    UpdateSceneRect();
+    viewport()->update();
+}
+
+void TWPRichText::SetPageLayout(int left, int right, int top, int bottom, int width, int height) {
+    m_pageLeft = left;
+    m_pageRight = right;
+    m_pageTop = top;
+    m_pageBottom = bottom;
+    m_pageWidth = width;
+    m_pageHeight = height;
+    UpdateLayoutWidth();
+    UpdateSceneRect();
+    viewport()->update();
+}
+
+void TWPRichText::SetIndents(int first, int left, int right) {
+    QTextBlockFormat indents;
+    indents.setTextIndent(first);
+    indents.setLeftMargin(left);
+    indents.setRightMargin(right);
+    QTextCursor cursor = TextCursor();
+    cursor.mergeBlockFormat(indents);
+}
+
+int TWPRichText::TextHeight() {
+    const qreal bottom = m_lines.Bottom();
+    if (bottom <= 0)
+        return 0;
+    return TWPTextLines::ToPixels(m_pageTop + bottom, Scale());
+}
+
+QTextCursor TWPRichText::TextCursor() const { return m_item->textCursor(); }
+
+void TWPRichText::SetCursor(const QTextCursor& cursor) {
+    m_item->setTextCursor(cursor);
+    RestartBlink();
+}
+
+int TWPRichText::GetCaretPosition() const { return TextCursor().position(); }
+
+void TWPRichText::SetCaretPosition(int offset) {
+    QTextCursor cursor = TextCursor();
+    const int position = std::clamp(offset, 0, m_document->characterCount() - 1);
+    // Placing the caret where it already is keeps the attributes chosen for typing.
+    if (cursor.hasSelection() || cursor.position() != position) {
+        cursor.setPosition(position);
+        SetCursor(cursor);
+    }
+    EnsureCaretVisible();
+    NotifyCaret();
+}
+
+void TWPRichText::EnsureCaretVisible() {
+    const int position = GetCaretPosition();
+    const QTextBlock block = m_document->findBlock(position);
+    const QTextLayout* layout = block.layout();
+    if (!layout || layout->lineCount() == 0)
+        return;
+    const QTextLine line = layout->lineForTextPosition(position - block.position());
+    if (!line.isValid())
+        return;
+    const QRectF blockRect = m_document->documentLayout()->blockBoundingRect(block);
+    const QRectF caret(blockRect.left() + line.x(), blockRect.top() + line.y(), 1, line.height());
+    ensureVisible(m_item->mapRectToScene(caret), 0, 0);
+}
+
+void TWPRichText::CaretToStart() {
+    SetCaretPosition(0);
+    verticalScrollBar()->setValue(verticalScrollBar()->minimum());
+}
+
+// ---------------------------------------------------------------------------------
+// Writing attribute
+
+TWPWritingAttr TWPRichText::GetWritingAttr() {
+    const QTextCharFormat format = TextCursor().charFormat();
+    const QFont font = format.font().resolve(m_document->defaultFont());
+    TWPWritingAttr attr;
+    attr.FontNr = FontIndex(FormatFamily(format, m_document->defaultFont()));
+    if (format.hasProperty(QTextFormat::FontPointSize))
+        attr.Size = format.fontPointSize();
+    else if (format.hasProperty(QTextFormat::FontPixelSize))
+        attr.Size = format.intProperty(QTextFormat::FontPixelSize) * 72.0 /
+                    LabelDocument::TwipsPerInch;
+    else
+        attr.Size = m_document->defaultFont().pointSizeF();
+    if (font.bold())
+        attr.Style |= WPStyle::Bold;
+    if (font.italic())
+        attr.Style |= WPStyle::Italic;
+    if (format.fontUnderline())
+        attr.Style |= WPStyle::Underline;
+    if (font.strikeOut())
+        attr.Style |= WPStyle::StrikeOut;
+    const QBrush foreground = format.foreground();
+    attr.ColorNr = foreground.style() == Qt::NoBrush ? 0 : ColorIndex(foreground.color());
+    const QBrush background = format.background();
+    attr.BGColorNr = background.style() == Qt::NoBrush ? -1 : ColorIndex(background.color());
+    if (format.hasProperty(QTextFormat::FontLetterSpacing) &&
+        format.fontLetterSpacingType() == QFont::AbsoluteSpacing)
+        attr.CharSpacing = qRound(format.fontLetterSpacing());
+    return attr;
+}
+
+namespace {
+
+void ApplyFamily(QTextCharFormat& format, const QString& family) {
+    format.setFontFamilies(QStringList{family});
+    format.setFontFamily(family);
+    // Text in a symbol font keeps its symbol character set when written as RTF.
+    if (IsSymbolFontFamily(family))
+        format.setProperty(SymbolFonts::SymbolCharsetProperty, true);
+    else
+        format.clearProperty(SymbolFonts::SymbolCharsetProperty);
+}
+
+void ApplySize(QTextCharFormat& format, qreal points) {
+    format.clearProperty(QTextFormat::FontPixelSize);
+    format.setFontPointSize(points);
+}
+
+void ApplyStyleBit(QTextCharFormat& format, unsigned bit, bool on) {
+    if (bit & WPStyle::Bold)
+        format.setFontWeight(on ? QFont::Bold : QFont::Normal);
+    if (bit & WPStyle::Italic)
+        format.setFontItalic(on);
+    if (bit & WPStyle::Underline)
+        format.setFontUnderline(on);
+    if (bit & WPStyle::StrikeOut)
+        format.setFontStrikeOut(on);
+}
+
+} // namespace
+
+void TWPRichText::SetWritingAttr(const TWPWritingAttr& attr) {
+    const QString family = FontName(attr.FontNr);
+    const QColor color = ColorTableEntry(attr.ColorNr);
+    const QColor background = ColorTableEntry(attr.BGColorNr);
+    ChangeFormat([&](QTextCharFormat& format) {
+        if (!family.isEmpty())
+            ApplyFamily(format, family);
+        if (attr.Size > 0)
+            ApplySize(format, attr.Size);
+        for (unsigned bit : {WPStyle::Bold, WPStyle::Italic, WPStyle::Underline, WPStyle::StrikeOut})
+            ApplyStyleBit(format, bit, attr.Style & bit);
+        if (color.isValid())
+            format.setForeground(color);
+        if (background.isValid())
+            format.setBackground(background);
+        else
+            format.clearBackground();
+        if (attr.CharSpacing != 0) {
+            format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+            format.setFontLetterSpacing(attr.CharSpacing);
+        } else {
+            format.clearProperty(QTextFormat::FontLetterSpacing);
+            format.clearProperty(QTextFormat::FontLetterSpacingType);
+        }
+    });
+}
+
+void TWPRichText::SetFontName(const QString& name) {
+    if (name.trimmed().isEmpty())
+        return;
+    const QString family = FontName(FontIndex(name.trimmed()));
+    ChangeFormat([&](QTextCharFormat& format) { ApplyFamily(format, family); });
+}
+
+void TWPRichText::SetFontSize(qreal points) {
+    if (points <= 0)
+        return;
+    ChangeFormat([&](QTextCharFormat& format) { ApplySize(format, points); });
+}
+
+void TWPRichText::SetTextColor(int colorIndex) {
+    const QColor color = ColorTableEntry(colorIndex);
+    if (!color.isValid())
+        return;
+    ChangeFormat([&](QTextCharFormat& format) { format.setForeground(color); });
+}
+
+void TWPRichText::SetStyleBit(unsigned bit, bool on) {
+    ChangeFormat([&](QTextCharFormat& format) { ApplyStyleBit(format, bit, on); });
+}
+
+void TWPRichText::ToggleStyleBit(unsigned bit) {
+    SetStyleBit(bit, !(GetWritingAttr().Style & bit));
+}
+
+void TWPRichText::SetAlignment(Qt::Alignment alignment) {
+    QTextBlockFormat format;
+    format.setAlignment(alignment);
+    QTextCursor cursor = TextCursor();
+    cursor.mergeBlockFormat(format);
+    NotifyCaret();
+}
+
+Qt::Alignment TWPRichText::Alignment() const {
+    return TextCursor().blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+}
+
+// Applies a change to the character formats of the selection piece by piece, so that
+// what the change does not touch stays as each piece had it; without a selection it
+// sets the attributes for typing. One undo step, one OnChange.
+void TWPRichText::ChangeFormat(const std::function<void(QTextCharFormat&)>& change) {
+    QTextCursor cursor = TextCursor();
+    {
+        Quiet quiet(*this);
+        if (!cursor.hasSelection()) {
+            QTextCharFormat format = cursor.charFormat();
+            change(format);
+            // An empty paragraph's mark carries the attributes too: its height and the
+            // caret's follow them.
+            if (cursor.block().length() == 1) {
+                QTextCursor mark(cursor);
+                mark.setBlockCharFormat(format);
+            }
+            cursor.setCharFormat(format);
+            SetCursor(cursor);
+        } else {
+            const int start = cursor.selectionStart();
+            const int end = cursor.selectionEnd();
+            struct Piece {
+                int From;
+                int To;
+                QTextCharFormat Format;
+            };
+            QList<Piece> pieces;
+            QList<std::pair<int, QTextCharFormat>> marks;
+            for (QTextBlock block = m_document->findBlock(start);
+                 block.isValid() && block.position() <= end; block = block.next()) {
+                for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+                    const QTextFragment fragment = it.fragment();
+                    const int from = std::max(start, fragment.position());
+                    const int to = std::min(end, fragment.position() + fragment.length());
+                    if (from >= to)
+                        continue;
+                    QTextCharFormat format = fragment.charFormat();
+                    change(format);
+                    pieces.append({from, to, format});
+                }
+                // A paragraph whose end is selected takes the attributes on its mark.
+                const int markPosition = block.position() + block.length() - 1;
+                if (markPosition >= start && markPosition < end) {
+                    QTextCharFormat format = block.charFormat();
+                    change(format);
+                    marks.append({block.position(), format});
+                }
+            }
+            QTextCursor edit(m_document);
+            edit.beginEditBlock();
+            for (const Piece& piece : pieces) {
+                edit.setPosition(piece.From);
+                edit.setPosition(piece.To, QTextCursor::KeepAnchor);
+                edit.setCharFormat(piece.Format);
+            }
+            for (const auto& [position, format] : marks) {
+                edit.setPosition(position);
+                edit.setBlockCharFormat(format);
+            }
+            edit.endEditBlock();
+        }
+    }
+    emit OnChange();
+    NotifyCaret();
+}
+
+// ---------------------------------------------------------------------------------
+// Font and colour tables
+
+int TWPRichText::FontIndex(const QString& name) {
+    const QString family = name.isEmpty() ? LabelDocument::DefaultFont().family() : name;
+    for (int i = 0; i < m_fonts.size(); ++i)
+        if (m_fonts[i].compare(family, Qt::CaseInsensitive) == 0)
+            return i;
+    m_fonts.append(family);
+    return int(m_fonts.size()) - 1;
+}
+
+QString TWPRichText::FontName(int index) const {
+    return index >= 0 && index < m_fonts.size() ? m_fonts[index] : QString();
+}
+
+QColor TWPRichText::ColorTableEntry(int index) const {
+    return index >= 0 && index < m_colors.size() ? m_colors[index] : QColor();
+}
+
+int TWPRichText::ColorIndex(const QColor& color) {
+    const QRgb rgb = color.rgb();
+    for (int i = 0; i < m_colors.size(); ++i)
+        if (m_colors[i].rgb() == rgb)
+            return i;
+    m_colors.append(QColor(rgb));
+    return int(m_colors.size()) - 1;
+}
+
+// ---------------------------------------------------------------------------------
+// Selection and text
+
+void TWPRichText::SelectAllText() {
+    QTextCursor cursor = TextCursor();
+    cursor.select(QTextCursor::Document);
+    SetCursor(cursor);
+    NotifyCaret();
+}
+
+void TWPRichText::SetSelLength(int length) {
+    QTextCursor cursor = TextCursor();
+    const int start = cursor.selectionStart();
+    const int last = m_document->characterCount() - 1;
+    cursor.setPosition(start);
+    cursor.setPosition(std::clamp(start + length, 0, last), QTextCursor::KeepAnchor);
+    SetCursor(cursor);
+    NotifyCaret();
+}
+
+int TWPRichText::SelStart() const { return TextCursor().selectionStart(); }
+
+int TWPRichText::SelLength() const {
+    const QTextCursor cursor = TextCursor();
+    return cursor.selectionEnd() - cursor.selectionStart();
+}
+
+QString TWPRichText::SelectedText() const { return TextCursor().selection().toPlainText(); }
+
+void TWPRichText::InsertText(const QString& text) {
+    if (m_readOnly || text.isEmpty())
+        return;
+    QString normalized = text;
+    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    normalized.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QTextCursor cursor = TextCursor();
+    cursor.insertText(normalized);
+    SetCursor(cursor);
+    EnsureCaretVisible();
+    NotifyCaret();
+}
+
+void TWPRichText::Undo() {
+    QTextCursor cursor = TextCursor();
+    m_document->undo(&cursor);
+    SetCursor(cursor);
+    NotifyCaret();
+}
+
+void TWPRichText::Redo() {
+    QTextCursor cursor = TextCursor();
+    m_document->redo(&cursor);
+    SetCursor(cursor);
+    NotifyCaret();
+}
+
+// ---------------------------------------------------------------------------------
+// Clipboard
+
+QMimeData* TWPRichText::SelectionMimeData() const {
+    const QTextCursor cursor = TextCursor();
+    TWPRtfStorage selection;
+    TWPRenderer::CopyDocument(*m_document, *selection.RtfText(), cursor.selectionStart(),
+                              cursor.selectionEnd());
+    auto* data = new QMimeData;
+    data->setData(RtfMimeType, selection.SaveRtf());
+    data->setText(cursor.selection().toPlainText());
+    return data;
+}
+
+void TWPRichText::CopyToClipboard() {
+    if (!TextCursor().hasSelection())
+        return;
+    QGuiApplication::clipboard()->setMimeData(SelectionMimeData());
+}
+
+void TWPRichText::CutToClipboard() {
+    QTextCursor cursor = TextCursor();
+    if (m_readOnly || !cursor.hasSelection())
+        return;
+    CopyToClipboard();
+    cursor.removeSelectedText();
+    SetCursor(cursor);
+    NotifyCaret();
+}
+
+void TWPRichText::PasteFromClipboard() {
+    if (m_readOnly)
+        return;
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data)
+        return;
+    for (const QString& type : {RtfMimeType, RtfMimeTypeAlternative}) {
+        if (data->hasFormat(type)) {
+            TWPRtfStorage pasted;
+            pasted.LoadRtf(data->data(type));
+            InsertDocument(*pasted.RtfText());
+            return;
+        }
+    }
+    if (data->hasHtml()) {
+        const std::unique_ptr<QTextDocument> pasted(LabelDocument::Create());
+        pasted->setHtml(data->html());
+        ConvertCssPixels(*pasted);
+        InsertDocument(*pasted);
+        return;
+    }
+    if (data->hasText())
+        InsertText(data->text());
+}
+
+// Inserts a whole document at the caret in place of the selection, as one edit: its
+// first paragraph continues the caret's paragraph, the others follow with their own
+// paragraph formats.
+void TWPRichText::InsertDocument(const QTextDocument& source) {
+    QTextCursor cursor = TextCursor();
+    {
+        Quiet quiet(*this);
+        cursor.beginEditBlock();
+        cursor.removeSelectedText();
+        bool first = true;
+        for (QTextBlock block = source.begin(); block.isValid(); block = block.next()) {
+            if (!first)
+                cursor.insertBlock(block.blockFormat(), block.charFormat());
+            else if (cursor.block().length() == 1)
+                cursor.setBlockFormat(block.blockFormat());
+            first = false;
+            for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (fragment.isValid())
+                    cursor.insertText(fragment.text(), fragment.charFormat());
+            }
+        }
+        cursor.endEditBlock();
+        SetCursor(cursor);
+    }
+    emit OnChange();
+    EnsureCaretVisible();
+    NotifyCaret();
+}
+
+// ---------------------------------------------------------------------------------
+// Documents
+
+void TWPRichText::Assign(const QTextDocument* source) {
+    {
+        Quiet quiet(*this);
+        if (source) {
+            TWPRenderer::CopyDocument(*source, *m_document);
+        } else {
+            const std::unique_ptr<QTextDocument> empty(LabelDocument::Create());
+            TWPRenderer::CopyDocument(*empty, *m_document);
+        }
+        SetCursor(QTextCursor(m_document));
+    }
+    emit OnChange();
+    NotifyCaret();
+}
+
+void TWPRichText::Assign(const TWPRtfStorage& storage) { Assign(storage.RtfText()); }
+
+void TWPRichText::DocumentChanged() {
+    if (m_quiet == 0)
+        emit OnChange();
+    NotifyCaret();
+}
+
+// ---------------------------------------------------------------------------------
+// Caret
+
+bool TWPRichText::CaretShown() const { return m_caretOn && !m_readOnly && hasFocus(); }
+
+void TWPRichText::RestartBlink() {
+    m_caretOn = true;
+    if (hasFocus() && QApplication::cursorFlashTime() > 0)
+        m_blink.start();
+    else
+        m_blink.stop();
+    m_item->update();
+}
+
+void TWPRichText::NotifyCaret() {
+    const QTextCursor cursor = TextCursor();
+    const QTextCharFormat format = cursor.charFormat();
+    const Qt::Alignment alignment = cursor.blockFormat().alignment();
+    if (cursor.position() == m_lastPosition && cursor.anchor() == m_lastAnchor &&
+        format == m_lastFormat && alignment == m_lastAlignment)
+        return;
+    m_lastPosition = cursor.position();
+    m_lastAnchor = cursor.anchor();
+    m_lastFormat = format;
+    m_lastAlignment = alignment;
+    RestartBlink();
+    emit CaretMoved();
+}
+
+// ---------------------------------------------------------------------------------
+// Events
+
+bool TWPRichText::IsOwnShortcut(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers modifiers =
+        event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (modifiers == Qt::ControlModifier &&
+        (event.key() == Qt::Key_B || event.key() == Qt::Key_I || event.key() == Qt::Key_U))
+        return true;
+    return event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab ||
+           event.matches(QKeySequence::Copy) || event.matches(QKeySequence::Cut) ||
+           event.matches(QKeySequence::Paste);
+}
+
+namespace {
+
+// The character a key stands for, as Windows would deliver it: Ctrl+letter as its
+// control code, Enter, Backspace, Tab and Escape as theirs; 0 for keys that type
+// nothing.
+int CharacterCode(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers modifiers =
+        event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (modifiers == Qt::ControlModifier && event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z)
+        return event.key() - Qt::Key_A + 1;
+    switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_Backspace:
+        return 8;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return 9;
+    case Qt::Key_Escape:
+        return 27;
+    default:
+        break;
+    }
+    const QString text = event.text();
+    if (!text.isEmpty() && text.front().isPrint())
+        return text.front().unicode();
+    return 0;
+}
+
+} // namespace
+
+bool TWPRichText::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride &&
+        IsOwnShortcut(*static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    // Tab is the owner's (it moves between labels): neither typed nor a focus move.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return QGraphicsView::event(event);
+}
+
+void TWPRichText::keyPressEvent(QKeyEvent* event) {
+    RestartBlink();
+    if (const int code = CharacterCode(*event)) {
+        QChar key(code);
+        emit OnKeyPress(key);
+        if (key.isNull()) {
+            event->accept();
+            return;
+        }
+        if (key.unicode() != code) {
+            if (key.isPrint())
+                InsertText(QString(key));
+            event->accept();
+            return;
+        }
+    }
+    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
+        event->accept();
+        return;
+    }
+    const Qt::KeyboardModifiers modifiers =
+        event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (modifiers == Qt::ControlModifier && !m_readOnly) {
+        switch (event->key()) {
+        case Qt::Key_B:
+            ToggleStyleBit(WPStyle::Bold);
+            return;
+        case Qt::Key_I:
+            ToggleStyleBit(WPStyle::Italic);
+            return;
+        case Qt::Key_U:
+            ToggleStyleBit(WPStyle::Underline);
+            return;
+        default:
+            break;
+        }
+    }
+    if (event->matches(QKeySequence::Copy)) {
+        CopyToClipboard();
+        return;
+    }
+    if (event->matches(QKeySequence::Cut)) {
+        CutToClipboard();
+        return;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        PasteFromClipboard();
+        return;
+    }
+    QGraphicsView::keyPressEvent(event);
+    NotifyCaret();
+}
+
+void TWPRichText::inputMethodEvent(QInputMethodEvent* event) {
+    QGraphicsView::inputMethodEvent(event);
+    NotifyCaret();
+}
+
+void TWPRichText::mousePressEvent(QMouseEvent* event) {
+    RestartBlink();
+    QGraphicsView::mousePressEvent(event);
+    NotifyCaret();
+}
+
+void TWPRichText::mouseMoveEvent(QMouseEvent* event) {
+    QGraphicsView::mouseMoveEvent(event);
+    NotifyCaret();
+}
+
+void TWPRichText::mouseReleaseEvent(QMouseEvent* event) {
+    QGraphicsView::mouseReleaseEvent(event);
+    NotifyCaret();
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit OnClick();
+}
+
+void TWPRichText::mouseDoubleClickEvent(QMouseEvent* event) {
+    QGraphicsView::mouseDoubleClickEvent(event);
+    NotifyCaret();
+}
+
+void TWPRichText::focusInEvent(QFocusEvent* event) {
+    QGraphicsView::focusInEvent(event);
+    m_item->setFocus(event->reason());
+    RestartBlink();
+    // Coming back to the window or from a pop-up menu is no new entry.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        emit OnEnter();
+}
+
+void TWPRichText::focusOutEvent(QFocusEvent* event) {
+    QGraphicsView::focusOutEvent(event);
+    m_blink.stop();
+    m_item->update();
+}
+
+void TWPRichText::resizeEvent(QResizeEvent* event) {
+    QGraphicsView::resizeEvent(event);
+    UpdateLayoutWidth();
+    UpdateSceneRect();
+}
+
+void TWPRichText::contextMenuEvent(QContextMenuEvent* event) {
+    if (m_popupMenu)
+        m_popupMenu->popup(event->globalPos());
+    event->accept();
+}

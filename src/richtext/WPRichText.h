@@ -1,0 +1,229 @@
+#pragma once
+
+#include "WPTextLines.h"
+
+#include <QColor>
+#include <QGraphicsView>
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <QTextCursor>
+#include <QTextFormat>
+#include <QTimer>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class QGraphicsScene;
+class QMenu;
+class QMimeData;
+class QTextDocument;
+class TWPRtfStorage;
+class TWPTextItem;
+
+// Style bits of a writing attribute.
+namespace WPStyle {
+inline constexpr unsigned Bold = 1u << 0;
+inline constexpr unsigned Italic = 1u << 1;
+inline constexpr unsigned Underline = 1u << 2;
+inline constexpr unsigned StrikeOut = 1u << 3;
+} // namespace WPStyle
+
+// The character attributes at the caret. FontNr and ColorNr index the control's font
+// and colour tables; Size is in points. BGColorNr (-1 for none) and CharSpacing (extra
+// twips between characters) are read and written back as they are.
+struct TWPWritingAttr {
+    int FontNr = 0;
+    int ColorNr = 0;
+    unsigned Style = 0;
+    qreal Size = 10;
+    int BGColorNr = -1;
+    int CharSpacing = 0;
+
+    bool operator==(const TWPWritingAttr&) const = default;
+};
+
+// Colours as Windows stores them: 0x00BBGGRR, red in the lowest byte.
+namespace WPColor {
+QColor FromWindows(std::uint32_t value);
+std::uint32_t ToWindows(const QColor& color);
+
+inline constexpr int StandardCount = 16;
+// Black, maroon, green, olive, navy, purple, teal, gray, silver, red, lime, yellow,
+// blue, fuchsia, aqua, white: the first entries of every colour table.
+const std::array<QColor, StandardCount>& Standard();
+const std::array<const char*, StandardCount>& StandardNames();
+} // namespace WPColor
+
+// The rich-text editor laid over a label. It shows the label document's one twip
+// layout scaled by Zooming x screen ppi / 1440, the same layout the renderer paints on
+// the page view and on paper, so a zoom changes the size of the text and never where
+// its lines break.
+class TWPRichText : public QGraphicsView {
+    Q_OBJECT
+
+public:
+    explicit TWPRichText(QWidget* parent = nullptr);
+    ~TWPRichText() override;
+
+    // Screen resolution the zoom refers to; the primary screen's logical dpi unless set.
+    int ScreenPixelsPerInch() const { return m_screenPixelsPerInch; }
+    void SetScreenPixelsPerInch(int pixelsPerInch);
+
+    void SetFocus();
+    bool ReadOnly() const { return m_readOnly; }
+    void SetReadOnly(bool readOnly);
+    int Zooming() const { return m_zooming; }
+    void SetZooming(int percent);
+
+    // Erases the whole text (one step of undo).
+    void Clear();
+    // Lays the text out again and repaints it.
+    void Reformat();
+
+    // All in twips: the text wraps at width - left - right, starting left twips in and
+    // top twips down. Without a page layout (or with a width of 0) it wraps at the
+    // control's own width.
+    void SetPageLayout(int left, int right, int top, int bottom, int width, int height);
+    bool HasPageLayout() const { return m_pageWidth > 0; }
+    // Paragraph indents in twips for the paragraphs of the selection.
+    void SetIndents(int first, int left, int right);
+
+    // Height of the formatted text in screen pixels at the current zoom (bottom of the
+    // last line, 0 for no text).
+    int TextHeight();
+
+    // Offsets count every character from the start, each paragraph end as one.
+    int GetCaretPosition() const;
+    void SetCaretPosition(int offset);
+    void CaretToStart();
+
+    TWPWritingAttr GetWritingAttr();
+    // Applies to the selection, or to the insertion point; raises OnChange.
+    void SetWritingAttr(const TWPWritingAttr& attr);
+
+    // Index of a font name in the font table (without regard to case), added when absent.
+    int FontIndex(const QString& name);
+    QString FontName(int index) const;
+    int FontCount() const { return int(m_fonts.size()); }
+    // Entry i of the colour table; an invalid colour beyond its end.
+    QColor ColorTableEntry(int index) const;
+    // Index of a colour in the colour table, added when absent.
+    int ColorIndex(const QColor& color);
+    int ColorCount() const { return int(m_colors.size()); }
+
+    void SelectAllText();
+    // Selects n characters from the start of the selection (backwards when negative).
+    void SetSelLength(int length);
+    int SelStart() const;
+    int SelLength() const;
+    QString SelectedText() const;
+    // Inserts plain text at the caret, replacing the selection, in the current
+    // attributes.
+    void InsertText(const QString& text);
+
+    void CopyToClipboard();
+    void CutToClipboard();
+    // Replaces the selection with the clipboard: RTF first, then HTML, then plain text.
+    void PasteFromClipboard();
+
+    void Undo();
+    void Redo();
+
+    // The editor's document, and copying a whole text into it.
+    QTextDocument* RtfText() { return m_document; }
+    const QTextDocument* RtfText() const { return m_document; }
+    void Assign(const QTextDocument* source);
+    void Assign(const TWPRtfStorage& storage);
+
+    // The owner's pop-up menu (not owned); none when null.
+    void SetPopupMenu(QMenu* menu) { m_popupMenu = menu; }
+    QMenu* PopupMenu() const { return m_popupMenu; }
+
+    // Formatting of the selection or the insertion point, one attribute at a time, for
+    // the toolbar. Each raises OnChange.
+    void SetFontName(const QString& name);
+    void SetFontSize(qreal points);
+    void SetTextColor(int colorIndex);
+    void SetStyleBit(unsigned bit, bool on);
+    void ToggleStyleBit(unsigned bit);
+    void SetAlignment(Qt::Alignment alignment);
+    Qt::Alignment Alignment() const;
+
+    // The layout as shown, for checks: line count and each line's first offset.
+    int LineCount() { return m_lines.LineCount(); }
+    QList<int> LineStarts() { return m_lines.LineStarts(); }
+    QTextCursor TextCursor() const;
+
+signals:
+    // After every edit, including changes of the writing attribute.
+    void OnChange();
+    void OnClick();
+    // The control received the focus.
+    void OnEnter();
+    // A character key (Ctrl+letter as its control code, Enter 13, Backspace 8, Tab 9,
+    // Escape 27) before it is handled; setting key to 0 swallows it, another
+    // character types that instead.
+    void OnKeyPress(QChar& key);
+    // The caret, the selection or the attributes at the caret may have changed.
+    void CaretMoved();
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    friend class TWPTextItem;
+
+    // Suppresses OnChange for the document signals of one programmatic edit.
+    class Quiet;
+
+    qreal Scale() const;
+    void UpdateLayoutWidth();
+    void UpdateSceneRect();
+    void SetCursor(const QTextCursor& cursor);
+    void EnsureCaretVisible();
+    void ChangeFormat(const std::function<void(QTextCharFormat&)>& change);
+    void InsertDocument(const QTextDocument& source);
+    QMimeData* SelectionMimeData() const;
+    void DocumentChanged();
+    void NotifyCaret();
+    void RestartBlink();
+    bool CaretShown() const;
+    static bool IsOwnShortcut(const QKeyEvent& event);
+
+    QGraphicsScene* m_scene;
+    QTextDocument* m_document;
+    TWPTextItem* m_item;
+    TWPTextLines m_lines;
+    QTimer m_blink;
+    QPointer<QMenu> m_popupMenu;
+    QStringList m_fonts;
+    QList<QColor> m_colors;
+    int m_screenPixelsPerInch = 96;
+    int m_zooming = 100;
+    bool m_readOnly = false;
+    bool m_caretOn = true;
+    int m_quiet = 0;
+    int m_pageLeft = 0;
+    int m_pageRight = 0;
+    int m_pageTop = 0;
+    int m_pageBottom = 0;
+    int m_pageWidth = 0;
+    int m_pageHeight = 0;
+    // What CaretMoved last reported.
+    int m_lastPosition = -1;
+    int m_lastAnchor = -1;
+    QTextCharFormat m_lastFormat;
+    Qt::Alignment m_lastAlignment;
+};

@@ -1,0 +1,74 @@
+#include "WPTextLines.h"
+
+#include "LabelDocument.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <cmath>
+
+TWPTextLines::TWPTextLines(QTextDocument* document) : m_document(document) {
+    m_contentsConnection = QObject::connect(document, &QTextDocument::contentsChange, document,
+                                            [this](int, int, int) { m_valid = false; });
+    m_layoutConnection = QObject::connect(document, &QTextDocument::documentLayoutChanged,
+                                          document, [this] { m_valid = false; });
+}
+
+TWPTextLines::~TWPTextLines() {
+    QObject::disconnect(m_contentsConnection);
+    QObject::disconnect(m_layoutConnection);
+}
+
+const QList<TWPLine>& TWPTextLines::Lines() {
+    const qreal width = m_document->textWidth();
+    if (m_valid && width == m_width)
+        return m_lines;
+    m_lines.clear();
+    m_width = width;
+    QAbstractTextDocumentLayout* layout = m_document->documentLayout();
+    // Asking for the size finishes the layout of every block.
+    layout->documentSize();
+    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* lines = block.layout();
+        if (!lines || !block.isVisible())
+            continue;
+        const qreal blockTop = layout->blockBoundingRect(block).top();
+        for (int i = 0; i < lines->lineCount(); ++i) {
+            const QTextLine line = lines->lineAt(i);
+            TWPLine entry;
+            entry.Block = block;
+            entry.LineInBlock = i;
+            entry.Start = block.position() + line.textStart();
+            entry.Top = blockTop + line.y();
+            entry.Bottom = entry.Top + line.height();
+            m_lines.append(entry);
+        }
+    }
+    m_valid = true;
+    return m_lines;
+}
+
+QList<int> TWPTextLines::LineStarts() {
+    QList<int> starts;
+    for (const TWPLine& line : Lines())
+        starts.append(line.Start);
+    return starts;
+}
+
+qreal TWPTextLines::Bottom() {
+    // A document holding only its final paragraph mark has no text.
+    if (m_document->characterCount() <= 1)
+        return 0;
+    const QList<TWPLine>& lines = Lines();
+    return lines.isEmpty() ? 0 : lines.last().Bottom;
+}
+
+qreal TWPTextLines::Scale(int zooming, qreal dotsPerInch) {
+    return zooming / 100.0 * dotsPerInch / LabelDocument::TwipsPerInch;
+}
+
+int TWPTextLines::ToPixels(qreal twips, qreal scale) {
+    // Layout positions carry rounding noise far below a pixel; it must not add one.
+    return int(std::ceil(twips * scale - 1e-6));
+}

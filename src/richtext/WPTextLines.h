@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QList>
+#include <QMetaObject>
+#include <QTextBlock>
+
+class QTextDocument;
+
+// One line of a laid-out label document. Lengths are twips from the top left of the
+// document; Start is the document offset of the line's first character.
+struct TWPLine {
+    QTextBlock Block;
+    int LineInBlock = 0;
+    int Start = 0;
+    qreal Top = 0;
+    qreal Bottom = 0;
+};
+
+// The lines of one label document as its layout breaks them, at the document's text
+// width. The editor and the renderer both read their lines from here, so they agree on
+// every break and every height. The list is kept until the document's content or its
+// text width changes.
+class TWPTextLines {
+public:
+    explicit TWPTextLines(QTextDocument* document);
+    ~TWPTextLines();
+    TWPTextLines(const TWPTextLines&) = delete;
+    TWPTextLines& operator=(const TWPTextLines&) = delete;
+
+    const QList<TWPLine>& Lines();
+    int LineCount() { return int(Lines().size()); }
+    QList<int> LineStarts();
+
+    // Bottom of the last line in twips; 0 for a document without characters.
+    qreal Bottom();
+
+    // Forget the lines, for a re-layout the document cannot announce.
+    void Invalidate() { m_valid = false; }
+
+    // Device pixels per twip at a zoom (percent) on a device of the given resolution.
+    static qreal Scale(int zooming, qreal dotsPerInch);
+
+    // A height in twips as whole device pixels; a partly covered pixel counts.
+    static int ToPixels(qreal twips, qreal scale);
+
+private:
+    QTextDocument* m_document;
+    QMetaObject::Connection m_contentsConnection;
+    QMetaObject::Connection m_layoutConnection;
+    QList<TWPLine> m_lines;
+    qreal m_width = -1;
+    bool m_valid = false;
+};

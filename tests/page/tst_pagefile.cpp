@@ -1,0 +1,288 @@
+#include "PageFixtures.h"
+#include "ScratchMounts.h"
+#include "TestSuite.h"
+#include "base/Failure.h"
+#include "layouts/ValueStream.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextCharFormat>
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+template <typename Operation>
+QString ErrorOf(Operation operation) {
+    try {
+        operation();
+        return {};
+    } catch (const Failure& failure) {
+        return failure.text();
+    }
+}
+
+QByteArray LayoutList(const TLabelLayoutRecord& layout) {
+    TValueWriter writer;
+    writer.WriteListBegin();
+    WriteLayoutRecord(writer, layout);
+    writer.WriteListEnd();
+    return writer.Bytes();
+}
+
+const QByteArray Header = QByteArray::fromHex("010201022100");
+const QByteArray EmptyCell = QByteArray("\x01TPF0\x0DTWPRtfStorage\x00\x00\x00\x00", 23);
+
+// A cell list written by hand, holding the given RTF payload.
+QByteArray CellWithRtf(const QByteArray& payload, const QByteArray& path = "RtfText.Data") {
+    TValueWriter writer;
+    writer.WriteListBegin();
+    writer.WriteBytes("TPF0");
+    writer.WriteShortString("TWPRtfStorage");
+    writer.WriteShortString("");
+    writer.WriteShortString(path);
+    writer.WriteBinary(payload);
+    writer.WriteByte(0);
+    writer.WriteByte(0);
+    writer.WriteListEnd();
+    return writer.Bytes();
+}
+
+} // namespace
+
+class TestPageFile : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir Dir;
+    QString PathOf(const QString& name) const { return Dir.filePath(name); }
+
+private slots:
+    void emptyPageHasExactSize() {
+        TFDXPagePanel panel(nullptr, 96);
+        AddTestLayouts(panel);
+        panel.SetLayout("Address 30", false);
+        const QByteArray bytes = panel.SaveToBytes();
+        const QByteArray layoutList = LayoutList(panel.CurrentLayout);
+        QCOMPARE(bytes.size(), 6 + layoutList.size() + 30 * 23);
+        QCOMPARE(bytes.left(6), Header);
+        QCOMPARE(bytes.mid(6, layoutList.size()), layoutList);
+        QCOMPARE(bytes.mid(6 + layoutList.size(), 23), EmptyCell);
+    }
+
+    void smallLayoutListIs58Bytes() {
+        TLabelLayoutRecord layout;
+        layout.LayoutName = "0123456789";
+        layout.NumberAcross = 1;
+        layout.NumberDown = 1;
+        QCOMPARE(LayoutList(layout).size(), 58);
+    }
+
+    void nonEmptyCellLayout() {
+        TFDXPagePanel panel(nullptr, 96);
+        AddTestLayouts(panel);
+        panel.SetLayout("Single", false);
+        SetText(panel.CellRtfText(1), "Invoices 2026");
+        const QByteArray bytes = panel.SaveToBytes();
+        const QByteArray rtf = panel.CellRtfText(1)->SaveRtf();
+        const qsizetype cell = 6 + LayoutList(panel.CurrentLayout).size();
+        QCOMPARE(bytes.size() - cell, 23 + 13 + 1 + 4 + rtf.size() + 4);
+        QCOMPARE(bytes.mid(cell + 20, 13), QByteArray("\x0CRtfText.Data"));
+        QCOMPARE(bytes.at(cell + 33), '\x0A');
+        QVERIFY(bytes.mid(cell + 38).startsWith("{\\rtf1"));
+        QCOMPARE(bytes.right(7), QByteArray(7, '\0'));
+    }
+
+    void roundTripKeepsThePageAndLeavesViewStateAlone() {
+        TFDXPagePanel panel(nullptr, 96);
+        AddTestLayouts(panel);
+        panel.SetLayout("Address 30", false);
+        for (int n : {1, 7, 30})
+            SetText(panel.CellRtfText(n), QStringLiteral("Label %1 – café").arg(n));
+        const QString path = PathOf("round.FDX");
+        panel.SaveToFile(path);
+
+        TFDXPagePanel other(nullptr, 96);
+        other.SetMagnification(80);
+        other.SetSelectedCell(4);
+        other.LeftMarginNudgeThousandthInches = 10;
+        other.PrintSelection[2] = true;
+        other.LoadFromFile(path);
+        QCOMPARE(other.CurrentLayout, panel.CurrentLayout);
+        QCOMPARE(other.LayoutDescription(), QByteArray("Address 30"));
+        QCOMPARE(other.LabelsPerPage(), 30);
+        for (int n = 1; n <= 30; ++n)
+            QCOMPARE(Text(other.CellRtfText(n)), Text(panel.CellRtfText(n)));
+        QCOMPARE(other.Magnification(), 80);
+        QCOMPARE(other.SelectedCell(), 4);
+        QCOMPARE(other.LeftMarginNudgeThousandthInches, 10);
+        QVERIFY(other.PrintSelection[2]);
+        QCOMPARE(other.size(), QSize(652, 843));
+        // Saving what was read gives the same bytes.
+        QCOMPARE(other.SaveToBytes(), ReadAll(path));
+    }
+
+    void longLayoutName() {
+        TFDXPagePanel panel(nullptr, 96);
+        panel.AddLayout(GridLayout(QByteArray(300, 'N'), 2, 2));
+        panel.SetLayout(QByteArray(300, 'n'), false);
+        const QByteArray bytes = panel.SaveToBytes();
+        QCOMPARE(bytes.mid(7, 5), QByteArray::fromHex("0C2C010000"));
+        TFDXPagePanel other(nullptr, 96);
+        other.LoadFromBytes(bytes);
+        QCOMPARE(other.LayoutDescription(), QByteArray(300, 'N'));
+    }
+
+    void formattingOnlyCellIsSavedEmpty() {
+        TFDXPagePanel panel(nullptr, 96);
+        AddTestLayouts(panel);
+        panel.SetLayout("Single", false);
+        QTextCursor cursor(panel.CellRtfText(1)->RtfText());
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        cursor.setCharFormat(bold);
+        cursor.setBlockCharFormat(bold);
+        QVERIFY(panel.CellRtfText(1)->IsEmpty());
+        const QByteArray bytes = panel.SaveToBytes();
+        QVERIFY(bytes.endsWith(EmptyCell));
+        TFDXPagePanel other(nullptr, 96);
+        other.LoadFromBytes(bytes);
+        QVERIFY(other.CellRtfText(1)->IsEmpty());
+    }
+
+    void handMadeFileIsRead() {
+        // Bytes our writer did not produce: other header integers, wide integer forms,
+        // a mixed-case property path, RTF with and without the trailing zeros, and
+        // extra bytes after the last cell.
+        TLabelLayoutRecord layout = GridLayout("Not in any library", 1, 3);
+        TValueWriter header;
+        header.WriteListBegin();
+        header.WriteBytes(QByteArray::fromHex("0407000000"
+                                              "0300FF"));
+        header.WriteListEnd();
+        const QByteArray bytes =
+            header.Bytes() + LayoutList(layout) +
+            CellWithRtf(QByteArray("{\\rtf1\\ansi Hello}") + QByteArray(4, '\0')) + EmptyCell +
+            CellWithRtf("{\\rtf1\\ansi {\\b bold} plain}", "rtftext.DATA") + "trailing junk";
+        const QString path = PathOf("hand.FDX");
+        WriteAll(path, bytes);
+        TFDXPagePanel panel(nullptr, 96);
+        panel.LoadFromFile(path);
+        QCOMPARE(panel.LayoutDescription(), QByteArray("Not in any library"));
+        QCOMPARE(panel.LabelsPerPage(), 3);
+        QCOMPARE(Text(panel.CellRtfText(1)), QStringLiteral("Hello"));
+        QVERIFY(panel.CellRtfText(2)->IsEmpty());
+        QCOMPARE(Text(panel.CellRtfText(3)), QStringLiteral("bold plain"));
+    }
+
+    void damagedFiles_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("error");
+        const TLabelLayoutRecord three = GridLayout("Three", 1, 3);
+        const QByteArray good = Header + LayoutList(three);
+        const QString read = QStringLiteral("Stream read error");
+        const QString tag = QStringLiteral("Invalid property value");
+        QTest::newRow("empty") << QByteArray() << read;
+        QTest::newRow("ends after the first of three cells") << good + EmptyCell << read;
+        QTest::newRow("ends inside a cell") << good + EmptyCell.left(9) << read;
+        QTest::newRow("cell list marker wrong")
+            << good + QByteArray(EmptyCell).replace(0, 1, "\x02") << tag;
+        QTest::newRow("cell not closed")
+            << good + EmptyCell + EmptyCell + EmptyCell.left(22) + "\x05" << tag;
+        QTest::newRow("no signature")
+            << good + QByteArray(EmptyCell).replace(1, 4, "TPF1") << "Invalid stream format";
+        QTest::newRow("other property")
+            << good + CellWithRtf("{\\rtf1 x}", "RtfText.Text") << "Property does not exist";
+        QByteArray notBinary = CellWithRtf("{\\rtf1 x}");
+        notBinary[33] = '\x06';
+        QTest::newRow("property value not binary") << good + notBinary << tag;
+        QByteArray hugeLength = CellWithRtf("{\\rtf1 x}");
+        hugeLength.replace(34, 4, QByteArray::fromHex("FFFFFF7F"));
+        QTest::newRow("binary length beyond the data") << good + hugeLength << read;
+        QTest::newRow("layout list not closed")
+            << Header + LayoutList(three).chopped(1) + "\x01" << tag;
+        QTest::newRow("child component")
+            << good + QByteArray(EmptyCell).replace(21, 1, "\x01") << tag;
+        QTest::newRow("negative count") << Header + LayoutList(GridLayout("Neg", -1, 3)) << tag;
+        QTest::newRow("two negative counts")
+            << Header + LayoutList(GridLayout("Neg", -2, -3)) << tag;
+        QTest::newRow("201 cells") << Header + LayoutList(GridLayout("Big", 3, 67)) << tag;
+    }
+    void damagedFiles() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, error);
+        const QString path = PathOf("damaged.FDX");
+        WriteAll(path, bytes);
+        TFDXPagePanel panel(nullptr, 96);
+        AddTestLayouts(panel);
+        panel.SetLayout("Address 30", false);
+        QCOMPARE(ErrorOf([&] { panel.LoadFromFile(path); }), error);
+        // What was read stays, every slot holding a cell; nothing beyond 200.
+        QVERIFY(panel.LabelsPerPage() <= TFDXPagePanel::MaxCells);
+        for (int n = 1; n <= panel.LabelsPerPage(); ++n)
+            QVERIFY(panel.CellRtfText(n) != nullptr);
+    }
+
+    void missingFile() {
+        TFDXPagePanel panel(nullptr, 96);
+        const QString path = PathOf("absent.FDX");
+        QCOMPARE(ErrorOf([&] { panel.LoadFromFile(path); }),
+                 QStringLiteral("Cannot open file ") + path);
+    }
+
+    void failedSavesKeepTheOldFile_data() {
+        QTest::addColumn<bool>("fullDisk");
+        QTest::newRow("read-only folder") << false;
+        QTest::newRow("full disk") << true;
+    }
+    void failedSavesKeepTheOldFile() {
+        QFETCH(bool, fullDisk);
+        TFDXPagePanel panel(nullptr, 96);
+        AddTestLayouts(panel);
+        panel.SetLayout("Single", false);
+        SetText(panel.CellRtfText(1), "old");
+        const QByteArray old = panel.SaveToBytes();
+        ScratchMount mount(fullDisk ? ScratchMount::Tiny : ScratchMount::ReadOnly,
+                           {{QStringLiteral("page.FDX"), old}}, 16);
+        if (!mount.usable())
+            QSKIP("needs root to mount a small file system");
+        if (fullDisk)
+            mount.fill();
+        panel.SetLayout("Address 30", false);
+        for (int n = 1; n <= 30; ++n)
+            SetText(panel.CellRtfText(n), QString(400, QLatin1Char('x')));
+        const QString path = mount.file(QStringLiteral("page.FDX"));
+        const QString error = ErrorOf([&] { panel.SaveToFile(path); });
+        QCOMPARE(error, fullDisk ? QStringLiteral("Stream write error")
+                                 : QStringLiteral("Cannot create file ") + path);
+        QCOMPARE(ReadAll(path), old);
+        QStringList entries = mount.entries();
+        entries.removeAll(QStringLiteral(".filler"));
+        QCOMPARE(entries, QStringList{QStringLiteral("page.FDX")});
+        QCOMPARE(panel.LabelsPerPage(), 30); // the page itself is unchanged
+    }
+
+    void saveReplacesAnExistingFile() {
+        const QString path = PathOf("replace.FDX");
+        WriteAll(path, QByteArray(5000, 'z'));
+        TFDXPagePanel panel(nullptr, 96);
+        AddTestLayouts(panel);
+        panel.SetLayout("Ten", false);
+        panel.SaveToFile(path);
+        QCOMPARE(ReadAll(path), panel.SaveToBytes());
+        QCOMPARE(QDir(Dir.path())
+                     .entryList({"replace.FDX*", ".replace.FDX*"}, QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("replace.FDX")});
+    }
+};
+
+TABWRIGHT_TEST(TestPageFile);
+#include "tst_pagefile.moc"

@@ -1,0 +1,208 @@
+#include "PageFixtures.h"
+#include "TestSuite.h"
+
+class TestPageModel : public QObject {
+    Q_OBJECT
+
+    struct Click {
+        TCellRect total, free;
+        int number = 0;
+        TWPRtfStorage* storage = nullptr;
+    };
+
+private slots:
+    void creation() {
+        TFDXPagePanel panel(nullptr, 96);
+        QCOMPARE(panel.LabelsPerPage(), 0);
+        QCOMPARE(panel.SelectedCell(), 0);
+        QCOMPARE(panel.LayoutCount(), 0);
+        QCOMPARE(panel.Magnification(), 100);
+        QCOMPARE(panel.TopMarginNudgeThousandthInches, 0);
+        QCOMPARE(panel.HorizontalSpacingThousandthInches, 0);
+        QCOMPARE(panel.CurrentLayout, TLabelLayoutRecord{});
+        for (int n = 1; n <= TFDXPagePanel::PrintSelectionSize; ++n)
+            QVERIFY(!panel.PrintSelection[n]);
+        QVERIFY(panel.BlankStorage().IsEmpty());
+        QCOMPARE(panel.CellRtfText(1), nullptr);
+    }
+
+    void newPageSizesTheSheet_data() {
+        QTest::addColumn<int>("ppi");
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("96 ppi, 100 %") << 96 << 100 << QSize(816, 1055);
+        QTest::newRow("96 ppi, 60 %") << 96 << 60 << QSize(489, 632);
+        QTest::newRow("96 ppi, 90 %") << 96 << 90 << QSize(734, 949);
+        QTest::newRow("120 ppi, 100 %") << 120 << 100 << QSize(1020, 1319);
+    }
+    void newPageSizesTheSheet() {
+        QFETCH(int, ppi);
+        QFETCH(int, zoom);
+        QFETCH(QSize, size);
+        TFDXPagePanel panel(nullptr, ppi);
+        AddTestLayouts(panel);
+        panel.SetMagnification(zoom);
+        panel.SetLayout("Address 30", false);
+        QCOMPARE(panel.LabelsPerPage(), 30);
+        QCOMPARE(panel.size(), size);
+        for (int n = 1; n <= 30; ++n)
+            QVERIFY(panel.CellRtfText(n) && panel.CellRtfText(n)->IsEmpty());
+        QCOMPARE(panel.CellRtfText(31), nullptr);
+    }
+
+    void magnifyTruncatesLikeTheScreen() {
+        TFDXPagePanel panel(nullptr, 96);
+        panel.SetMagnification(60);
+        QCOMPARE(panel.Magnify(7), 4);
+        QCOMPARE(panel.Magnify(10), 5);
+        panel.SetMagnification(90);
+        QCOMPARE(panel.Magnify(7), 6);
+    }
+
+    void lastMatchWinsAndNameIsKeptAsStored() {
+        TFDXPagePanel panel(nullptr, 96);
+        AddTestLayouts(panel);
+        panel.AddLayout(GridLayout("ADDRESS 30", 5, 6));
+        panel.SetLayout("address 30", false);
+        QCOMPARE(panel.LabelsPerPage(), 30);
+        QCOMPARE(panel.CurrentLayout.NumberAcross, 5);
+        QCOMPARE(panel.LayoutDescription(), QByteArray("ADDRESS 30"));
+    }
+
+    void unknownNameKeepsTheLayoutButRebuildsCells() {
+        TFDXPagePanel panel(nullptr, 96);
+        AddTestLayouts(panel);
+        panel.SetLayout("Ten", false);
+        SetText(panel.CellRtfText(3), "kept");
+        panel.SetLayout("No such layout", true);
+        QCOMPARE(panel.LayoutDescription(), QByteArray("Ten"));
+        QCOMPARE(panel.LabelsPerPage(), 10);
+        QCOMPARE(Text(panel.CellRtfText(3)), QStringLiteral("kept"));
+        panel.SetLayout("No such layout", false);
+        QCOMPARE(panel.LabelsPerPage(), 10);
+        QVERIFY(panel.CellRtfText(3)->IsEmpty());
+    }
+
+    void changeLayoutKeepsWhatFits() {
+        TFDXPagePanel panel(nullptr, 96);
+        AddTestLayouts(panel);
+        panel.SetLayout("Address 30", false);
+        for (int n = 1; n <= 30; ++n)
+            SetText(panel.CellRtfText(n), QString::number(n));
+        panel.SetLayout("Ten", true);
+        QCOMPARE(panel.LabelsPerPage(), 10);
+        for (int n = 1; n <= 10; ++n)
+            QCOMPARE(Text(panel.CellRtfText(n)), QString::number(n));
+        panel.SetLayout("Address 30", true);
+        for (int n = 1; n <= 10; ++n)
+            QCOMPARE(Text(panel.CellRtfText(n)), QString::number(n));
+        for (int n = 11; n <= 30; ++n)
+            QVERIFY2(panel.CellRtfText(n)->IsEmpty(), qPrintable(QString::number(n)));
+    }
+
+    void growingAddsEmptyCells() {
+        TFDXPagePanel panel(nullptr, 96);
+        AddTestLayouts(panel);
+        panel.SetLayout("Ten", false);
+        SetText(panel.CellRtfText(10), "ten");
+        panel.SetLayout("Address 30", true);
+        QCOMPARE(Text(panel.CellRtfText(10)), QStringLiteral("ten"));
+        for (int n = 11; n <= 30; ++n)
+            QVERIFY(panel.CellRtfText(n)->IsEmpty());
+        // A new page starts empty whatever the old one held.
+        panel.SetLayout("Address 30", false);
+        QVERIFY(panel.CellRtfText(10)->IsEmpty());
+    }
+
+    void setLayoutLeavesViewStateAlone() {
+        TFDXPagePanel panel(nullptr, 96);
+        AddTestLayouts(panel);
+        panel.SetLayout("Address 30", false);
+        panel.SetMagnification(70);
+        panel.SetSelectedCell(25);
+        panel.TopMarginNudgeThousandthInches = 5;
+        panel.VerticalSpacingThousandthInches = -3;
+        panel.PrintSelection[25] = true;
+        panel.SetLayout("Ten", true);
+        QCOMPARE(panel.SelectedCell(), 25);
+        QCOMPARE(panel.Magnification(), 70);
+        QCOMPARE(panel.TopMarginNudgeThousandthInches, 5);
+        QCOMPARE(panel.VerticalSpacingThousandthInches, -3);
+        QVERIFY(panel.PrintSelection[25]);
+    }
+
+    void clearingEmptiesCellsAndTheirRectangles() {
+        TFDXPagePanel panel(nullptr, 96);
+        AddTestLayouts(panel);
+        panel.SetLayout("Ten", false);
+        for (int n = 1; n <= 10; ++n) {
+            SetText(panel.CellRtfText(n), "x");
+            panel.CellRects[n].FreeRect = {1, 2, 3, 4};
+        }
+        panel.ClearCellsFrom(6);
+        QCOMPARE(Text(panel.CellRtfText(5)), QStringLiteral("x"));
+        QVERIFY(panel.CellRtfText(6)->IsEmpty());
+        QVERIFY(panel.CellRects[6].FreeRect.IsZero());
+        QVERIFY(!panel.CellRects[5].FreeRect.IsZero());
+        panel.ClearAllCells();
+        for (int n = 1; n <= 10; ++n) {
+            QVERIFY(panel.CellRtfText(n)->IsEmpty());
+            QVERIFY(panel.CellRects[n].FreeRect.IsZero());
+        }
+    }
+
+    void clickCellRaisesTheEvent() {
+        TFDXPagePanel panel(nullptr, 96);
+        AddTestLayouts(panel);
+        panel.SetLayout("Ten", false);
+        panel.ClickCell(3); // no handler: nothing
+        QList<Click> clicks;
+        panel.ClickedInCellEvent = [&](QWidget* canvas, TCellRect total, TCellRect free, int n,
+                                       TWPRtfStorage& storage) {
+            QCOMPARE(canvas, &panel);
+            clicks.append({total, free, n, &storage});
+        };
+        panel.CellRects[3] = {{10, 20, 30, 40}, {11, 21, 29, 39}};
+        panel.ClickCell(3);
+        panel.ClickCell(0);
+        panel.ClickCell(11);
+        QCOMPARE(clicks.size(), 1);
+        QCOMPARE(clicks[0].number, 3);
+        QCOMPARE(clicks[0].total, (TCellRect{10, 20, 30, 40}));
+        QCOMPARE(clicks[0].free, (TCellRect{11, 21, 29, 39}));
+        QCOMPARE(clicks[0].storage, panel.CellRtfText(3));
+    }
+
+    void previousAndNextNeedALaidOutCell() {
+        TFDXPagePanel panel(nullptr, 96);
+        AddTestLayouts(panel);
+        panel.SetLayout("Ten", false);
+        QList<int> opened;
+        panel.ClickedInCellEvent = [&](QWidget*, TCellRect, TCellRect, int n, TWPRtfStorage&) {
+            opened << n;
+        };
+        panel.ClickPreviousCell(1);
+        panel.ClickNextCell(10);
+        panel.ClickNextCell(4); // cell 5 not laid out yet
+        QVERIFY(opened.isEmpty());
+        panel.CellRects[5].FreeRect = {1, 1, 5, 5};
+        panel.CellRects[3].FreeRect = {1, 1, 5, 5};
+        panel.ClickNextCell(4);
+        panel.ClickPreviousCell(4);
+        QCOMPARE(opened, (QList<int>{5, 3}));
+    }
+
+    void magnificationWriteWithSameValueDoesNothing() {
+        TFDXPagePanel panel(nullptr, 96);
+        AddTestLayouts(panel);
+        panel.SetLayout("Ten", false);
+        const QSize before = panel.size();
+        panel.SetMagnification(100);
+        QCOMPARE(panel.size(), before);
+        panel.SetMagnification(80);
+        QCOMPARE(panel.size(), QSize(652, 843));
+    }
+};
+
+TABWRIGHT_TEST(TestPageModel);
+#include "tst_pagemodel.moc"
