@@ -95,6 +95,8 @@ int TProfileFile::Document::FindEntry(const QString& section, const QString& key
 TProfileFile::TProfileFile(QString fileName) : Name(std::move(fileName)) {}
 
 TProfileFile::Document TProfileFile::Load() const {
+    if (Pending)
+        return *Pending;
     QFile file(Name);
     if (!file.open(QIODevice::ReadOnly))
         return {}; // missing or unreadable: every value takes its default
@@ -102,6 +104,8 @@ TProfileFile::Document TProfileFile::Load() const {
 }
 
 TProfileFile::Document TProfileFile::LoadForChange() const {
+    if (Pending)
+        return *Pending;
     // A file that exists but cannot be read must not be replaced by one holding
     // only the value being written.
     QFile file(Name);
@@ -113,6 +117,10 @@ TProfileFile::Document TProfileFile::LoadForChange() const {
 }
 
 void TProfileFile::Store(const Document& document) {
+    if (Pending) {
+        *Pending = document;
+        return;
+    }
     if (!WriteFileAtomically(Name, document.Serialize()).ok())
         throw Failure(QStringLiteral("Unable to write to %1").arg(Name));
 }
@@ -223,4 +231,19 @@ void TProfileFile::EraseSection(const QString& section) {
         return;
     doc.lines = std::move(kept);
     Store(doc);
+}
+
+TProfileFile::Batch::Batch(TProfileFile& file) : File(file) {
+    Q_ASSERT(!File.Pending);
+    File.Pending = File.LoadForChange();
+}
+
+TProfileFile::Batch::~Batch() {
+    File.Pending.reset();
+}
+
+void TProfileFile::Batch::Commit() {
+    Document document = std::move(*File.Pending);
+    File.Pending.reset();
+    File.Store(document);
 }

@@ -5,6 +5,8 @@
 #include <QPair>
 #include <QString>
 
+#include <optional>
+
 // An INI-style settings file that other programs' profile files can share: sections
 // and keys compared without regard to case, values trimmed, "0x" hexadecimal
 // integers, booleans as 1/0, and every line it does not change (comments, unknown
@@ -33,6 +35,21 @@ public:
     // the first.
     QList<QPair<QString, QString>> ReadSectionValues(const QString& section) const;
     void EraseSection(const QString& section);
+
+    // Writes made while a batch is open are kept in memory and reach the disk at once
+    // when it is committed (one atomic replace instead of one per value). A batch
+    // left without Commit writes nothing.
+    class Batch {
+    public:
+        explicit Batch(TProfileFile& file);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        void Commit(); // throws Failure("Unable to write to <file>")
+
+    private:
+        TProfileFile& File;
+    };
 
     // The text form of a settings integer: decimal, or hexadecimal after 0x/0X;
     // anything else (or a value beyond 32 bits) gives the default.
@@ -65,4 +82,5 @@ private:
     void Store(const Document& document);
 
     QString Name;
+    std::optional<Document> Pending; // the open batch's state of the file
 };

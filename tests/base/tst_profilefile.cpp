@@ -192,6 +192,26 @@ private slots:
         QVERIFY(!disk.entries().join(' ').contains(QStringLiteral("TABWR.ini.")));
     }
 
+    void batchWritesOnceAtCommit() {
+        WriteAll(Path(), "[Zooming]\nMain=90\n");
+        TProfileFile ini(Path());
+        {
+            TProfileFile::Batch batch(ini);
+            ini.WriteInteger("Zooming", "Main", 80);
+            ini.WriteInteger("Zooming", "Prop", 30);
+            QCOMPARE(ini.ReadInteger("Zooming", "Main", 0), 80); // the batch's state
+            QCOMPARE(ReadAll(Path()), QByteArray("[Zooming]\nMain=90\n"));
+            batch.Commit();
+        }
+        QCOMPARE(ReadAll(Path()), QByteArray("[Zooming]\nMain=80\nProp=30\n"));
+        {
+            TProfileFile::Batch abandoned(ini);
+            ini.EraseSection("Zooming");
+        }
+        QCOMPARE(ReadAll(Path()), QByteArray("[Zooming]\nMain=80\nProp=30\n"));
+        QCOMPARE(ini.ReadInteger("Zooming", "Main", 0), 80);
+    }
+
     void parserIsTolerant() {
         // Damaged input never crashes and keeps every byte on a rewrite.
         static const char bytes[] = "\xEF\xBB\xBF[Open\n=novalue\n\xFF\xFE\x00\x01=\x80\n[]\nk=v";

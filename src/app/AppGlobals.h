@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QLatin1StringView>
+
+// Program-wide values, fixed at start.
+namespace App {
+inline constexpr QLatin1StringView GlobalApplicationName{"Tabwright"};
+inline constexpr QLatin1StringView GlobalApplicationPrefix{"TABWR"};
+inline constexpr QLatin1StringView GlobalFileExtension{"FDX"};
+inline constexpr QLatin1StringView GlobalFileDescription{"Label Page File"};
+inline constexpr QLatin1StringView GlobalLayoutLibraryName{"TABWR.LLO"};
+inline constexpr QLatin1StringView Version{"2.8"};
+
+// Help context numbers of the dialogs.
+inline constexpr int HelpLayoutSelection = 1001;
+inline constexpr int HelpLabelSelection = 1002;
+inline constexpr int HelpPrinterFineTuning = 1003;
+inline constexpr int HelpSymbolPicker = 1004;
+
+// Dialog results.
+inline constexpr int ResultOk = 1;
+inline constexpr int ResultCancel = 2;
+inline constexpr int ResultPrint = 99;
+} // namespace App
+
+// The printer corrections in thousandths of an inch, read from and written to the
+// preferences, edited by the fine-tuning dialog and copied into the page to print.
+struct TPrinterCorrections {
+    int TopMarginNudge = 0;
+    int LeftMarginNudge = 0;
+    int VerticalSpacing = 0;
+    int HorizontalSpacing = 0;
+    bool operator==(const TPrinterCorrections&) const = default;
+};

@@ -1,0 +1,585 @@
+#include "MainForm.h"
+
+#include "HelpViewer.h"
+#include "ProgramPicture.h"
+#include "WindowOperations.h"
+#include "base/Failure.h"
+#include "base/ProfileFile.h"
+#include "layouts/LayoutLibrary.h"
+#include "page/FDXPagePanel.h"
+#include "richtext/WPToolBar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString SectionZooming = QStringLiteral("Zooming");
+const QString SectionPrinter = QStringLiteral("Printer");
+const QString SectionDefaultFont = QStringLiteral("Default Font");
+const QString SectionHints = QStringLiteral("Hints");
+const QString SectionOnline = QStringLiteral("Online");
+
+// Design size and place of the main window, before the saved placement applies.
+constexpr QRect DesignGeometry(177, 95, 620, 450);
+
+QToolButton* PictureButton(QWidget* parent, const QString& iconName,
+                           QStyle::StandardPixmap fallback, const QString& hint) {
+    auto* button = new QToolButton(parent);
+    QIcon icon = QIcon::fromTheme(iconName);
+    if (icon.isNull())
+        icon = parent->style()->standardIcon(fallback);
+    button->setIcon(icon);
+    button->setToolTip(hint);
+    button->setAccessibleName(hint);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+QPushButton* TextButton(QWidget* parent, const QString& caption, const QColor& colour,
+                        const QString& hint) {
+    auto* button = new QPushButton(caption, parent);
+    QFont font = button->font();
+    font.setBold(true);
+    button->setFont(font);
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::ButtonText, colour);
+    button->setPalette(palette);
+    button->setToolTip(hint);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->hide();
+    return button;
+}
+
+} // namespace
+
+TMainForm::TMainForm(const TProgramContext& context, QWidget* parent)
+    : QMainWindow(parent), Context(context),
+      ScreenPpi(context.ScreenPixelsPerInch > 0 ? context.ScreenPixelsPerInch
+                                                : WindowOperations::PrimaryScreenPixelsPerInch()),
+      Screen(context.Screen.isEmpty() ? WindowOperations::PrimaryScreenGeometry() : context.Screen),
+      Settings(std::make_unique<TProfileFile>(SettingsFileName())) {
+    Q_ASSERT(Context.UI);
+    setObjectName(QStringLiteral("TMainForm"));
+    // FormCreate, step 1.
+    FirstActivation = true;
+    Modified = false;
+    InChange = false;
+    setWindowIcon(ProgramIcon());
+    CurrentFileName.clear();
+    EditorLoaded = false;
+    setGeometry(DesignGeometry);
+
+    CreateEditorArea();
+    CreateMenus();
+    CreateToolStrip();
+
+    // Step 2.
+    FolioPanel->hide();
+    FolioPanel->move(5, 5);
+    CurrentCell = 0;
+
+    // Step 3.
+    RunGuarded([this] { LoadPreferences(); });
+    SetModified(false);
+    FolioPanel->SetMagnification(ZoomMain);
+
+    // Step 4: the recent-files list is created here and attached to the File menu.
+
+    // Step 5 (the 1200 ms tool-tip delay is the application style's, see main).
+    ApplyHints();
+
+    // Step 6: the application-wide key hook; it also switches tool tips off.
+    qApp->installEventFilter(this);
+
+    // Step 8.
+    mnuOnline->menuAction()->setVisible(true);
+    UpdateControls();
+    UpdateCaption();
+}
+
+TMainForm::~TMainForm() {
+    qApp->removeEventFilter(this);
+}
+
+QString TMainForm::SettingsFileName() const {
+    return WindowOperations::SettingsFileName(Context.ProgramFolder);
+}
+
+void TMainForm::CreateEditorArea() {
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* strip = new QWidget(central);
+    strip->setObjectName(QStringLiteral("Panel3"));
+    strip->setFixedHeight(27);
+    column->addWidget(strip);
+
+    ScrollBox2 = new QScrollArea(central);
+    ScrollBox2->setObjectName(QStringLiteral("ScrollBox2"));
+    ScrollBox2->setFrameShape(QFrame::NoFrame);
+    ScrollBox2->setBackgroundRole(QPalette::Button);
+    ScrollBox2->setWidgetResizable(false);
+    ScrollContents = new QWidget;
+    ScrollContents->setBackgroundRole(QPalette::Button);
+    ScrollContents->setAutoFillBackground(true);
+    FolioPanel = new TFDXPagePanel(ScrollContents, ScreenPpi);
+    FolioPanel->setObjectName(QStringLiteral("FolioPanel"));
+    FolioPanel->installEventFilter(this); // follow its size
+    WPRichText1 = new TWPRichText(ScrollContents);
+    WPRichText1->setObjectName(QStringLiteral("WPRichText1"));
+    WPRichText1->SetScreenPixelsPerInch(ScreenPpi);
+    WPRichText1->hide();
+    ScrollContents->resize(10, 10);
+    ScrollBox2->setWidget(ScrollContents);
+
+    WPToolBar1 = new TWPToolBar(WPRichText1, central);
+    WPToolBar1->setObjectName(QStringLiteral("WPToolBar1"));
+    WPToolBar1->setEnabled(false);
+    column->addWidget(WPToolBar1);
+    column->addWidget(ScrollBox2, 1);
+    setCentralWidget(central);
+}
+
+void TMainForm::CreateToolStrip() {
+    QWidget* strip = centralWidget()->findChild<QWidget*>(QStringLiteral("Panel3"));
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(4, 1, 4, 1);
+    row->setSpacing(1);
+    auto group = [row] { row->addSpacing(8); };
+
+    ZoomPlusButton = PictureButton(strip, QStringLiteral("zoom-in"), QStyle::SP_ArrowUp,
+                                   QStringLiteral("Zoom In"));
+    ZoomMinusButton = PictureButton(strip, QStringLiteral("zoom-out"), QStyle::SP_ArrowDown,
+                                    QStringLiteral("Zoom Out"));
+    row->addWidget(ZoomPlusButton);
+    row->addWidget(ZoomMinusButton);
+    group();
+    Printbutton = PictureButton(strip, QStringLiteral("document-print"),
+                                QStyle::SP_DialogSaveButton, QStringLiteral("Print the page"));
+    row->addWidget(Printbutton);
+    group();
+    ReplicateOnebutton = PictureButton(strip, QStringLiteral("go-next"), QStyle::SP_ArrowRight,
+                                       QStringLiteral("Clone current label to next label"));
+    ReplicateAllbutton =
+        PictureButton(strip, QStringLiteral("edit-select-all"), QStyle::SP_FileDialogListView,
+                      QStringLiteral("Clone current label to all labels"));
+    row->addWidget(ReplicateOnebutton);
+    row->addWidget(ReplicateAllbutton);
+    group();
+    GetSymbolbutton =
+        PictureButton(strip, QStringLiteral("insert-text"), QStyle::SP_FileDialogDetailedView,
+                      QStringLiteral("Insert a Symbol into the selected label"));
+    row->addWidget(GetSymbolbutton);
+    row->addStretch(1);
+
+    auto* right = new QWidget(strip);
+    right->setObjectName(QStringLiteral("Panel1"));
+    right->setFixedWidth(140);
+    auto* buttons = new QHBoxLayout(right);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    Savebutton = TextButton(right, QStringLiteral("&Save"), QColor(0, 128, 0),
+                            QStringLiteral("Save changes to the page"));
+    CancelButton = TextButton(right, QStringLiteral("&Cancel"), QColor(192, 0, 0),
+                              QStringLiteral("Cancel all changes"));
+    buttons->addWidget(Savebutton);
+    buttons->addWidget(CancelButton);
+    row->addWidget(right);
+
+    for (QToolButton* button : {ZoomPlusButton, ZoomMinusButton, Printbutton, ReplicateOnebutton,
+                                ReplicateAllbutton, GetSymbolbutton})
+        button->setFixedSize(25, 24);
+
+    auto later = [this] { NotYetAvailable(); };
+    for (QAbstractButton* button :
+         {static_cast<QAbstractButton*>(ZoomPlusButton),
+          static_cast<QAbstractButton*>(ZoomMinusButton),
+          static_cast<QAbstractButton*>(Printbutton),
+          static_cast<QAbstractButton*>(ReplicateOnebutton),
+          static_cast<QAbstractButton*>(ReplicateAllbutton),
+          static_cast<QAbstractButton*>(GetSymbolbutton), static_cast<QAbstractButton*>(Savebutton),
+          static_cast<QAbstractButton*>(CancelButton)})
+        connect(button, &QAbstractButton::clicked, this, later);
+}
+
+void TMainForm::CreateMenus() {
+    auto add = [this](QMenu* menu, const QString& caption, auto handler) {
+        QAction* action = menu->addAction(caption);
+        connect(action, &QAction::triggered, this,
+                [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); });
+        return action;
+    };
+
+    FileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+    New1 = add(FileMenu, QStringLiteral("&New "), &TMainForm::NotYetAvailable);
+    Open1 = add(FileMenu, QStringLiteral("&Open"), &TMainForm::NotYetAvailable);
+    mnuChangeLayout = add(FileMenu, QStringLiteral("Change Layout"), &TMainForm::NotYetAvailable);
+    mnuLayoutInfo = add(FileMenu, QStringLiteral("Layout Info"), &TMainForm::NotYetAvailable);
+    mnuSave = add(FileMenu, QStringLiteral("&Save "), &TMainForm::NotYetAvailable);
+    mnuSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    mnuSaveAs = add(FileMenu, QStringLiteral("Save &As..."), &TMainForm::NotYetAvailable);
+    mnuCancelChanges =
+        add(FileMenu, QStringLiteral("&Cancel Changes"), &TMainForm::NotYetAvailable);
+    mnuClearAllCellContents =
+        add(FileMenu, QStringLiteral("Clear &All Cell Contents"), &TMainForm::NotYetAvailable);
+    DefaultEditorFont1 =
+        add(FileMenu, QStringLiteral("&Default Editor Font"), &TMainForm::DefaultEditorFont1Click);
+    mnuPrintPage = add(FileMenu, QStringLiteral("P&rint Page"), &TMainForm::NotYetAvailable);
+    mnuPrintSetup = add(FileMenu, QStringLiteral("Print Set&up"), &TMainForm::NotYetAvailable);
+    mnuPrinterFindtuning =
+        add(FileMenu, QStringLiteral("Printer Fine Tuning"), &TMainForm::NotYetAvailable);
+    Exit1 = FileMenu->addAction(QStringLiteral("E&xit"));
+    connect(Exit1, &QAction::triggered, this, &QWidget::close);
+
+    HelpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
+    Contents1 = add(HelpMenu, QStringLiteral("&Contents"), &TMainForm::Contents1Click);
+    Contents1->setShortcut(QKeySequence::HelpContents);
+    SearchforHelpOn1 =
+        add(HelpMenu, QStringLiteral("Search for Help On..."), &TMainForm::SearchforHelpOn1Click);
+    HelponHelp1 = add(HelpMenu, QStringLiteral("Help on Help"), &TMainForm::HelponHelp1Click);
+    mnuShowHint = add(HelpMenu, QStringLiteral("&Show Hints"), &TMainForm::mnushowHintClick);
+    mnuShowHint->setCheckable(true);
+    mnuShowHint->setChecked(true);
+    About1 = add(HelpMenu, QStringLiteral("&About"), &TMainForm::About1Click);
+
+    mnuOnline = menuBar()->addMenu(QStringLiteral("Online"));
+    VisitOurInternetWebsite1 = add(mnuOnline, QStringLiteral("Visit Our Internet Website"),
+                                   &TMainForm::VisitOurInternetWebsite1Click);
+    mnuOnline->menuAction()->setVisible(false);
+
+    WPPopupMenu = new QMenu(this);
+    ClearContents1 =
+        add(WPPopupMenu, QStringLiteral("Clear Contents"), &TMainForm::NotYetAvailable);
+    CopyToNext1 = add(WPPopupMenu, QStringLiteral("Copy Contents to Next Label"),
+                      &TMainForm::NotYetAvailable);
+    CopyToAll1 = add(WPPopupMenu, QStringLiteral("Copy Contents to All Labels"),
+                     &TMainForm::NotYetAvailable);
+    WPRichText1->SetPopupMenu(WPPopupMenu);
+}
+
+// The application's general error report: a failure no command caught is shown and
+// the program goes on.
+void TMainForm::RunGuarded(const std::function<void()>& command) {
+    try {
+        command();
+    } catch (const Failure& failure) {
+        WindowOperations::EndBusy();
+        UI().ShowError(this, failure.text());
+    }
+}
+
+void TMainForm::NotYetAvailable() {
+    Inform(QStringLiteral("This command is not yet available."));
+    UpdateControls();
+}
+
+void TMainForm::Inform(const QString& text) {
+    UI().Inform(this, text);
+}
+
+bool TMainForm::Confirm(const QString& text, const QString& caption) {
+    return UI().Confirm(this, text, caption);
+}
+
+bool TMainForm::CheckPrinter(bool report) {
+    return WindowOperations::CheckPrinter(report, UI(), this);
+}
+
+void TMainForm::CentreDialog(QWidget* form) {
+    WindowOperations::CentreDialog(form, this, Screen);
+}
+
+void TMainForm::SetModified(bool flag) {
+    if (flag == Modified)
+        return;
+    Modified = flag;
+    UpdateControls();
+}
+
+void TMainForm::UpdateControls() {
+    const bool pageShown = !FolioPanel->isHidden();
+    const bool editorShown = !WPRichText1->isHidden();
+    const bool named = !CurrentFileName.isEmpty();
+
+    mnuSave->setEnabled(named);
+    WPToolBar1->setEnabled(pageShown && editorShown);
+    const bool toolbar = WPToolBar1->isEnabled();
+    ReplicateOnebutton->setEnabled(toolbar);
+    ReplicateAllbutton->setEnabled(toolbar);
+    GetSymbolbutton->setEnabled(toolbar);
+    for (QAction* action :
+         {mnuSaveAs, mnuLayoutInfo, mnuPrintSetup, mnuChangeLayout, mnuClearAllCellContents})
+        action->setEnabled(pageShown);
+    ZoomPlusButton->setEnabled(pageShown);
+    ZoomMinusButton->setEnabled(pageShown);
+    mnuPrintPage->setEnabled(pageShown && PrinterAvailable);
+    Printbutton->setEnabled(mnuPrintPage->isEnabled());
+    mnuCancelChanges->setEnabled(pageShown && named);
+    Savebutton->setVisible(Modified);
+    CancelButton->setVisible(Modified && named);
+}
+
+void TMainForm::UpdateCaption() {
+    QString caption = App::GlobalApplicationName + QLatin1Char(' ');
+    if (!CurrentFileName.isEmpty())
+        caption += QStringLiteral("  [") + QFileInfo(CurrentFileName).fileName() + QLatin1Char(']');
+    caption += QStringLiteral("    [") + QString::number(FolioPanel->Magnification()) +
+               QStringLiteral("%]");
+    setWindowTitle(caption);
+}
+
+void TMainForm::LoadPreferences() {
+    TProfileFile& ini = *Settings;
+    ZoomMain = ini.ReadInteger(SectionZooming, QStringLiteral("Main"), 100);
+    ZoomProp = ini.ReadInteger(SectionZooming, QStringLiteral("Prop"), 30);
+    Corrections.TopMarginNudge =
+        ini.ReadInteger(SectionPrinter, QStringLiteral("TopMarginNudge"), 0);
+    Corrections.LeftMarginNudge =
+        ini.ReadInteger(SectionPrinter, QStringLiteral("LeftMarginNudge"), 0);
+    Corrections.VerticalSpacing =
+        ini.ReadInteger(SectionPrinter, QStringLiteral("VerticalSpacing"), 0);
+    Corrections.HorizontalSpacing =
+        ini.ReadInteger(SectionPrinter, QStringLiteral("HorizontalSpacing"), 0);
+    DefaultFont.Name =
+        ini.ReadString(SectionDefaultFont, QStringLiteral("Name"), QStringLiteral("Arial"));
+    DefaultFont.Size = ini.ReadInteger(SectionDefaultFont, QStringLiteral("Size"), 10);
+    DefaultFont.Bold = ini.ReadBool(SectionDefaultFont, QStringLiteral("Bold"), false);
+    DefaultFont.Italic = ini.ReadBool(SectionDefaultFont, QStringLiteral("Italic"), false);
+    DefaultFont.Underline = ini.ReadBool(SectionDefaultFont, QStringLiteral("Underline"), false);
+    DefaultFont.Strikeout = ini.ReadBool(SectionDefaultFont, QStringLiteral("Strikeout"), false);
+    DefaultFont.Color = ini.ReadInteger(SectionDefaultFont, QStringLiteral("Color"), 0);
+    HintsOn = ini.ReadBool(SectionHints, QStringLiteral("On"), true);
+    ApplyHints();
+    UpdateControls();
+}
+
+void TMainForm::SavePreferences() {
+    TProfileFile& ini = *Settings;
+    TProfileFile::Batch batch(ini);
+    ini.WriteInteger(SectionZooming, QStringLiteral("Main"), ZoomMain);
+    ini.WriteInteger(SectionZooming, QStringLiteral("Prop"), ZoomProp);
+    ini.WriteString(SectionDefaultFont, QStringLiteral("Name"), DefaultFont.Name);
+    ini.WriteInteger(SectionDefaultFont, QStringLiteral("Size"), DefaultFont.Size);
+    ini.WriteBool(SectionDefaultFont, QStringLiteral("Bold"), DefaultFont.Bold);
+    ini.WriteBool(SectionDefaultFont, QStringLiteral("Italic"), DefaultFont.Italic);
+    ini.WriteBool(SectionDefaultFont, QStringLiteral("Underline"), DefaultFont.Underline);
+    ini.WriteBool(SectionDefaultFont, QStringLiteral("Strikeout"), DefaultFont.Strikeout);
+    ini.WriteInteger(SectionDefaultFont, QStringLiteral("Color"), DefaultFont.Color);
+    ini.WriteInteger(SectionPrinter, QStringLiteral("TopMarginNudge"), Corrections.TopMarginNudge);
+    ini.WriteInteger(SectionPrinter, QStringLiteral("LeftMarginNudge"),
+                     Corrections.LeftMarginNudge);
+    ini.WriteInteger(SectionPrinter, QStringLiteral("VerticalSpacing"),
+                     Corrections.VerticalSpacing);
+    ini.WriteInteger(SectionPrinter, QStringLiteral("HorizontalSpacing"),
+                     Corrections.HorizontalSpacing);
+    HintsOn = mnuShowHint->isChecked();
+    ini.WriteBool(SectionHints, QStringLiteral("On"), HintsOn);
+    batch.Commit();
+}
+
+void TMainForm::ApplyHints() {
+    // Tool tips are switched for the whole application by the event filter.
+    mnuShowHint->setChecked(HintsOn);
+}
+
+void TMainForm::mnushowHintClick() {
+    // The action has toggled its tick already; the tick is the new state.
+    HintsOn = mnuShowHint->isChecked();
+    SavePreferences();
+    ApplyHints();
+}
+
+QString TMainForm::PlacementSection() const {
+    QString section = objectName() + QStringLiteral("_Placement");
+    if (ScreenPpi > 96)
+        section += QString::number(ScreenPpi);
+    return section;
+}
+
+void TMainForm::LoadWindowPlacement() {
+    const QString section = PlacementSection();
+    TProfileFile& ini = *Settings;
+    int left = ini.ReadInteger(section, QStringLiteral("Left"), 0);
+    int top = ini.ReadInteger(section, QStringLiteral("Top"), 0);
+    int right = ini.ReadInteger(section, QStringLiteral("Right"), 0);
+    int bottom = ini.ReadInteger(section, QStringLiteral("Bottom"), 0);
+    bool maximise = ini.ReadBool(section, QStringLiteral("Maximized"), isMaximized());
+    if (bottom != 0) {
+        // Too large for this screen: moved left and up, not shrunk, but for the edge.
+        const int screenRight = Screen.left() + Screen.width();
+        const int screenBottom = Screen.top() + Screen.height();
+        if (right > screenRight) {
+            left -= right - screenRight;
+            right = screenRight;
+        }
+        if (bottom > screenBottom) {
+            top -= bottom - screenBottom;
+            bottom = screenBottom;
+        }
+        setGeometry(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
+    } else {
+        CentreDialog(this);
+        maximise = true;
+    }
+    if (maximise)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    SaveWindowPlacement();
+}
+
+void TMainForm::SaveWindowPlacement() {
+    const QString section = PlacementSection();
+    const QRect normal = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+    const QRect rect = normal.isValid() ? normal : geometry();
+    TProfileFile& ini = *Settings;
+    TProfileFile::Batch batch(ini);
+    ini.WriteInteger(section, QStringLiteral("Left"), rect.left());
+    ini.WriteInteger(section, QStringLiteral("Top"), rect.top());
+    ini.WriteInteger(section, QStringLiteral("Right"), rect.left() + rect.width());
+    ini.WriteInteger(section, QStringLiteral("Bottom"), rect.top() + rect.height());
+    ini.WriteBool(section, QStringLiteral("Maximized"), isMaximized());
+    batch.Commit();
+}
+
+void TMainForm::FormActivate() {
+    if (!FirstActivation)
+        return;
+    FirstActivation = false;
+    // 1. The layout library; a failure is told once and the start goes on.
+    LoadLLOFile(ProgramFolder(), FolioPanel->Layouts,
+                [this](const QString& text) { UI().ShowError(this, text); });
+    // 2, 3. Each step goes on after a refused settings write, which is reported.
+    RunGuarded([this] { LoadWindowPlacement(); });
+    RunGuarded([this] { LoadPreferences(); });
+    UpdateControls();
+    // 4.
+    PrinterAvailable = CheckPrinter(false);
+    // 5: the most recent page is reopened here.
+    // 6.
+    QCoreApplication::processEvents();
+    FolioPanel->setVisible(!CurrentFileName.isEmpty());
+    // 7.
+    SetModified(false);
+    UpdateControls();
+    UpdateCaption();
+}
+
+bool TMainForm::FormCloseQuery() {
+    // The question about unsaved changes comes here; it never refuses the close.
+    return true;
+}
+
+bool TMainForm::FormClose() {
+    try {
+        ZoomMain = FolioPanel->Magnification();
+        SavePreferences();
+        SaveWindowPlacement();
+    } catch (const Failure& failure) {
+        // A refused settings write keeps the window open.
+        UI().ShowError(this, failure.text());
+        return false;
+    }
+    hide();
+    return true;
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    if (!FormCloseQuery() || !FormClose()) {
+        event->ignore();
+        return;
+    }
+    if (Help)
+        Help->close();
+    event->accept();
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (FirstActivation)
+        QTimer::singleShot(0, this, &TMainForm::FormActivate);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == FolioPanel && event->type() == QEvent::Resize) {
+        ScrollContents->resize(FolioPanel->width() + 10, FolioPanel->height() + 10);
+        return false;
+    }
+    if (event->type() == QEvent::ToolTip && !HintsOn)
+        return true; // tool tips off for the whole application
+    return QMainWindow::eventFilter(watched, event);
+}
+
+THelpViewer* TMainForm::HelpViewer() {
+    if (!Help) {
+        Help = new THelpViewer(ProgramFolder() + QStringLiteral("help"), this);
+        Help->setWindowFlag(Qt::Window);
+    }
+    return Help;
+}
+
+void TMainForm::ShowContextHelp(int contextNumber) {
+    HelpViewer()->ShowTopic(contextNumber);
+}
+void TMainForm::Contents1Click() {
+    HelpViewer()->ShowContents();
+}
+void TMainForm::SearchforHelpOn1Click() {
+    HelpViewer()->ShowKeywordSearch(QString());
+}
+void TMainForm::HelponHelp1Click() {
+    HelpViewer()->ShowHelpOnHelp();
+}
+
+void TMainForm::About1Click() {
+    UI().ShowAbout(this);
+}
+
+QString TMainForm::WebsiteAddress() const {
+    return Settings->ReadString(SectionOnline, QStringLiteral("Address"), QString());
+}
+
+void TMainForm::VisitOurInternetWebsite1Click() {
+    const QString address = WebsiteAddress();
+    const QUrl url(address, QUrl::StrictMode);
+    if (address.isEmpty()) {
+        Inform(QStringLiteral("No web site address is set.\rAdd a line Address=https://... to the "
+                              "section [Online] of the settings file %1.")
+                   .arg(SettingsFileName()));
+        return;
+    }
+    // Only web addresses: a settings value must not start programs or open files.
+    if (!url.isValid() ||
+        (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
+        Inform(
+            QStringLiteral("The web site address \"%1\" in the settings file %2 is not an http or "
+                           "https address.")
+                .arg(address, SettingsFileName()));
+        return;
+    }
+    if (!QDesktopServices::openUrl(url))
+        Inform(QStringLiteral("Unable to open %1 in the web browser.").arg(address));
+}
+
+void TMainForm::DefaultEditorFont1Click() {
+    LoadPreferences();
+    TDefaultFont chosen = DefaultFont;
+    if (UI().ChooseDefaultFont(this, chosen)) {
+        DefaultFont = chosen;
+        SavePreferences();
+    }
+    // Applying the font to the open label comes with cell editing.
+    UpdateControls();
+}

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "AppGlobals.h"
+#include "ProgramContext.h"
+#include "UserInterface.h"
+#include "richtext/WPRichText.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class QAction;
+class QMenu;
+class QScrollArea;
+class QToolButton;
+class QPushButton;
+class TFDXPagePanel;
+class THelpViewer;
+class TProfileFile;
+class TWPRtfStorage;
+class TWPToolBar;
+struct TCellRect;
+
+// The main window: menus, tool strip, formatting toolbar, and the scroll box
+// holding the page view with the label editor laid over it.
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TMainForm(const TProgramContext& context, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // --- state ---------------------------------------------------------------
+    bool FirstActivation = true;
+    bool InChange = false;
+    TDefaultFont DefaultFont;
+    bool HintsOn = true;
+    bool Modified = false;
+    bool EditorLoaded = false;
+    bool PrinterAvailable = false;
+    QString CurrentFileName;
+    TWPRtfStorage* EditCellStorage = nullptr;
+    int SavedCaretPosition = 0;
+    TWPWritingAttr SavedAttributes;
+    bool Editing = false;
+    int CurrentCell = 0;
+    int ZoomMain = 100;
+    int ZoomProp = 30;
+    TPrinterCorrections Corrections;
+
+    // --- parts ----------------------------------------------------------------
+    TFDXPagePanel* FolioPanel = nullptr;
+    TWPRichText* WPRichText1 = nullptr;
+    TWPToolBar* WPToolBar1 = nullptr;
+    QScrollArea* ScrollBox2 = nullptr;
+    QWidget* ScrollContents = nullptr;
+    QMenu* FileMenu = nullptr;
+    QMenu* HelpMenu = nullptr;
+    QMenu* mnuOnline = nullptr;
+    QMenu* WPPopupMenu = nullptr;
+
+    QAction* New1 = nullptr;
+    QAction* Open1 = nullptr;
+    QAction* mnuChangeLayout = nullptr;
+    QAction* mnuLayoutInfo = nullptr;
+    QAction* mnuSave = nullptr;
+    QAction* mnuSaveAs = nullptr;
+    QAction* mnuCancelChanges = nullptr;
+    QAction* mnuClearAllCellContents = nullptr;
+    QAction* DefaultEditorFont1 = nullptr;
+    QAction* mnuPrintPage = nullptr;
+    QAction* mnuPrintSetup = nullptr;
+    QAction* mnuPrinterFindtuning = nullptr;
+    QAction* Exit1 = nullptr;
+    QAction* Contents1 = nullptr;
+    QAction* SearchforHelpOn1 = nullptr;
+    QAction* HelponHelp1 = nullptr;
+    QAction* mnuShowHint = nullptr;
+    QAction* About1 = nullptr;
+    QAction* VisitOurInternetWebsite1 = nullptr;
+    QAction* ClearContents1 = nullptr;
+    QAction* CopyToNext1 = nullptr;
+    QAction* CopyToAll1 = nullptr;
+
+    QToolButton* ZoomPlusButton = nullptr;
+    QToolButton* ZoomMinusButton = nullptr;
+    QToolButton* Printbutton = nullptr;
+    QToolButton* ReplicateOnebutton = nullptr;
+    QToolButton* ReplicateAllbutton = nullptr;
+    QToolButton* GetSymbolbutton = nullptr;
+    QPushButton* Savebutton = nullptr;
+    QPushButton* CancelButton = nullptr;
+
+    // --- shared operations -----------------------------------------------------
+    const QString& ProgramFolder() const { return Context.ProgramFolder; }
+    QString SettingsFileName() const;
+    int ScreenPixelsPerInch() const { return ScreenPpi; }
+    const QRect& ScreenRect() const { return Screen; }
+    TUserInterface& UI() const { return *Context.UI; }
+    void Inform(const QString& text);
+    bool Confirm(const QString& text, const QString& caption);
+    bool CheckPrinter(bool report);
+    void CentreDialog(QWidget* form);
+    void ShowContextHelp(int contextNumber);
+
+    void SetModified(bool flag);
+    void UpdateControls();
+    void UpdateCaption();
+    void LoadPreferences();
+    void SavePreferences();
+    void LoadWindowPlacement();
+    void SaveWindowPlacement();
+
+    // The start and end of the window's life.
+    void FormActivate();
+    bool FormCloseQuery();
+    bool FormClose();
+
+    // Menu commands.
+    void mnushowHintClick();
+    void Contents1Click();
+    void SearchforHelpOn1Click();
+    void HelponHelp1Click();
+    void About1Click();
+    void VisitOurInternetWebsite1Click();
+    void DefaultEditorFont1Click();
+    void NotYetAvailable();
+
+    // The address "Visit Our Internet Website" opens: section "Online", key "Address".
+    QString WebsiteAddress() const;
+
+    THelpViewer* HelpViewer();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateMenus();
+    void CreateToolStrip();
+    void CreateEditorArea();
+    void ApplyHints();
+    void RunGuarded(const std::function<void()>& command);
+    QString PlacementSection() const;
+
+    TProgramContext Context;
+    int ScreenPpi = 96;
+    QRect Screen;
+    std::unique_ptr<TProfileFile> Settings;
+    THelpViewer* Help = nullptr;
+};

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+class TFDXPagePanel;
+
+// The default editor font as the preferences keep it.
+struct TDefaultFont {
+    QString Name = QStringLiteral("Arial");
+    int Size = 10;
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+    bool Strikeout = false;
+    int Color = 0; // 0x00BBGGRR
+    bool operator==(const TDefaultFont&) const = default;
+};
+
+// A file dialog's settings.
+struct TFileDialogRequest {
+    QString Title;
+    QString Folder;
+    QString DefaultExtension; // without the dot
+    QString FilterName;       // "Label Page File"
+    QString FilterExtension;  // "FDX": matched in any letter case
+    QString ProposedName;     // save dialogs: the name to start with
+};
+
+// Everything the main window asks of the user goes through this seam: the program
+// implements it with the real dialogs, tests with a scripted double.
+class TUserInterface {
+public:
+    virtual ~TUserInterface() = default;
+
+    // An information box ("Information", one OK button); a carriage return starts a
+    // new line.
+    virtual void Inform(QWidget* parent, const QString& text) = 0;
+    // A Yes/No question with the question icon; true for Yes.
+    virtual bool Confirm(QWidget* parent, const QString& text, const QString& caption) = 0;
+    // An error no command caught, shown by the application's general error report.
+    virtual void ShowError(QWidget* parent, const QString& text) = 0;
+
+    virtual std::optional<QString> GetOpenFileName(QWidget* parent,
+                                                   const TFileDialogRequest& request) = 0;
+    virtual std::optional<QString> GetSaveFileName(QWidget* parent,
+                                                   const TFileDialogRequest& request) = 0;
+
+    // The Select Layout dialog over the page's layout table; the chosen name, if any.
+    virtual std::optional<QByteArray> ChooseLayout(QWidget* parent, TFDXPagePanel& source) = 0;
+
+    // The default editor font dialog; false when cancelled.
+    virtual bool ChooseDefaultFont(QWidget* parent, TDefaultFont& font) = 0;
+
+    virtual void ShowAbout(QWidget* parent) = 0;
+
+    virtual void Beep() = 0;
+};

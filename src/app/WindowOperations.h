@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+
+class QWidget;
+class TUserInterface;
+
+// The window operations every dialog and command shares.
+namespace WindowOperations {
+
+// The folder of the program file, always ending in a separator.
+QString DefaultProgramFolder();
+
+// ProgramFolder + "TABWR.ini".
+QString SettingsFileName(const QString& programFolder);
+
+// The primary screen's logical pixels per inch (vertical), 96 without a screen.
+int PrimaryScreenPixelsPerInch();
+QRect PrimaryScreenGeometry();
+
+// Centres a form: on the screen when it is the main window or the main window is
+// maximised, else over the main window; divisions truncate toward zero.
+QRect CentreDialog(const QSize& form, bool isMainWindow, bool mainMaximised, const QRect& main,
+                   const QRect& screen);
+void CentreDialog(QWidget* form, QWidget* mainWindow, const QRect& screen);
+
+// The hourglass over the whole program, and back.
+void BeginBusy();
+void EndBusy();
+
+// True when at least one printer is installed and a default printer is set;
+// otherwise false, telling the user why when report is true.
+bool CheckPrinter(bool report, TUserInterface& ui, QWidget* parent);
+
+} // namespace WindowOperations

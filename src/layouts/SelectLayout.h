@@ -1,0 +1,57 @@
+#pragma once
+
+#include "LabelLayoutArray.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+// The Select Layout dialog: the library's layouts by name, the highlighted one
+// described below them.
+class TSelectLayout : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TSelectLayout(QWidget* parent = nullptr);
+
+    // The table listed and described; set before the dialog is shown.
+    const TLabelLayoutArray* LayoutSource = nullptr;
+    // Runs the dialog's Help button.
+    std::function<void(int contextNumber)> OnHelp;
+
+    void FillLayouts(); // the names of LayoutSource, in table order
+    void FormCreate();
+    void FormActivate();
+    void LayoutListClick();
+    void okbuttonClick() { done(Accepted); }
+    void CancelButtonClick() { done(Rejected); }
+    void HelpbuttonClick();
+
+    // The highlighted entry's name, when there is one.
+    std::optional<QByteArray> HighlightedName() const;
+
+    QLabel* Label1 = nullptr;
+    QListWidget* LayoutList = nullptr;
+    QLabel* Label2 = nullptr;
+    QListWidget* ListBox1 = nullptr;
+    QPushButton* okbutton = nullptr;
+    QPushButton* CancelButton = nullptr;
+    QPushButton* Helpbutton = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool Activated = false;
+};
+
+// Runs the dialog over a layout table and gives the chosen name, or none when the
+// user made no choice. place positions the dialog before it is shown.
+std::optional<QByteArray> ChooseLayout(QWidget* parent, const TLabelLayoutArray& layouts,
+                                       const std::function<void(QWidget*)>& place,
+                                       const std::function<void(int)>& help);

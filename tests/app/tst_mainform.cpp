@@ -1,0 +1,389 @@
+#include "MainFormFixture.h"
+#include "app/AboutBox.h"
+#include "app/ApplicationStyle.h"
+#include "app/DefaultFontDialog.h"
+#include "app/QtUserInterface.h"
+#include "app/WindowOperations.h"
+#include "base/ProfileFile.h"
+#include "richtext/WPToolBar.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFontComboBox>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> Opened;
+public slots:
+    void open(const QUrl& url) { Opened << url; }
+};
+
+class TestMainForm : public QObject {
+    Q_OBJECT
+
+private slots:
+    void firstRunWithoutSettings() {
+        MainFormFixture f;
+        TMainForm& form = f.Start();
+        QCOMPARE(form.FolioPanel->Magnification(), 100);
+        QVERIFY(form.HintsOn);
+        QVERIFY(form.mnuShowHint->isChecked());
+        QCOMPARE(form.DefaultFont, TDefaultFont{});
+        QCOMPARE(form.DefaultFont.Name, QStringLiteral("Arial"));
+        QCOMPARE(form.DefaultFont.Size, 10);
+        QCOMPARE(form.Corrections, TPrinterCorrections{});
+        QVERIFY(form.FolioPanel->isHidden());
+        QVERIFY(form.windowState() & Qt::WindowMaximized);
+        QVERIFY(form.FolioPanel->LayoutCount() >= 30);
+        QVERIFY(f.UI.Log.isEmpty());
+        TProfileFile ini(f.IniPath());
+        QCOMPARE(ini.ReadBool("TMainForm_Placement", "Maximized", false), true);
+        QVERIFY(ini.ReadInteger("TMainForm_Placement", "Bottom", 0) != 0);
+        // Centred on the screen: (1280 - 620) div 2, (1024 - 450) div 2.
+        QCOMPARE(ini.ReadInteger("TMainForm_Placement", "Left", -1), 330);
+        QCOMPARE(ini.ReadInteger("TMainForm_Placement", "Top", -1), 287);
+        QCOMPARE(form.windowTitle(), QStringLiteral("Tabwright      [100%]"));
+    }
+
+    void storedZoomStartsThePageView() {
+        MainFormFixture f;
+        f.WriteIni("[Zooming]\nMain=90\n");
+        TMainForm& form = f.Create();
+        QCOMPARE(form.ZoomMain, 90);
+        QCOMPARE(form.FolioPanel->Magnification(), 90);
+        QCOMPARE(form.windowTitle(), QStringLiteral("Tabwright      [90%]"));
+    }
+
+    void preferencesAreRead() {
+        MainFormFixture f;
+        f.WriteIni("[Printer]\nTopMarginNudge=12\nLeftMarginNudge=-7\nVerticalSpacing=0x10\n"
+                   "HorizontalSpacing=3\n[Default Font]\nName=Times New Roman\nSize=14\nBold=1\n"
+                   "Italic=0\nUnderline=1\nStrikeout=0\nColor=255\n[Hints]\nOn=0\n");
+        TMainForm& form = f.Create();
+        QCOMPARE(form.Corrections, (TPrinterCorrections{12, -7, 16, 3}));
+        QCOMPARE(form.DefaultFont,
+                 (TDefaultFont{"Times New Roman", 14, true, false, true, false, 255}));
+        QVERIFY(!form.HintsOn);
+        QVERIFY(!form.mnuShowHint->isChecked());
+    }
+
+    void placementPerResolution() {
+        MainFormFixture f;
+        f.WriteIni(
+            "[TMainForm_Placement]\nLeft=1\nTop=2\nRight=3\nBottom=4\nMaximized=0\n"
+            "[TMainForm_Placement120]\nLeft=100\nTop=50\nRight=900\nBottom=650\nMaximized=0\n");
+        TMainForm& form = f.Start(120);
+        QCOMPARE(form.geometry(), QRect(100, 50, 800, 600));
+        QVERIFY(!(form.windowState() & Qt::WindowMaximized));
+        form.move(120, 60);
+        form.close();
+        TProfileFile ini(f.IniPath());
+        QCOMPARE(ini.ReadInteger("TMainForm_Placement120", "Left", 0), 120);
+        QCOMPARE(ini.ReadInteger("TMainForm_Placement120", "Right", 0), 920);
+        QCOMPARE(ini.ReadInteger("TMainForm_Placement", "Left", 0), 1);
+        QCOMPARE(ini.ReadInteger("TMainForm_Placement", "Bottom", 0), 4);
+    }
+
+    void rectangleLargerThanTheScreenIsShifted() {
+        MainFormFixture f;
+        f.WriteIni(
+            "[TMainForm_Placement]\nLeft=300\nTop=200\nRight=1400\nBottom=900\nMaximized=0\n");
+        TMainForm& form = f.Start(96, QRect(0, 0, 1024, 768));
+        // Moved left by the 376 pixels it stood out; Right cut to the screen's width.
+        QCOMPARE(form.geometry(), QRect(QPoint(-76, 68), QPoint(1023, 767)));
+        TProfileFile ini(f.IniPath());
+        QCOMPARE(ini.ReadInteger("TMainForm_Placement", "Left", 0), -76);
+        QCOMPARE(ini.ReadInteger("TMainForm_Placement", "Right", 0), 1024);
+    }
+
+    void savedMaximisedStateIsRestored() {
+        MainFormFixture f;
+        f.WriteIni("[TMainForm_Placement]\nLeft=10\nTop=10\nRight=610\nBottom=410\nMaximized=1\n");
+        TMainForm& form = f.Start();
+        QVERIFY(form.windowState() & Qt::WindowMaximized);
+    }
+
+    void showHintsWritesTheWholeSet() {
+        MainFormFixture f;
+        f.WriteIni("[Zooming]\nMain=90\n");
+        TMainForm& form = f.Start();
+        form.FolioPanel->SetMagnification(70); // the current zoom is written only at exit
+        form.mnuShowHint->trigger();
+        QVERIFY(!form.HintsOn);
+        TProfileFile ini(f.IniPath());
+        QCOMPARE(ini.ReadInteger("Zooming", "Main", 0), 90);
+        QCOMPARE(ini.ReadInteger("Zooming", "Prop", 0), 30);
+        QCOMPARE(ini.ReadString("Default Font", "Name", ""), QStringLiteral("Arial"));
+        QCOMPARE(ini.ReadInteger("Printer", "HorizontalSpacing", -1), 0);
+        QCOMPARE(ini.ReadBool("Hints", "On", true), false);
+
+        // Tool tips are off for the whole application.
+        QHelpEvent tip(QEvent::ToolTip, QPoint(1, 1), QPoint(1, 1));
+        QVERIFY(form.eventFilter(form.ZoomPlusButton, &tip));
+        form.mnuShowHint->trigger();
+        QVERIFY(!form.eventFilter(form.ZoomPlusButton, &tip));
+        QCOMPARE(ini.ReadBool("Hints", "On", false), true);
+    }
+
+    void toolTipDelay() {
+        TApplicationStyle style;
+        QCOMPARE(style.styleHint(QStyle::SH_ToolTip_WakeUpDelay), 1200);
+    }
+
+    void closingSavesZoomPreferencesAndPlacement() {
+        MainFormFixture f;
+        TMainForm& form = f.Start();
+        form.FolioPanel->SetMagnification(80);
+        QVERIFY(form.close());
+        TProfileFile ini(f.IniPath());
+        QCOMPARE(ini.ReadInteger("Zooming", "Main", 0), 80);
+        QVERIFY(ini.ReadInteger("TMainForm_Placement", "Bottom", 0) != 0);
+    }
+
+    void refusedWriteAtCloseKeepsTheWindowOpen() {
+        MainFormFixture f;
+        TMainForm& form = f.Start();
+        form.show();
+        // A settings file nobody may write is refused (also for root).
+        QVERIFY(QFile::setPermissions(f.IniPath(), QFile::ReadOwner | QFile::ReadGroup));
+        QVERIFY(!form.close());
+        QVERIFY(form.isVisible());
+        QCOMPARE(f.UI.Messages("Error"), QStringList{"Unable to write to " + f.IniPath()});
+        QFile::setPermissions(f.IniPath(), QFile::ReadOwner | QFile::WriteOwner);
+        QVERIFY(form.close());
+    }
+
+    void missingLibraryIsToldOnce() {
+        MainFormFixture f;
+        QFile::remove(f.Folder() + "TABWR.LLO");
+        TMainForm& form = f.Start();
+        QCOMPARE(f.UI.Messages("Error"),
+                 QStringList{"Cannot open file " + f.Folder() + "TABWR.LLO"});
+        QCOMPARE(form.FolioPanel->LayoutCount(), 0);
+        form.FormActivate(); // only the first activation reads the library
+        QCOMPARE(f.UI.Log.size(), 1);
+    }
+
+    void menusAndToolStrip() {
+        MainFormFixture f;
+        TMainForm& form = f.Create();
+        QStringList file;
+        for (QAction* action : form.FileMenu->actions())
+            file << action->text();
+        QCOMPARE(file, (QStringList{"&New ", "&Open", "Change Layout", "Layout Info", "&Save ",
+                                    "Save &As...", "&Cancel Changes", "Clear &All Cell Contents",
+                                    "&Default Editor Font", "P&rint Page", "Print Set&up",
+                                    "Printer Fine Tuning", "E&xit"}));
+        QCOMPARE(form.mnuSave->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+        QStringList help;
+        for (QAction* action : form.HelpMenu->actions())
+            help << action->text();
+        QCOMPARE(help, (QStringList{"&Contents", "Search for Help On...", "Help on Help",
+                                    "&Show Hints", "&About"}));
+        QStringList bar;
+        for (QAction* action : form.menuBar()->actions())
+            bar << action->text();
+        QCOMPARE(bar, (QStringList{"&File", "&Help", "Online"}));
+        QVERIFY(form.mnuOnline->menuAction()->isVisible());
+        QCOMPARE(form.mnuOnline->actions().first()->text(),
+                 QStringLiteral("Visit Our Internet Website"));
+        QCOMPARE(form.ZoomPlusButton->toolTip(), QStringLiteral("Zoom In"));
+        QCOMPARE(form.ZoomMinusButton->toolTip(), QStringLiteral("Zoom Out"));
+        QCOMPARE(form.Printbutton->toolTip(), QStringLiteral("Print the page"));
+        QCOMPARE(form.ReplicateOnebutton->toolTip(),
+                 QStringLiteral("Clone current label to next label"));
+        QCOMPARE(form.ReplicateAllbutton->toolTip(),
+                 QStringLiteral("Clone current label to all labels"));
+        QCOMPARE(form.GetSymbolbutton->toolTip(),
+                 QStringLiteral("Insert a Symbol into the selected label"));
+        QCOMPARE(form.Savebutton->text(), QStringLiteral("&Save"));
+        QCOMPARE(form.Savebutton->toolTip(), QStringLiteral("Save changes to the page"));
+        QCOMPARE(form.CancelButton->text(), QStringLiteral("&Cancel"));
+        QCOMPARE(form.CancelButton->toolTip(), QStringLiteral("Cancel all changes"));
+        QCOMPARE(form.Savebutton->palette().color(QPalette::ButtonText), QColor(0, 128, 0));
+        QCOMPARE(form.CancelButton->palette().color(QPalette::ButtonText), QColor(192, 0, 0));
+        QStringList popup;
+        for (QAction* action : form.WPPopupMenu->actions())
+            popup << action->text();
+        QCOMPARE(popup, (QStringList{"Clear Contents", "Copy Contents to Next Label",
+                                     "Copy Contents to All Labels"}));
+        QCOMPARE(form.FolioPanel->pos(), QPoint(5, 5));
+        QVERIFY(!form.WPToolBar1->isEnabled());
+    }
+
+    void updateControls_data() {
+        QTest::addColumn<bool>("page");
+        QTest::addColumn<bool>("editor");
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<bool>("modified");
+        QTest::addColumn<bool>("printer");
+        QTest::newRow("no page") << false << false << false << false << true;
+        QTest::newRow("page, no cell open") << true << false << false << false << false;
+        QTest::newRow("cell open, modified, no name") << true << true << false << true << true;
+        QTest::newRow("cell open, named, modified") << true << true << true << true << false;
+        QTest::newRow("named, not modified") << true << false << true << false << true;
+    }
+    void updateControls() {
+        QFETCH(bool, page);
+        QFETCH(bool, editor);
+        QFETCH(bool, named);
+        QFETCH(bool, modified);
+        QFETCH(bool, printer);
+        MainFormFixture f;
+        TMainForm& form = f.Create();
+        form.FolioPanel->setVisible(page);
+        form.WPRichText1->setVisible(editor);
+        form.CurrentFileName = named ? f.Folder() + "a.FDX" : QString();
+        form.PrinterAvailable = printer;
+        form.Modified = modified;
+        form.UpdateControls();
+        QCOMPARE(form.mnuSave->isEnabled(), named);
+        QCOMPARE(form.WPToolBar1->isEnabled(), page && editor);
+        QCOMPARE(form.ReplicateOnebutton->isEnabled(), page && editor);
+        QCOMPARE(form.ReplicateAllbutton->isEnabled(), page && editor);
+        QCOMPARE(form.GetSymbolbutton->isEnabled(), page && editor);
+        for (QAction* action : {form.mnuSaveAs, form.mnuLayoutInfo, form.mnuPrintSetup,
+                                form.mnuChangeLayout, form.mnuClearAllCellContents})
+            QCOMPARE(action->isEnabled(), page);
+        QCOMPARE(form.ZoomPlusButton->isEnabled(), page);
+        QCOMPARE(form.ZoomMinusButton->isEnabled(), page);
+        QCOMPARE(form.mnuPrintPage->isEnabled(), page && printer);
+        QCOMPARE(form.Printbutton->isEnabled(), page && printer);
+        QCOMPARE(form.mnuCancelChanges->isEnabled(), page && named);
+        QCOMPARE(!form.Savebutton->isHidden(), modified);
+        QCOMPARE(!form.CancelButton->isHidden(), modified && named);
+        for (QAction* always : {form.New1, form.Open1, form.DefaultEditorFont1,
+                                form.mnuPrinterFindtuning, form.Exit1, form.About1})
+            QVERIFY(always->isEnabled());
+    }
+
+    void setModifiedUpdatesOnlyOnChange() {
+        MainFormFixture f;
+        TMainForm& form = f.Create();
+        form.SetModified(true);
+        QVERIFY(!form.Savebutton->isHidden());
+        form.Savebutton->hide();
+        form.SetModified(true); // no change: UpdateControls does not run
+        QVERIFY(form.Savebutton->isHidden());
+        form.SetModified(false);
+        QVERIFY(form.Savebutton->isHidden());
+    }
+
+    void captionSpacing() {
+        MainFormFixture f;
+        TMainForm& form = f.Create();
+        form.CurrentFileName = "/home/office/labels/LF000003.FDX";
+        form.FolioPanel->SetMagnification(60);
+        form.UpdateCaption();
+        QCOMPARE(form.windowTitle(), QStringLiteral("Tabwright   [LF000003.FDX]    [60%]"));
+    }
+
+    void centreDialog() {
+        const QRect screen(0, 0, 1280, 1024);
+        const QRect main(100, 50, 801, 601);
+        // Over the main window, truncating: 100 + (801 - 300) div 2.
+        QCOMPARE(WindowOperations::CentreDialog({300, 200}, false, false, main, screen).topLeft(),
+                 QPoint(350, 250));
+        QCOMPARE(WindowOperations::CentreDialog({300, 200}, false, true, main, screen).topLeft(),
+                 QPoint(490, 412));
+        QCOMPARE(WindowOperations::CentreDialog({620, 450}, true, false, main, screen).topLeft(),
+                 QPoint(330, 287));
+        // A dialog larger than the screen: the division truncates toward zero.
+        QCOMPARE(WindowOperations::CentreDialog({1283, 1027}, true, false, main, screen).topLeft(),
+                 QPoint(-1, -1));
+    }
+
+    void messageLines() {
+        QCOMPARE(MessageLines("File: /a.FDX\rno longer exists"),
+                 QStringLiteral("File: /a.FDX\nno longer exists"));
+        QCOMPARE(MessageLines("a\r\nb"), QStringLiteral("a\nb"));
+    }
+
+    void aboutBox() {
+        TAboutBox box;
+        QCOMPARE(box.windowTitle(), QStringLiteral("About Tabwright"));
+        QStringList texts;
+        for (QLabel* label : box.findChildren<QLabel*>())
+            texts << label->text();
+        QVERIFY(texts.contains("Tabwright"));
+        QVERIFY(texts.contains("Version 2.8"));
+        QVERIFY(texts.contains(QT_POINTER_SIZE == 8 ? "64-bit version" : "32-bit version"));
+        QCOMPARE(box.findChildren<QPushButton*>().size(), 1);
+        QCOMPARE(box.findChild<QPushButton*>()->text(), QStringLiteral("Ok"));
+        MainFormFixture f;
+        f.Create().About1->trigger();
+        QCOMPARE(f.UI.Kinds(), QStringList{"About"});
+    }
+
+    void website() {
+        MainFormFixture f;
+        TMainForm& form = f.Create();
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler("https", &catcher, "open");
+        form.VisitOurInternetWebsite1->trigger();
+        QCOMPARE(f.UI.Messages("Inform").size(), 1);
+        QVERIFY(f.UI.Messages("Inform")[0].contains("[Online]"));
+        QVERIFY(f.UI.Messages("Inform")[0].contains(f.IniPath()));
+
+        TProfileFile(f.IniPath()).WriteString("Online", "Address", "file:///etc/passwd");
+        form.VisitOurInternetWebsite1->trigger();
+        QVERIFY(f.UI.Messages("Inform")[1].contains("is not an http or https address"));
+        QVERIFY(catcher.Opened.isEmpty());
+
+        TProfileFile(f.IniPath()).WriteString("Online", "Address", "https://labels.example.org/");
+        form.VisitOurInternetWebsite1->trigger();
+        QCOMPARE(catcher.Opened, QList<QUrl>{QUrl("https://labels.example.org/")});
+        QDesktopServices::unsetUrlHandler("https");
+    }
+
+    void defaultFontDialog() {
+        TDefaultFontDialog dialog(
+            TDefaultFont{"Liberation Serif", 12, true, false, false, true, 0x0000FF});
+        QCOMPARE(dialog.SizeBox->value(), 12);
+        QVERIFY(dialog.BoldBox->isChecked());
+        QVERIFY(dialog.StrikeoutBox->isChecked());
+        QCOMPARE(dialog.ColorBox->currentText(), QStringLiteral("Red"));
+        QCOMPARE(dialog.ColorBox->count(), 16);
+        dialog.ItalicBox->setChecked(true);
+        dialog.SizeBox->setValue(9);
+        dialog.ColorBox->setCurrentIndex(12); // blue
+        QCOMPARE(dialog.Font(),
+                 (TDefaultFont{"Liberation Serif", 9, true, true, false, true, 0xFF0000}));
+        // A colour outside the 16 is kept as it is.
+        TDefaultFontDialog odd(TDefaultFont{"Arial", 10, false, false, false, false, 0x123456});
+        QCOMPARE(odd.ColorBox->count(), 17);
+        QCOMPARE(odd.Font().Color, 0x123456);
+    }
+
+    void defaultEditorFontCommand() {
+        MainFormFixture f;
+        TMainForm& form = f.Create();
+        f.UI.FontAnswers.push_back(
+            TDefaultFont{"Liberation Sans", 12, false, true, false, false, 0x8000});
+        form.DefaultEditorFont1->trigger();
+        QCOMPARE(form.DefaultFont.Size, 12);
+        TProfileFile ini(f.IniPath());
+        QCOMPARE(ini.ReadString("Default Font", "Name", ""), QStringLiteral("Liberation Sans"));
+        QCOMPARE(ini.ReadInteger("Default Font", "Color", 0), 0x8000);
+        QCOMPARE(ini.ReadBool("Default Font", "Italic", false), true);
+        f.UI.FontAnswers.push_back(std::nullopt); // cancelled: nothing written
+        form.DefaultEditorFont1->trigger();
+        QCOMPARE(ini.ReadInteger("Default Font", "Size", 0), 12);
+    }
+};
+
+QTEST_MAIN(TestMainForm)
+#include "tst_mainform.moc"

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "app/UserInterface.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+
+// The user, as a test scripts them: every message is recorded, and each question
+// or dialog takes the next scripted answer (a test that runs out of answers fails).
+class TScriptedUserInterface : public TUserInterface {
+public:
+    struct Shown {
+        QString kind; // "Inform", "Confirm", "Error", "Open", "Save", "Layout", "Font", "About"
+        QString text; // the message, or the dialog's title
+        QString caption;
+    };
+    QList<Shown> Log;
+    int Beeps = 0;
+
+    std::deque<bool> ConfirmAnswers;
+    std::deque<std::optional<QString>> OpenAnswers;
+    std::deque<std::optional<QString>> SaveAnswers;
+    std::deque<std::optional<QByteArray>> LayoutAnswers;
+    std::deque<std::optional<TDefaultFont>> FontAnswers;
+    QList<TFileDialogRequest> FileRequests;
+
+    QStringList Messages(const QString& kind) const {
+        QStringList texts;
+        for (const Shown& shown : Log)
+            if (shown.kind == kind)
+                texts << shown.text;
+        return texts;
+    }
+    QStringList Kinds() const {
+        QStringList kinds;
+        for (const Shown& shown : Log)
+            kinds << shown.kind;
+        return kinds;
+    }
+
+    void Inform(QWidget*, const QString& text) override { Log.append({"Inform", text, {}}); }
+    bool Confirm(QWidget*, const QString& text, const QString& caption) override {
+        Log.append({"Confirm", text, caption});
+        return Take(ConfirmAnswers, false);
+    }
+    void ShowError(QWidget*, const QString& text) override { Log.append({"Error", text, {}}); }
+    std::optional<QString> GetOpenFileName(QWidget*, const TFileDialogRequest& request) override {
+        Log.append({"Open", request.Title, {}});
+        FileRequests.append(request);
+        return Take(OpenAnswers, std::optional<QString>());
+    }
+    std::optional<QString> GetSaveFileName(QWidget*, const TFileDialogRequest& request) override {
+        Log.append({"Save", request.Title, {}});
+        FileRequests.append(request);
+        return Take(SaveAnswers, std::optional<QString>());
+    }
+    std::optional<QByteArray> ChooseLayout(QWidget*, TFDXPagePanel&) override {
+        Log.append({"Layout", {}, {}});
+        return Take(LayoutAnswers, std::optional<QByteArray>());
+    }
+    bool ChooseDefaultFont(QWidget*, TDefaultFont& font) override {
+        Log.append({"Font", {}, {}});
+        const std::optional<TDefaultFont> answer = Take(FontAnswers, std::optional<TDefaultFont>());
+        if (!answer)
+            return false;
+        font = *answer;
+        return true;
+    }
+    void ShowAbout(QWidget*) override { Log.append({"About", {}, {}}); }
+    void Beep() override { ++Beeps; }
+
+    bool OutOfAnswers = false;
+
+private:
+    template <typename T>
+    T Take(std::deque<T>& answers, T fallback) {
+        if (answers.empty()) {
+            OutOfAnswers = true; // the test did not expect this question
+            return fallback;
+        }
+        T answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
