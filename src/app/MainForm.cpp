@@ -8,6 +8,7 @@
 #include "layouts/LayoutLibrary.h"
 #include "page/FDXPagePanel.h"
 #include "richtext/WPToolBar.h"
+#include "widgets/MRUFileList.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,9 +16,11 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -96,7 +99,18 @@ TMainForm::TMainForm(const TProgramContext& context, QWidget* parent)
     SetModified(false);
     FolioPanel->SetMagnification(ZoomMain);
 
-    // Step 4: the recent-files list is created here and attached to the File menu.
+    // Step 4.
+    MRUList = new TMRUFileList(this);
+    MRUList->SetFileMenu(FileMenu);
+    MRUList->RemoveOnClick = true;
+    MRUList->SetMaximum(5);
+    MRUList->OnMRUItemClick = [this](QAction* sender, const QString& name) {
+        RunGuarded([&] { MRUItemClick(sender, name); });
+    };
+    MRUList->AutoSaveName = SettingsFileName();
+    MRUList->AutoSaveKey = QStringLiteral("MRU");
+    MRUList->AutoSave = true;
+    MRUList->LoadFromSettings();
 
     // Step 5 (the 1200 ms tool-tip delay is the application style's, see main).
     ApplyHints();
@@ -144,6 +158,14 @@ void TMainForm::CreateEditorArea() {
     WPRichText1->setObjectName(QStringLiteral("WPRichText1"));
     WPRichText1->SetScreenPixelsPerInch(ScreenPpi);
     WPRichText1->hide();
+    FolioPanel->ClickedInCellEvent = [this](QWidget* canvas, TCellRect total, TCellRect free,
+                                            int number, TWPRtfStorage& storage) {
+        FolioPanelClickedInCellEvent(canvas, total, free, number, storage);
+    };
+    connect(WPRichText1, &TWPRichText::OnChange, this, &TMainForm::WPRichText1Change);
+    connect(WPRichText1, &TWPRichText::OnClick, this, &TMainForm::WPRichText1Click);
+    connect(WPRichText1, &TWPRichText::OnEnter, this, &TMainForm::WPRichText1Enter);
+    connect(WPRichText1, &TWPRichText::OnKeyPress, this, &TMainForm::WPRichText1KeyPress);
     ScrollContents->resize(10, 10);
     ScrollBox2->setWidget(ScrollContents);
 
@@ -204,16 +226,18 @@ void TMainForm::CreateToolStrip() {
                                 ReplicateAllbutton, GetSymbolbutton})
         button->setFixedSize(25, 24);
 
-    auto later = [this] { NotYetAvailable(); };
-    for (QAbstractButton* button :
-         {static_cast<QAbstractButton*>(ZoomPlusButton),
-          static_cast<QAbstractButton*>(ZoomMinusButton),
-          static_cast<QAbstractButton*>(Printbutton),
-          static_cast<QAbstractButton*>(ReplicateOnebutton),
-          static_cast<QAbstractButton*>(ReplicateAllbutton),
-          static_cast<QAbstractButton*>(GetSymbolbutton), static_cast<QAbstractButton*>(Savebutton),
-          static_cast<QAbstractButton*>(CancelButton)})
-        connect(button, &QAbstractButton::clicked, this, later);
+    auto on = [this](QAbstractButton* button, void (TMainForm::*handler)()) {
+        connect(button, &QAbstractButton::clicked, this,
+                [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); });
+    };
+    on(ZoomPlusButton, &TMainForm::ZoomPlusButtonClick);
+    on(ZoomMinusButton, &TMainForm::ZoomMinusButtonClick);
+    on(Printbutton, &TMainForm::NotYetAvailable);
+    on(ReplicateOnebutton, &TMainForm::ReplicateOnebuttonClick);
+    on(ReplicateAllbutton, &TMainForm::ReplicateAllbuttonClick);
+    on(GetSymbolbutton, &TMainForm::NotYetAvailable);
+    on(Savebutton, &TMainForm::SavebuttonClick);
+    on(CancelButton, &TMainForm::CancelButtonClick);
 }
 
 void TMainForm::CreateMenus() {
@@ -225,17 +249,18 @@ void TMainForm::CreateMenus() {
     };
 
     FileMenu = menuBar()->addMenu(QStringLiteral("&File"));
-    New1 = add(FileMenu, QStringLiteral("&New "), &TMainForm::NotYetAvailable);
-    Open1 = add(FileMenu, QStringLiteral("&Open"), &TMainForm::NotYetAvailable);
-    mnuChangeLayout = add(FileMenu, QStringLiteral("Change Layout"), &TMainForm::NotYetAvailable);
-    mnuLayoutInfo = add(FileMenu, QStringLiteral("Layout Info"), &TMainForm::NotYetAvailable);
-    mnuSave = add(FileMenu, QStringLiteral("&Save "), &TMainForm::NotYetAvailable);
+    New1 = add(FileMenu, QStringLiteral("&New "), &TMainForm::New1Click);
+    Open1 = add(FileMenu, QStringLiteral("&Open"), &TMainForm::Open1Click);
+    mnuChangeLayout =
+        add(FileMenu, QStringLiteral("Change Layout"), &TMainForm::mnuChangeLayoutClick);
+    mnuLayoutInfo = add(FileMenu, QStringLiteral("Layout Info"), &TMainForm::mnuLayoutInfoClick);
+    mnuSave = add(FileMenu, QStringLiteral("&Save "), &TMainForm::mnuSaveClick);
     mnuSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    mnuSaveAs = add(FileMenu, QStringLiteral("Save &As..."), &TMainForm::NotYetAvailable);
+    mnuSaveAs = add(FileMenu, QStringLiteral("Save &As..."), &TMainForm::mnuSaveAsClick);
     mnuCancelChanges =
-        add(FileMenu, QStringLiteral("&Cancel Changes"), &TMainForm::NotYetAvailable);
-    mnuClearAllCellContents =
-        add(FileMenu, QStringLiteral("Clear &All Cell Contents"), &TMainForm::NotYetAvailable);
+        add(FileMenu, QStringLiteral("&Cancel Changes"), &TMainForm::mnuCancelChangesClick);
+    mnuClearAllCellContents = add(FileMenu, QStringLiteral("Clear &All Cell Contents"),
+                                  &TMainForm::mnuClearAllCellContentsClick);
     DefaultEditorFont1 =
         add(FileMenu, QStringLiteral("&Default Editor Font"), &TMainForm::DefaultEditorFont1Click);
     mnuPrintPage = add(FileMenu, QStringLiteral("P&rint Page"), &TMainForm::NotYetAvailable);
@@ -262,12 +287,11 @@ void TMainForm::CreateMenus() {
     mnuOnline->menuAction()->setVisible(false);
 
     WPPopupMenu = new QMenu(this);
-    ClearContents1 =
-        add(WPPopupMenu, QStringLiteral("Clear Contents"), &TMainForm::NotYetAvailable);
+    ClearContents1 = add(WPPopupMenu, QStringLiteral("Clear Contents"), &TMainForm::Clear1Click);
     CopyToNext1 = add(WPPopupMenu, QStringLiteral("Copy Contents to Next Label"),
-                      &TMainForm::NotYetAvailable);
+                      &TMainForm::ReplicateOnebuttonClick);
     CopyToAll1 = add(WPPopupMenu, QStringLiteral("Copy Contents to All Labels"),
-                     &TMainForm::NotYetAvailable);
+                     &TMainForm::ReplicateAllbuttonClick);
     WPRichText1->SetPopupMenu(WPPopupMenu);
 }
 
@@ -467,7 +491,9 @@ void TMainForm::FormActivate() {
     UpdateControls();
     // 4.
     PrinterAvailable = CheckPrinter(false);
-    // 5: the most recent page is reopened here.
+    // 5. A first entry whose file is gone shows nothing and stays in the list.
+    if (!MRUList->Files().isEmpty() && QFileInfo::exists(MRUList->Files().first()))
+        RunGuarded([this] { OpenFolioFile(MRUList->Files().first()); });
     // 6.
     QCoreApplication::processEvents();
     FolioPanel->setVisible(!CurrentFileName.isEmpty());
@@ -478,7 +504,7 @@ void TMainForm::FormActivate() {
 }
 
 bool TMainForm::FormCloseQuery() {
-    // The question about unsaved changes comes here; it never refuses the close.
+    RunGuarded([this] { CheckSaveNeeded(); }); // never refuses the close
     return true;
 }
 
@@ -519,6 +545,12 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::ToolTip && !HintsOn)
         return true; // tool tips off for the whole application
+    // The key hook sees each key once, at the widget it goes to, and only while this
+    // window is the active one: dialogs are not affected.
+    if (event->type() == QEvent::KeyPress && QApplication::activeWindow() == this &&
+        watched == (QApplication::focusWidget() ? static_cast<QObject*>(QApplication::focusWidget())
+                                                : static_cast<QObject*>(this)))
+        return AppMessage(static_cast<QKeyEvent*>(event));
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -580,6 +612,6 @@ void TMainForm::DefaultEditorFont1Click() {
         DefaultFont = chosen;
         SavePreferences();
     }
-    // Applying the font to the open label comes with cell editing.
+    SetDefaultFontNow();
     UpdateControls();
 }

@@ -14,8 +14,10 @@ class QMenu;
 class QScrollArea;
 class QToolButton;
 class QPushButton;
+class QKeyEvent;
 class TFDXPagePanel;
 class THelpViewer;
+class TMRUFileList;
 class TProfileFile;
 class TWPRtfStorage;
 class TWPToolBar;
@@ -44,6 +46,7 @@ public:
     TWPWritingAttr SavedAttributes;
     bool Editing = false;
     int CurrentCell = 0;
+    TMRUFileList* MRUList = nullptr;
     int ZoomMain = 100;
     int ZoomProp = 30;
     TPrinterCorrections Corrections;
@@ -124,6 +127,44 @@ public:
     void About1Click();
     void VisitOurInternetWebsite1Click();
     void DefaultEditorFont1Click();
+
+    // Cell editing.
+    void FolioPanelClickedInCellEvent(QWidget* canvas, TCellRect rTotal, TCellRect rFree,
+                                      int iNumber, TWPRtfStorage& rtfstorage);
+    void EndCellEdit();
+    void StoreCellEdit();
+    void WPRichText1Change();
+    void WPRichText1Click();
+    void WPRichText1Enter();
+    void WPRichText1KeyPress(QChar& key);
+    void SetDefaultFontNow();
+    // The application-wide key hook: true when the key was handled.
+    bool AppMessage(QKeyEvent* key);
+    void ZoomPlusButtonClick();
+    void ZoomMinusButtonClick();
+    void ReplicateOnebuttonClick();
+    void ReplicateAllbuttonClick();
+    void Clear1Click();
+    void mnuClearAllCellContentsClick();
+
+    // Page file commands.
+    void CheckSaveNeeded();
+    void OpenFolioFile(const QString& name);
+    // True when the page was written.
+    bool SaveFolioFile(const QString& name);
+    void New1Click();
+    void Open1Click();
+    void mnuSaveClick();
+    void mnuSaveAsClick();
+    void CancelButtonClick();
+    void mnuCancelChangesClick();
+    void SavebuttonClick();
+    void mnuChangeLayoutClick();
+    void mnuLayoutInfoClick();
+    QString DefaultPageFileName() const;
+    void MRUItemClick(QAction* Sender, const QString& AFilename);
+
+    // Commands that come with printing and symbols.
     void NotYetAvailable();
 
     // The address "Visit Our Internet Website" opens: section "Online", key "Address".
@@ -131,16 +172,22 @@ public:
 
     THelpViewer* HelpViewer();
 
+    // The application-wide hook: tool tips off, keys to AppMessage.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateMenus();
     void CreateToolStrip();
     void CreateEditorArea();
     void ApplyHints();
+    void ProcessPendingRepaints();
+    void RepaintPage();
+    void ZoomBy(int step, int bound);
+    TFileDialogRequest PageFileRequest(const QString& verb) const;
     void RunGuarded(const std::function<void()>& command);
     QString PlacementSection() const;
 

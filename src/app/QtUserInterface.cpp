@@ -3,6 +3,8 @@
 #include "AboutBox.h"
 #include "AppGlobals.h"
 #include "DefaultFontDialog.h"
+#include "layouts/SelectLayout.h"
+#include "page/FDXPagePanel.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -37,17 +39,21 @@ void TQtUserInterface::ShowError(QWidget* parent, const QString& text) {
     box.exec();
 }
 
-namespace {
-
-// "Label Page File (*.FDX *.fdx ...)": the pattern matches the extension in any case.
-QString Filter(const TFileDialogRequest& request) {
-    return QStringLiteral("%1 (*.%2 *.%3)")
-        .arg(request.FilterName, request.FilterExtension.toUpper(),
-             request.FilterExtension.toLower());
+// "Label Page File (*.[Ff][Dd][Xx])": the file names match in any letter case.
+QString FileDialogFilter(const TFileDialogRequest& request) {
+    QString pattern;
+    for (QChar ch : request.FilterExtension)
+        pattern +=
+            ch.isLetter() ? QStringLiteral("[%1%2]").arg(ch.toUpper(), ch.toLower()) : QString(ch);
+    return QStringLiteral("%1 (*.%2)").arg(request.FilterName, pattern);
 }
 
+namespace {
+
 QFileDialog* MakeDialog(QWidget* parent, const TFileDialogRequest& request) {
-    auto* dialog = new QFileDialog(parent, request.Title, request.Folder, Filter(request));
+    auto* dialog =
+        new QFileDialog(parent, request.Title, request.Folder, FileDialogFilter(request));
+    dialog->setWindowTitle(request.Title);
     dialog->setDefaultSuffix(request.DefaultExtension);
     dialog->setOption(QFileDialog::DontUseNativeDialog, false);
     dialog->setOption(QFileDialog::ReadOnly, false);
@@ -78,9 +84,8 @@ std::optional<QString> TQtUserInterface::GetSaveFileName(QWidget* parent,
     return dialog->selectedFiles().first();
 }
 
-std::optional<QByteArray> TQtUserInterface::ChooseLayout(QWidget*, TFDXPagePanel&) {
-    // The Select Layout dialog comes with the page commands.
-    return std::nullopt;
+std::optional<QByteArray> TQtUserInterface::ChooseLayout(QWidget* parent, TFDXPagePanel& source) {
+    return ::ChooseLayout(parent, source.Layouts, Centre, Help);
 }
 
 bool TQtUserInterface::ChooseDefaultFont(QWidget* parent, TDefaultFont& font) {

@@ -23,10 +23,17 @@ public:
     void Beep() override;
 
     void SetCentre(std::function<void(QWidget*)> centre) { Centre = std::move(centre); }
+    // Opens a help topic by context number (the dialogs' Help buttons).
+    void SetHelp(std::function<void(int)> help) { Help = std::move(help); }
 
 private:
     std::function<void(QWidget*)> Centre;
+    std::function<void(int)> Help;
 };
 
 // A carriage return in a message starts a new line.
 QString MessageLines(const QString& text);
+
+// The file dialog's filter: the description and a pattern matching the extension in
+// any letter case.
+QString FileDialogFilter(const TFileDialogRequest& request);

@@ -1,34 +1,70 @@
-#include "base/Failure.h"
-#include "base/Windows1252.h"
-#include "layouts/LayoutLibrary.h"
+#include "ApplicationStyle.h"
+#include "MainForm.h"
+#include "QtUserInterface.h"
+#include "SingleInstance.h"
+#include "WindowOperations.h"
 
 #include <QApplication>
-#include <QListWidget>
-#include <QMessageBox>
-#include <QVBoxLayout>
-#include <QWidget>
+#include <QTimer>
 
-// For now the program shows the layouts of its library; the main window replaces this.
+#include <cstdio>
+
+namespace {
+
+// Restores a minimised window and brings it to the front, keeping it maximised
+// when it was.
+void BringToFront(QWidget* window) {
+    if (window->isMinimized())
+        window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+// With TABWRIGHT_STARTUP_PROBE set, the program quits once its main window is
+// painted: the start-up benchmark times that.
+class StartupProbe : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !Done) {
+            Done = true;
+            QTimer::singleShot(0, qApp, [] {
+                std::puts("painted");
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
+            });
+        }
+        return false;
+    }
+    bool Done = false;
+};
+
+} // namespace
+
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tabwright"));
+    QApplication::setApplicationName(App::GlobalApplicationName);
+    QApplication::setApplicationVersion(App::Version);
+    QApplication::setStyle(new TApplicationStyle);
 
-    const QString programFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    TLabelLayoutArray layouts;
-    LoadLLOFile(programFolder, layouts, [](const QString& text) {
-        QMessageBox::critical(nullptr, QStringLiteral("Tabwright"), text);
-    });
+    // Only one copy of this program file runs; a second one brings the first to the
+    // front and ends without a word.
+    TSingleInstance instance;
+    if (!instance.TryBecomePrimary())
+        return 0;
 
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Tabwright - Available Layouts"));
-    auto* layout = new QVBoxLayout(&window);
-    auto* list = new QListWidget(&window);
-    QByteArrayList names;
-    layouts.ListLayoutNames(names);
-    for (const QByteArray& name : names)
-        list->addItem(Windows1252::Decode(name));
-    layout->addWidget(list);
-    window.resize(520, 420);
-    window.show();
+    TQtUserInterface ui;
+    TProgramContext context;
+    context.ProgramFolder = WindowOperations::DefaultProgramFolder();
+    context.UI = &ui;
+    TMainForm mainForm(context);
+    ui.SetCentre([&mainForm](QWidget* dialog) { mainForm.CentreDialog(dialog); });
+    QObject::connect(&instance, &TSingleInstance::RaiseRequested, &mainForm,
+                     [&mainForm] { BringToFront(&mainForm); });
+
+    StartupProbe probe;
+    if (qEnvironmentVariableIsSet("TABWRIGHT_STARTUP_PROBE"))
+        mainForm.installEventFilter(&probe);
+    mainForm.show();
     return QApplication::exec();
 }

@@ -2,6 +2,7 @@
 
 #include "LabelLayoutRecord.h"
 
+#include <algorithm>
 #include <cstdint>
 
 // A rectangle in some unit; Right and Bottom lie just outside it.
@@ -72,6 +73,21 @@ struct TSheetGrid {
     // the columns past NumberAcross div 2 (and the rows past NumberDown div 2).
     TCellRects Cell(int column, int row) const;
 };
+
+// A label's text area in twips (1/1440 inch), the width its text wraps at in the
+// editor, on the page view at every zoom and on paper alike.
+inline int FreeWidthTwips(const TLabelLayoutRecord& layout) {
+    const std::int64_t thousandths = std::int64_t(layout.FreeRight) - layout.FreeLeft;
+    return thousandths <= 0
+               ? 0
+               : int(std::min<std::int64_t>((thousandths * 1440 + 500) / 1000, INT32_MAX));
+}
+inline int FreeHeightTwips(const TLabelLayoutRecord& layout) {
+    const std::int64_t thousandths = std::int64_t(layout.FreeBottom) - layout.FreeTop;
+    return thousandths <= 0
+               ? 0
+               : int(std::min<std::int64_t>((thousandths * 1440 + 500) / 1000, INT32_MAX));
+}
 
 // Cell number n (1-based, row by row) of a layout with the given count across.
 inline int CellNumber(int column, int row, int numberAcross) {

@@ -2,6 +2,7 @@
 
 #include "base/LengthConversions.h"
 #include "layouts/LayoutLibrary.h"
+#include "richtext/WPRenderer.h"
 #include "richtext/WPRtfStorage.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,7 @@ int PrimaryScreenPixelsPerInch() {
 
 TFDXPagePanel::TFDXPagePanel(QWidget* owner, int screenPixelsPerInch)
     : QWidget(owner), Blank(std::make_unique<TWPRtfStorage>()),
+      Renderer(std::make_unique<TWPRenderer>()),
       ScreenPpi(screenPixelsPerInch > 0 ? screenPixelsPerInch : PrimaryScreenPixelsPerInch()) {
     // The paint covers the whole panel, so nothing is erased first.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -27,6 +29,7 @@ TFDXPagePanel::TFDXPagePanel(QWidget* owner, int screenPixelsPerInch)
     colours.setColor(QPalette::Window, Qt::white);
     setPalette(colours);
     setFocusPolicy(Qt::ClickFocus);
+    setAttribute(Qt::WA_NoSystemBackground);
 }
 
 TFDXPagePanel::~TFDXPagePanel() = default;
@@ -49,11 +52,9 @@ void TFDXPagePanel::SetSelectedCell(int cell) {
         return;
     const int old = Selected;
     Selected = cell;
-    // Only the frames change; the page view redraws just those.
-    if (old >= 1 && old <= LabelCount)
-        update();
-    if (cell >= 1 && cell <= LabelCount)
-        update();
+    // Only the frames change: the old one's pixels and the new one's are redrawn.
+    UpdateFrame(old);
+    UpdateFrame(cell);
 }
 
 void TFDXPagePanel::ReleaseCells() {

@@ -9,6 +9,9 @@
 #include <functional>
 #include <memory>
 
+class QImage;
+class QPainter;
+class TWPRenderer;
 class TWPRtfStorage;
 
 // Raised when a cell is to be opened for editing: the panel (its drawing surface),
@@ -85,11 +88,36 @@ public:
     QByteArray SaveToBytes() const;
     void LoadFromBytes(const QByteArray& bytes);
 
+    // The page view. Every paint rebuilds the sheet from the layout and the cells.
+    void DrawLabelOutlines(QPainter& canvas);
+    void DrawLabelDecoration(QPainter& canvas, int x, int y);
+    // Renders the sheet into an image of the panel's size whose pixels start white;
+    // the text of cells outside needed is not drawn.
+    void RenderPage(QImage& image, const QRect& needed);
+    void DrawSelectionFrame(QPainter& canvas, int n);
+    // The first cell whose label holds the point (right and bottom edges outside), or 0.
+    int HitTest(const QPoint& point) const;
+
 signals:
     void OnClick();    // a click that hit no label
     void OnDblClick(); // never raised: a double click acts as one click
+    void OnMouseDown(QMouseEvent* event);
+    void OnMouseUp(QMouseEvent* event);
+    void OnKeyDown(QKeyEvent* event);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* e) override;
 
 private:
+    std::int32_t ScreenLength(std::int32_t thousandths) const; // Magnify(ToScreenPixels(v))
+    QRect FrameRect(int n) const;
+    void UpdateFrame(int n);
+
     void ReleaseCells();
     void ClearCell(int n);
     void EnsureCells();
@@ -98,8 +126,11 @@ private:
 
     std::array<std::unique_ptr<TWPRtfStorage>, MaxCells + 1> Cells;
     std::unique_ptr<TWPRtfStorage> Blank;
+    std::unique_ptr<TWPRenderer> Renderer; // paints a cell's text; never shown
     int LabelCount = 0;
     int Zoom = 100;
     int Selected = 0;
     int ScreenPpi = 96;
+    bool PressedInside = false;
+    bool InDoubleClick = false;
 };

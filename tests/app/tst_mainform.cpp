@@ -55,7 +55,7 @@ private slots:
         // Centred on the screen: (1280 - 620) div 2, (1024 - 450) div 2.
         QCOMPARE(ini.ReadInteger("TMainForm_Placement", "Left", -1), 330);
         QCOMPARE(ini.ReadInteger("TMainForm_Placement", "Top", -1), 287);
-        QCOMPARE(form.windowTitle(), QStringLiteral("Tabwright      [100%]"));
+        QCOMPARE(form.windowTitle(), QStringLiteral("Tabwright     [100%]"));
     }
 
     void storedZoomStartsThePageView() {
@@ -64,7 +64,7 @@ private slots:
         TMainForm& form = f.Create();
         QCOMPARE(form.ZoomMain, 90);
         QCOMPARE(form.FolioPanel->Magnification(), 90);
-        QCOMPARE(form.windowTitle(), QStringLiteral("Tabwright      [90%]"));
+        QCOMPARE(form.windowTitle(), QStringLiteral("Tabwright     [90%]"));
     }
 
     void preferencesAreRead() {

@@ -1,0 +1,223 @@
+// Editing a label in place: the editor laid over the label's text area, the fit
+// guard, the default font, zooming, moving between labels and copying and clearing
+// labels.
+
+#include "MainForm.h"
+#include "WindowOperations.h"
+#include "layouts/SheetGeometry.h"
+#include "page/FDXPagePanel.h"
+#include "richtext/WPRtfStorage.h"
+#include "richtext/WPToolBar.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace {
+constexpr int ZoomStep = 10;
+constexpr int LargestZoom = 100;
+constexpr int SmallestZoom = 60;
+} // namespace
+
+void TMainForm::ProcessPendingRepaints() {
+    QCoreApplication::processEvents();
+}
+
+void TMainForm::RepaintPage() {
+    FolioPanel->update();
+    FolioPanel->repaint();
+}
+
+void TMainForm::FolioPanelClickedInCellEvent(QWidget*, TCellRect, TCellRect rFree, int iNumber,
+                                             TWPRtfStorage& rtfstorage) {
+    CurrentCell = iNumber;
+    FolioPanel->SetSelectedCell(iNumber);
+    EditorLoaded = false; // the change events of loading do not count
+    EndCellEdit();
+    EditCellStorage = &rtfstorage;
+    Editing = true;
+    const int w = rFree.Right - rFree.Left + 1;
+    const int h = rFree.Bottom - rFree.Top + 1;
+    // The page is the label's text area taken from the layout itself, not from its
+    // zoomed pixels, so the text breaks into the same lines at every zoom, on the page
+    // view and on paper.
+    WPRichText1->SetPageLayout(0, 0, 0, 0, FreeWidthTwips(FolioPanel->CurrentLayout),
+                               FreeHeightTwips(FolioPanel->CurrentLayout));
+    WPRichText1->SetIndents(0, 0, 0);
+    WPRichText1->SetZooming(FolioPanel->Magnification());
+    WPRichText1->Assign(rtfstorage);
+    WPRichText1->setGeometry(rFree.Left + FolioPanel->x() + 1, rFree.Top + FolioPanel->y() + 1, w,
+                             h);
+    WPRichText1->show();
+    WPRichText1->raise();
+    WPRichText1->SetFocus();
+    if (!WPRichText1->hasFocus())
+        WPRichText1Enter(); // a window in the background gets the focus later
+    WPRichText1->CaretToStart();
+    ScrollBox2->ensureWidgetVisible(WPRichText1, 0, 0);
+    SavedCaretPosition = WPRichText1->GetCaretPosition();
+    SavedAttributes = WPRichText1->GetWritingAttr();
+    EditorLoaded = true;
+    UpdateControls();
+}
+
+void TMainForm::EndCellEdit() {
+    if (!Editing || !EditCellStorage)
+        return;
+    EditCellStorage->Assign(WPRichText1->RtfText());
+    WPRichText1->hide();
+    Editing = false;
+    WPToolBar1->setEnabled(false);
+}
+
+void TMainForm::StoreCellEdit() {
+    if (Editing && EditCellStorage)
+        EditCellStorage->Assign(WPRichText1->RtfText());
+}
+
+void TMainForm::WPRichText1Change() {
+    if (!EditorLoaded || !Editing || InChange)
+        return;
+    InChange = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{InChange};
+    if (WPRichText1->TextHeight() > WPRichText1->height()) {
+        // The text no longer fits the label: the edit is taken back whole.
+        WPRichText1->Assign(*EditCellStorage);
+        WPRichText1->SetCaretPosition(SavedCaretPosition);
+        WPRichText1->SetWritingAttr(SavedAttributes);
+        UI().Beep();
+        return;
+    }
+    EditCellStorage->Assign(WPRichText1->RtfText());
+    SavedCaretPosition = WPRichText1->GetCaretPosition();
+    SavedAttributes = WPRichText1->GetWritingAttr();
+    SetModified(true);
+}
+
+void TMainForm::WPRichText1Click() {
+    SavedCaretPosition = WPRichText1->GetCaretPosition();
+    SavedAttributes = WPRichText1->GetWritingAttr();
+}
+
+void TMainForm::WPRichText1Enter() {
+    WPToolBar1->setEnabled(true);
+    if (WPRichText1->RtfText()->isEmpty())
+        SetDefaultFontNow();
+}
+
+void TMainForm::WPRichText1KeyPress(QChar& key) {
+    if (key == QChar(1)) { // Ctrl+A
+        WPRichText1->SelectAllText();
+        key = QChar(0);
+    }
+}
+
+void TMainForm::SetDefaultFontNow() {
+    TWPWritingAttr attr = WPRichText1->GetWritingAttr();
+    attr.FontNr = WPRichText1->FontIndex(DefaultFont.Name);
+    attr.Size = DefaultFont.Size;
+    if (DefaultFont.Bold)
+        attr.Style |= WPStyle::Bold;
+    if (DefaultFont.Italic)
+        attr.Style |= WPStyle::Italic;
+    if (DefaultFont.Underline)
+        attr.Style |= WPStyle::Underline;
+    if (DefaultFont.Strikeout)
+        attr.Style |= WPStyle::StrikeOut;
+    const QColor wanted = WPColor::FromWindows(std::uint32_t(DefaultFont.Color));
+    attr.ColorNr = 0;
+    for (int i = 0; i < WPColor::StandardCount; ++i)
+        if (WPRichText1->ColorTableEntry(i) == wanted)
+            attr.ColorNr = i;
+    WPRichText1->SetWritingAttr(attr);
+}
+
+bool TMainForm::AppMessage(QKeyEvent* key) {
+    switch (key->key()) {
+    case Qt::Key_PageDown:
+        RunGuarded([this] { ZoomPlusButtonClick(); });
+        return true;
+    case Qt::Key_PageUp:
+        RunGuarded([this] { ZoomMinusButtonClick(); });
+        return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        if (WPRichText1->isHidden() || !WPRichText1->hasFocus())
+            return false;
+        if (key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier))
+            FolioPanel->ClickPreviousCell(CurrentCell);
+        else
+            FolioPanel->ClickNextCell(CurrentCell);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TMainForm::ZoomBy(int step, int bound) {
+    const int zoom = FolioPanel->Magnification();
+    if (zoom == bound)
+        return;
+    EndCellEdit();
+    ProcessPendingRepaints();
+    // A stored zoom off the steps (95) moves by a step and then stays beyond the bound.
+    if ((step > 0 && zoom < bound) || (step < 0 && zoom > bound))
+        FolioPanel->SetMagnification(zoom + step);
+    UpdateCaption();
+    ProcessPendingRepaints();
+    if (CurrentCell >= 1)
+        FolioPanel->ClickCell(CurrentCell);
+    UpdateControls();
+}
+
+void TMainForm::ZoomPlusButtonClick() {
+    ZoomBy(+ZoomStep, LargestZoom);
+}
+void TMainForm::ZoomMinusButtonClick() {
+    ZoomBy(-ZoomStep, SmallestZoom);
+}
+
+void TMainForm::ReplicateOnebuttonClick() {
+    if (CurrentCell >= FolioPanel->LabelsPerPage())
+        return;
+    StoreCellEdit();
+    if (TWPRtfStorage* next = FolioPanel->CellRtfText(CurrentCell + 1))
+        next->Assign(WPRichText1->RtfText());
+    RepaintPage();
+    SetModified(true);
+    WPRichText1->SetFocus();
+    UpdateControls();
+}
+
+void TMainForm::ReplicateAllbuttonClick() {
+    const int count = FolioPanel->LabelsPerPage();
+    if (count <= 1)
+        return;
+    StoreCellEdit();
+    for (int n = CurrentCell + 1; n <= count; ++n)
+        FolioPanel->CellRtfText(n)->Assign(WPRichText1->RtfText());
+    for (int n = 1; n < CurrentCell; ++n)
+        FolioPanel->CellRtfText(n)->Assign(WPRichText1->RtfText());
+    SetModified(true);
+    RepaintPage();
+    WPRichText1->SetFocus();
+    UpdateControls();
+}
+
+void TMainForm::Clear1Click() {
+    WPRichText1->Clear();
+    StoreCellEdit();
+    SetModified(true);
+}
+
+void TMainForm::mnuClearAllCellContentsClick() {
+    if (!Confirm(QStringLiteral("Clear all contents?"), QStringLiteral("CANCEL")))
+        return;
+    EndCellEdit();
+    FolioPanel->ClearAllCells();
+    RepaintPage();
+    SetModified(true);
+    UpdateControls();
+}

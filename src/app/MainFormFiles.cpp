@@ -1,0 +1,255 @@
+// The page file commands: New, Open, Save, Save As, Cancel Changes, Change Layout,
+// Layout Info, the question about unsaved changes, and the recent files.
+
+#include "MainForm.h"
+#include "WindowOperations.h"
+#include "base/Failure.h"
+#include "base/Windows1252.h"
+#include "page/FDXPagePanel.h"
+#include "widgets/MRUFileList.h"
+
+#include <QFileInfo>
+
+namespace {
+const QChar CR(QLatin1Char('\r'));
+} // namespace
+
+TFileDialogRequest TMainForm::PageFileRequest(const QString& verb) const {
+    TFileDialogRequest request;
+    request.Title = verb + QLatin1Char(' ') + App::GlobalFileDescription;
+    request.Folder = ProgramFolder();
+    request.DefaultExtension = App::GlobalFileExtension;
+    request.FilterName = App::GlobalFileDescription;
+    request.FilterExtension = App::GlobalFileExtension;
+    return request;
+}
+
+void TMainForm::CheckSaveNeeded() {
+    EndCellEdit();
+    if (!Modified)
+        return;
+    if (!Confirm(QStringLiteral("Save changes?"), QStringLiteral("Save")))
+        return;
+    if (!CurrentFileName.isEmpty())
+        SaveFolioFile(CurrentFileName);
+    else
+        mnuSaveAsClick();
+    // The question is answered; the command that asked goes on in any case.
+    SetModified(false);
+}
+
+void TMainForm::OpenFolioFile(const QString& name) {
+    CurrentFileName.clear();
+    EndCellEdit();
+    if (!QFileInfo::exists(name)) {
+        Inform(QStringLiteral("File ") + name + QStringLiteral(" no longer exists"));
+    } else {
+        try {
+            WindowOperations::BeginBusy();
+            FolioPanel->ClearAllCells();
+            FolioPanel->LoadFromFile(name);
+            WindowOperations::EndBusy();
+            CurrentFileName = name;
+            MRUList->AddFile(name);
+            MRUList->SaveToSettings();
+        } catch (const Failure&) {
+            CurrentFileName.clear();
+            WindowOperations::EndBusy();
+            Inform(QStringLiteral("Unable to open ") + name + QStringLiteral(". Possibly ") + CR +
+                   QStringLiteral("corrupted, possibly not a Dori Vovara Zuzov file"));
+        }
+    }
+    ProcessPendingRepaints();
+    UpdateControls();
+    FolioPanel->setVisible(!CurrentFileName.isEmpty());
+    CurrentCell = 1;
+    FolioPanel->SetSelectedCell(1);
+    RepaintPage();
+    ProcessPendingRepaints();
+    FolioPanel->ClickCell(1);
+    SetModified(false);
+    UpdateControls();
+    WindowOperations::EndBusy();
+    UpdateCaption();
+}
+
+bool TMainForm::SaveFolioFile(const QString& name) {
+    bool written = false;
+    try {
+        WindowOperations::BeginBusy();
+        EndCellEdit();
+        FolioPanel->SaveToFile(name);
+        WindowOperations::EndBusy();
+        CurrentFileName = name;
+        SetModified(false);
+        written = true;
+    } catch (const Failure& failure) {
+        // The page keeps its name and stays modified; the user is told why, since a
+        // silent failure would look like success.
+        WindowOperations::EndBusy();
+        QString text =
+            QStringLiteral("Unable to save ") + name + QLatin1Char('.') + CR + failure.text();
+        if (!failure.reason().isEmpty())
+            text += QStringLiteral(" (") + failure.reason() + QLatin1Char(')');
+        Inform(text);
+    }
+    ProcessPendingRepaints();
+    UpdateControls();
+    UpdateCaption();
+    return written;
+}
+
+void TMainForm::New1Click() {
+    const std::optional<QByteArray> name = UI().ChooseLayout(this, *FolioPanel);
+    if (!name)
+        return;
+    CheckSaveNeeded(); // the question comes after the layout was chosen
+    WindowOperations::BeginBusy();
+    EndCellEdit();
+    WindowOperations::EndBusy();
+    SetModified(false);
+    CurrentFileName.clear();
+    FolioPanel->ClearAllCells();
+    FolioPanel->SetLayout(*name, false);
+    FolioPanel->show();
+    CurrentCell = 1;
+    FolioPanel->SetSelectedCell(1);
+    RepaintPage();
+    ProcessPendingRepaints();
+    FolioPanel->ClickCell(1);
+    UpdateControls();
+    UpdateCaption();
+}
+
+void TMainForm::Open1Click() {
+    EndCellEdit();
+    CheckSaveNeeded();
+    const std::optional<QString> name =
+        UI().GetOpenFileName(this, PageFileRequest(QStringLiteral("Open")));
+    if (name) {
+        const qsizetype dot = name->lastIndexOf(QLatin1Char('.'));
+        const QString extension = dot < 0 ? QString() : name->mid(dot).toUpper();
+        if (extension != QLatin1Char('.') + App::GlobalFileExtension)
+            Inform(QStringLiteral("Must be a ") + App::GlobalFileDescription +
+                   QStringLiteral(" (*.") + App::GlobalFileExtension + QLatin1Char(')'));
+        else
+            OpenFolioFile(*name);
+    } else if (CurrentCell >= 1) {
+        FolioPanel->ClickCell(CurrentCell); // reopen the cell closed above
+    }
+    UpdateControls();
+}
+
+void TMainForm::mnuSaveClick() {
+    SavedCaretPosition = WPRichText1->GetCaretPosition();
+    SavedAttributes = WPRichText1->GetWritingAttr();
+    const int caret = SavedCaretPosition;
+    const TWPWritingAttr attributes = SavedAttributes;
+    bool written = false;
+    if (!CurrentFileName.isEmpty())
+        written = SaveFolioFile(CurrentFileName);
+    if (CurrentCell >= 1) {
+        FolioPanel->ClickCell(CurrentCell);
+        WPRichText1->SetCaretPosition(caret);
+        WPRichText1->SetWritingAttr(attributes);
+        SavedCaretPosition = caret;
+        SavedAttributes = attributes;
+        // Restoring the attributes raised a change, which marked the page again.
+        if (written)
+            SetModified(false);
+    }
+    UpdateControls();
+}
+
+QString TMainForm::DefaultPageFileName() const {
+    for (int n = 0;; ++n) {
+        const QString name = ProgramFolder() +
+                             QStringLiteral("LF%1.").arg(n, 6, 10, QLatin1Char('0')) +
+                             App::GlobalFileExtension;
+        if (!QFileInfo::exists(name))
+            return name;
+    }
+}
+
+void TMainForm::mnuSaveAsClick() {
+    for (;;) {
+        TFileDialogRequest request = PageFileRequest(QStringLiteral("Save"));
+        request.ProposedName = CurrentFileName.isEmpty() ? DefaultPageFileName()
+                                                         : QFileInfo(CurrentFileName).fileName();
+        const std::optional<QString> name = UI().GetSaveFileName(this, request);
+        if (!name) {
+            UpdateControls();
+            return;
+        }
+        const qsizetype dot = name->lastIndexOf(QLatin1Char('.'));
+        const QString extension = dot < 0 ? QString() : name->mid(dot + 1, 3).toUpper();
+        if (extension != App::GlobalFileExtension) {
+            Inform(QStringLiteral("File extension must be: ") + App::GlobalFileExtension);
+            continue;
+        }
+        if (SaveFolioFile(*name)) {
+            MRUList->AddFile(*name);
+            MRUList->SaveToSettings();
+        }
+        UpdateControls();
+        return;
+    }
+}
+
+void TMainForm::CancelButtonClick() {
+    if (!Confirm(QStringLiteral("Cancel all changes?"), QStringLiteral("CANCEL")))
+        return;
+    if (!CurrentFileName.isEmpty())
+        OpenFolioFile(CurrentFileName);
+    SetModified(false);
+    UpdateControls();
+}
+
+void TMainForm::mnuCancelChangesClick() {
+    if (!Confirm(QStringLiteral("Cancel all changes?"), QStringLiteral("CANCEL")))
+        return;
+    WindowOperations::BeginBusy();
+    if (!CurrentFileName.isEmpty())
+        OpenFolioFile(CurrentFileName);
+    SetModified(false);
+    WindowOperations::EndBusy();
+    UpdateControls();
+}
+
+void TMainForm::SavebuttonClick() {
+    if (mnuSave->isEnabled())
+        mnuSaveClick();
+    else
+        mnuSaveAsClick();
+}
+
+void TMainForm::mnuChangeLayoutClick() {
+    const std::optional<QByteArray> name = UI().ChooseLayout(this, *FolioPanel);
+    if (!name)
+        return;
+    CheckSaveNeeded();
+    WindowOperations::BeginBusy();
+    EndCellEdit();
+    WindowOperations::EndBusy();
+    SetModified(true);
+    CurrentFileName.clear(); // an unsaved, untitled page from now on
+    FolioPanel->SetLayout(*name, true);
+    FolioPanel->show();
+    RepaintPage();
+    UpdateControls();
+    UpdateCaption();
+}
+
+void TMainForm::mnuLayoutInfoClick() {
+    Inform(QStringLiteral("Current layout is: ") + CR + CR +
+           Windows1252::Decode(FolioPanel->LayoutDescription()));
+}
+
+void TMainForm::MRUItemClick(QAction*, const QString& AFilename) {
+    CheckSaveNeeded();
+    if (QFileInfo::exists(AFilename))
+        OpenFolioFile(AFilename);
+    else
+        Inform(QStringLiteral("File: ") + AFilename + CR + QStringLiteral("no longer exists"));
+    UpdateControls();
+}

@@ -1,0 +1,290 @@
+#include "PageFixtures.h"
+#include "TestSuite.h"
+#include "base/LengthConversions.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QColor Silver(192, 192, 192);
+const QColor White(255, 255, 255);
+const QColor Grey(128, 128, 128);
+
+// Renders the panel's sheet as a paint does.
+QImage Render(TFDXPagePanel& panel) {
+    QImage image(panel.width(), panel.height(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    panel.RenderPage(image, image.rect());
+    return image;
+}
+
+QImage Grab(TFDXPagePanel& panel) {
+    return panel.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+TLabelLayoutRecord Decorated(int style) {
+    TLabelLayoutRecord r = GridLayout("Decorated", 2, 3);
+    r.LabelWidth = 3438; // wide enough for every bar
+    r.LabelHeight = 667;
+    r.HorizontalPitch = 4000;
+    r.VerticalPitch = 800;
+    r.LeftMargin = 531;
+    r.TopMargin = 500;
+    r.FreeTop = 250;
+    r.FreeBottom = 605;
+    r.FreeRight = 3376;
+    r.OutlineStyle = style;
+    return r;
+}
+
+} // namespace
+
+class TestPageView : public QObject {
+    Q_OBJECT
+
+private slots:
+    void rectanglesFollowTheScreenRule_data() {
+        QTest::addColumn<int>("zoom");
+        QTest::newRow("100") << 100;
+        QTest::newRow("60") << 60;
+        QTest::newRow("90") << 90;
+    }
+    void rectanglesFollowTheScreenRule() {
+        QFETCH(int, zoom);
+        TFDXPagePanel panel(nullptr, 96);
+        panel.AddLayout(Decorated(1));
+        panel.SetMagnification(zoom);
+        panel.SetLayout("Decorated", false);
+        Render(panel);
+        auto f = [&](int v) { return Magnify(ToScreenPixels(v, 96), zoom); };
+        // Cell 4: column 2, row 2.
+        const int x = f(531) + f(4000), y = f(500) + f(800);
+        QCOMPARE(panel.CellRects[4].TotalRect, (TCellRect{x, y, x + f(3438), y + f(667)}));
+        const int trim = Magnify(2, zoom) + (zoom < 100 ? 1 : 0);
+        QCOMPARE(panel.CellRects[4].FreeRect,
+                 (TCellRect{x + f(62), y + f(250), x + f(3376), y + f(605) - trim}));
+    }
+
+    void sheetColoursAndDecoration() {
+        TFDXPagePanel panel(nullptr, 96);
+        panel.AddLayout(Decorated(1));
+        panel.SetLayout("Decorated", false);
+        const QImage image = Render(panel);
+        const TCellRect total = panel.CellRects[1].TotalRect;
+        const TCellRect free = panel.CellRects[1].FreeRect;
+        // The outline: silver along the top edge away from the corners, and the left edge.
+        QCOMPARE(image.pixelColor(total.Left + 20, total.Top), Silver);
+        QCOMPARE(image.pixelColor(total.Left, total.Top + 40), Silver);
+        QCOMPARE(image.pixelColor(total.Right - 1, total.Top + 40), Silver);
+        QCOMPARE(image.pixelColor(total.Left + 20, total.Bottom - 1), Silver);
+        QCOMPARE(image.pixelColor(total.Right, total.Top + 40), White); // right edge outside
+        // Bars of style 1: (19, 5)-(161, 16) filled, (16..18) a gap.
+        QCOMPARE(image.pixelColor(total.Left + 19, total.Top + 5), Silver);
+        QCOMPARE(image.pixelColor(total.Left + 160, total.Top + 15), Silver);
+        QCOMPARE(image.pixelColor(total.Left + 161, total.Top + 10), White);
+        QCOMPARE(image.pixelColor(total.Left + 17, total.Top + 10), White);
+        QCOMPARE(image.pixelColor(total.Left + 19, total.Top + 16), White);
+        QCOMPARE(image.pixelColor(total.Left + 2, total.Top + 38), Silver); // left of the free area
+        QCOMPARE(image.pixelColor(total.Left + 8, total.Top + 38), White);  // under the free area
+        // The free area is white; the sheet outside the labels white.
+        QCOMPARE(image.pixelColor(free.Left + 3, free.Top + 3), White);
+        QCOMPARE(image.pixelColor(2, 2), White);
+    }
+
+    void decorationStyles_data() {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<bool>("firstBar");
+        QTest::addColumn<bool>("gapFilled");
+        QTest::newRow("style 1") << 1 << true << false;
+        QTest::newRow("style 2") << 2 << true << true;
+        QTest::newRow("style 0") << 0 << false << false;
+        QTest::newRow("style 7") << 7 << false << false;
+    }
+    void decorationStyles() {
+        QFETCH(int, style);
+        QFETCH(bool, firstBar);
+        QFETCH(bool, gapFilled);
+        TFDXPagePanel panel(nullptr, 96);
+        TLabelLayoutRecord r = Decorated(style);
+        r.FreeTop = 400; // keep the free area below the bars
+        panel.AddLayout(r);
+        panel.SetLayout("Decorated", false);
+        const QImage image = Render(panel);
+        const TCellRect total = panel.CellRects[1].TotalRect;
+        QCOMPARE(image.pixelColor(total.Left + 10, total.Top + 10) == Silver, firstBar);
+        QCOMPARE(image.pixelColor(total.Left + 17, total.Top + 10) == Silver, gapFilled);
+    }
+
+    void decorationScalesWithResolutionAndZoom() {
+        TFDXPagePanel panel(nullptr, 120);
+        TLabelLayoutRecord r = Decorated(2);
+        r.LabelWidth = 3800; // the outline's right edge well beyond the bar
+        r.FreeTop = 400;
+        panel.AddLayout(r);
+        panel.SetMagnification(80);
+        panel.SetLayout("Decorated", false);
+        const QImage image = Render(panel);
+        const TCellRect total = panel.CellRects[1].TotalRect;
+        const int right = Magnify(DesignToScreen(329, 120), 80);
+        QCOMPARE(image.pixelColor(total.Left + right - 1,
+                                  total.Top + Magnify(DesignToScreen(10, 120), 80)),
+                 Silver);
+        QCOMPARE(
+            image.pixelColor(total.Left + right, total.Top + Magnify(DesignToScreen(10, 120), 80)),
+            White);
+    }
+
+    void textIsDrawnInsideTheFreeAreaOnly() {
+        TFDXPagePanel panel(nullptr, 96);
+        panel.AddLayout(Decorated(0));
+        panel.SetLayout("Decorated", false);
+        SetText(panel.CellRtfText(1), QString(200, QLatin1Char('W')));
+        const QImage image = Render(panel);
+        const TCellRect free = panel.CellRects[1].FreeRect;
+        int dark = 0;
+        for (int y = free.Top; y < free.Bottom; ++y)
+            for (int x = free.Left; x < free.Right; ++x)
+                dark += qGray(image.pixel(x, y)) < 128;
+        QVERIFY(dark > 50);
+        // Nothing of the text outside the free rectangle (cell 2 empty, sheet white).
+        for (int x = 0; x < image.width(); ++x) {
+            QCOMPARE(image.pixelColor(x, free.Bottom + 1) != QColor(Qt::black), true);
+        }
+        const TCellRect free2 = panel.CellRects[2].FreeRect;
+        for (int y = free2.Top; y < free2.Bottom; ++y)
+            for (int x = free2.Left; x < free2.Right; ++x)
+                QCOMPARE(image.pixelColor(x, y), White);
+    }
+
+    void nudgesNeverChangeTheScreen() {
+        TFDXPagePanel panel(nullptr, 96);
+        panel.AddLayout(Decorated(1));
+        panel.SetLayout("Decorated", false);
+        SetText(panel.CellRtfText(3), "Invoices");
+        const QImage before = Render(panel);
+        panel.TopMarginNudgeThousandthInches = 100;
+        panel.LeftMarginNudgeThousandthInches = -50;
+        panel.VerticalSpacingThousandthInches = 20;
+        panel.HorizontalSpacingThousandthInches = 30;
+        QCOMPARE(Render(panel), before);
+    }
+
+    void paintShowsTheSheetAndTheSelectionFrame() {
+        TFDXPagePanel panel(nullptr, 96);
+        panel.AddLayout(Decorated(1));
+        panel.SetLayout("Decorated", false);
+        panel.SetSelectedCell(2);
+        const QImage shown = Grab(panel);
+        QCOMPARE(shown.size(), QSize(816, 1055));
+        const TCellRect free = panel.CellRects[2].FreeRect;
+        // A dotted grey line one pixel outside the free area on every side.
+        int grey = 0;
+        for (int x = free.Left - 1; x <= free.Right + 1; ++x)
+            grey += shown.pixelColor(x, free.Top - 1) == Grey;
+        QVERIFY(grey > (free.Right - free.Left) / 3);
+        QVERIFY(shown.pixelColor(free.Left - 1, free.Bottom + 1) == Grey ||
+                shown.pixelColor(free.Left - 1, free.Bottom) == Grey);
+        // Moving the selection erases the old frame.
+        panel.SetSelectedCell(5);
+        const QImage moved = Grab(panel);
+        for (int x = free.Left - 1; x <= free.Right + 1; ++x)
+            QVERIFY(moved.pixelColor(x, free.Top - 1) != Grey);
+        const TCellRect free5 = panel.CellRects[5].FreeRect;
+        QVERIFY(moved.pixelColor(free5.Left - 1, free5.Top - 1) == Grey ||
+                moved.pixelColor(free5.Left, free5.Top - 1) == Grey);
+        panel.SetSelectedCell(0);
+        const QImage none = Grab(panel);
+        QCOMPARE(none, Render(panel));
+    }
+
+    void emptyPageIsPlainWhite() {
+        TFDXPagePanel panel(nullptr, 96);
+        panel.AddLayout(GridLayout("None", 0, 0));
+        panel.SetLayout("None", false);
+        QCOMPARE(panel.LabelsPerPage(), 0);
+        const QImage shown = Grab(panel);
+        QImage white(shown.size(), QImage::Format_RGB32);
+        white.fill(Qt::white);
+        QCOMPARE(shown, white);
+        QSignalSpy clicks(&panel, &TFDXPagePanel::OnClick);
+        QTest::mouseClick(&panel, Qt::LeftButton, {}, QPoint(100, 100));
+        QCOMPARE(clicks.size(), 1);
+    }
+
+    void clickHitTest() {
+        TFDXPagePanel panel(nullptr, 96);
+        AddTestLayouts(panel);
+        panel.SetLayout("Address 30", false);
+        Grab(panel); // lay the cells out
+        QList<int> opened;
+        panel.ClickedInCellEvent = [&](QWidget*, TCellRect, TCellRect, int n, TWPRtfStorage&) {
+            opened << n;
+        };
+        QSignalSpy missed(&panel, &TFDXPagePanel::OnClick);
+        const TCellRect total = panel.CellRects[5].TotalRect;
+        const TCellRect free = panel.CellRects[5].FreeRect;
+        QTest::mouseClick(&panel, Qt::LeftButton, {}, QPoint(total.Left, total.Top));
+        QTest::mouseClick(&panel, Qt::LeftButton, {},
+                          QPoint(total.Left + 1, free.Top - 1)); // outside free
+        QTest::mouseClick(&panel, Qt::LeftButton, {},
+                          QPoint(total.Right, total.Top + 2)); // right edge
+        QTest::mouseClick(&panel, Qt::LeftButton, {},
+                          QPoint(total.Left + 2, total.Bottom)); // bottom edge
+        QTest::mouseClick(&panel, Qt::RightButton, {}, QPoint(total.Left + 2, total.Top + 2));
+        QCOMPARE(opened.mid(0, 2), (QList<int>{5, 5}));
+        // The right edge belongs to no label here (the gap to the next column), the
+        // bottom edge to the label below.
+        QCOMPARE(missed.size() + opened.size(), 4);
+        QVERIFY(!opened.mid(2).contains(5));
+        QCOMPARE(panel.SelectedCell(), 0); // the panel does not select by itself
+    }
+
+    void doubleClickActsAsOneClick() {
+        TFDXPagePanel panel(nullptr, 96);
+        AddTestLayouts(panel);
+        panel.SetLayout("Ten", false);
+        Grab(panel);
+        int opened = 0;
+        panel.ClickedInCellEvent = [&](QWidget*, TCellRect, TCellRect, int, TWPRtfStorage&) {
+            ++opened;
+        };
+        QSignalSpy doubles(&panel, &TFDXPagePanel::OnDblClick);
+        const TCellRect total = panel.CellRects[1].TotalRect;
+        const QPointF inside(total.Left + 10, total.Top + 10);
+        // What the platform sends for a double click: press, release, double-click
+        // press, release.
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                  QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, inside, panel.mapToGlobal(inside), Qt::LeftButton,
+                              type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(&panel, &event);
+        }
+        QCOMPARE(opened, 1);
+        QCOMPARE(doubles.size(), 0);
+    }
+
+    void keysGoToOnKeyDown() {
+        TFDXPagePanel panel(nullptr, 96);
+        QList<int> keys;
+        connect(&panel, &TFDXPagePanel::OnKeyDown, this, [&](QKeyEvent* e) {
+            if (e->key() != Qt::Key_Shift)
+                keys << (e->key() | int(e->modifiers() & Qt::ShiftModifier));
+        });
+        panel.show();
+        panel.setFocus();
+        for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Return, Qt::Key_Escape, Qt::Key_Left})
+            QTest::keyClick(&panel, key);
+        QTest::keyClick(&panel, Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(keys, (QList<int>{Qt::Key_Tab, Qt::Key_Return, Qt::Key_Escape, Qt::Key_Left,
+                                   Qt::Key_Tab | int(Qt::ShiftModifier)}));
+        QVERIFY(panel.hasFocus() || !QApplication::focusWidget()); // Tab did not move the focus
+    }
+};
+
+TABWRIGHT_TEST(TestPageView);
+#include "tst_pageview.moc"
