@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTextDocument>
 
 namespace {
 
@@ -43,6 +44,7 @@ void TFDXPagePanel::SetMagnification(int magnification) {
         return;
     Zoom = magnification;
     SizeToSheet();
+    InvalidatePage();
     // The resized panel is repainted before the caller goes on.
     QCoreApplication::processEvents();
 }
@@ -60,12 +62,31 @@ void TFDXPagePanel::SetSelectedCell(int cell) {
 void TFDXPagePanel::ReleaseCells() {
     for (auto& cell : Cells)
         cell.reset();
+    InvalidatePage();
 }
 
 void TFDXPagePanel::EnsureCells() {
-    for (int n = 1; n <= LabelCount; ++n)
-        if (!Cells[n])
+    for (int n = 1; n <= LabelCount; ++n) {
+        if (!Cells[n]) {
             Cells[n] = std::make_unique<TWPRtfStorage>();
+            WatchCell(n);
+        }
+    }
+    InvalidatePage();
+}
+
+void TFDXPagePanel::WatchCell(int n) {
+    // Whoever changes a cell's text (the editor, a copy, a file), the page view
+    // redraws that cell at its next paint.
+    connect(Cells[n]->RtfText(), &QTextDocument::contentsChanged, this, [this, n] {
+        CellDirty[n] = true;
+        update();
+    });
+}
+
+void TFDXPagePanel::InvalidatePage() {
+    PageDirty = true;
+    update();
 }
 
 void TFDXPagePanel::SetLayout(const QByteArray& name, bool keepContents) {
@@ -82,7 +103,7 @@ void TFDXPagePanel::SetLayout(const QByteArray& name, bool keepContents) {
         ClearCellsFrom(LabelCount + 1);
     EnsureCells();
     SizeToSheet();
-    update();
+    InvalidatePage();
 }
 
 void TFDXPagePanel::ClearCell(int n) {
@@ -90,6 +111,7 @@ void TFDXPagePanel::ClearCell(int n) {
         return;
     Cells[n]->Assign(*Blank);
     CellRects[n] = {};
+    InvalidatePage();
 }
 
 void TFDXPagePanel::ClearAllCells() {

@@ -3,13 +3,13 @@
 #include "layouts/LabelLayoutArray.h"
 #include "layouts/SheetGeometry.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <array>
 #include <functional>
 #include <memory>
 
-class QImage;
 class QPainter;
 class TWPRenderer;
 class TWPRtfStorage;
@@ -117,6 +117,11 @@ private:
     std::int32_t ScreenLength(std::int32_t thousandths) const; // Magnify(ToScreenPixels(v))
     QRect FrameRect(int n) const;
     void UpdateFrame(int n);
+    // The page image is kept between paints: a paint redraws only the cells whose
+    // text changed, unless the sheet itself changed (layout, zoom, cleared cells).
+    void InvalidatePage();
+    void WatchCell(int n);
+    void RenderCell(QPainter& page, int n, QImage& cellImage);
 
     void ReleaseCells();
     void ClearCell(int n);
@@ -131,6 +136,9 @@ private:
     int Zoom = 100;
     int Selected = 0;
     int ScreenPpi = 96;
+    QImage PageImage;
+    bool PageDirty = true;
+    std::array<bool, MaxCells + 1> CellDirty{};
     bool PressedInside = false;
     bool InDoubleClick = false;
 };

@@ -113,7 +113,7 @@ void TFDXPagePanel::LoadFromBytes(const QByteArray& bytes) {
     }
     // Bytes after the last cell list are not read.
     SizeToSheet();
-    update();
+    InvalidatePage();
 }
 
 void TFDXPagePanel::LoadFromFile(const QString& path) {

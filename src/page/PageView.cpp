@@ -79,6 +79,38 @@ void TFDXPagePanel::DrawLabelOutlines(QPainter& canvas) {
     }
 }
 
+void TFDXPagePanel::RenderCell(QPainter& page, int n, QImage& cell) {
+    const TCellRect& free = CellRects[n].FreeRect;
+    const int w = free.Right - free.Left + 1;
+    const int h = free.Bottom - free.Top + 1;
+    if (w <= 1 || h <= 1)
+        return;
+    // The free area is opaque white under the text, over outline and decoration.
+    const QRect into(free.Left, free.Top, w - 1, h - 1);
+    if (Cells[n]->IsEmpty()) {
+        page.fillRect(into, White);
+        return;
+    }
+    if (cell.width() < w || cell.height() < h)
+        cell = QImage(std::max(w, cell.width()), std::max(h, cell.height()), QImage::Format_RGB32);
+    cell.fill(White);
+    {
+        QPainter canvas(&cell);
+        Renderer->Assign(*Cells[n]);
+        Renderer->SetZooming(Zoom);
+        Renderer->SetPaintOptions(TWPRenderer::PaintForScreen);
+        Renderer->SetCanvasResolution(ScreenPpi);
+        Renderer->SetPageLayout(0, 0, 0, 0, FreeWidthTwips(CurrentLayout),
+                                FreeHeightTwips(CurrentLayout));
+        // A line that starts inside the image but ends below it is drawn as far as the
+        // image goes.
+        Renderer->PaintToCanvas(&canvas, 0, 0, w, h + DesignToScreen(15, ScreenPpi), 0,
+                                TWPRenderer::PaintModeDraw);
+    }
+    // The w x h image goes into the one pixel narrower and shorter free rectangle.
+    page.drawImage(into, cell, QRect(0, 0, w, h));
+}
+
 void TFDXPagePanel::RenderPage(QImage& image, const QRect& needed) {
     for (int n = 1; n <= LabelCount; ++n)
         CellRects[n].FreeRect = {};
@@ -88,39 +120,9 @@ void TFDXPagePanel::RenderPage(QImage& image, const QRect& needed) {
     QImage cell; // one cell image for all cells
     for (int n = 1; n <= LabelCount; ++n) {
         const TCellRect& free = CellRects[n].FreeRect;
-        const int w = free.Right - free.Left + 1;
-        const int h = free.Bottom - free.Top + 1;
-        if (w <= 1 || h <= 1)
-            continue;
-        const QRect target =
-            Covered(free.Left, free.Top, free.Right, free.Bottom).adjusted(0, 0, 1, 1);
-        if (!target.intersects(needed))
-            continue; // outside the part being painted: its pixels do not change
-        // The free area is opaque white under the text, over outline and decoration.
-        const QRect into(free.Left, free.Top, w - 1, h - 1);
-        if (Cells[n]->IsEmpty()) {
-            page.fillRect(into, White);
-            continue;
-        }
-        if (cell.width() < w || cell.height() < h)
-            cell =
-                QImage(std::max(w, cell.width()), std::max(h, cell.height()), QImage::Format_RGB32);
-        cell.fill(White);
-        {
-            QPainter canvas(&cell);
-            Renderer->Assign(*Cells[n]);
-            Renderer->SetZooming(Zoom);
-            Renderer->SetPaintOptions(TWPRenderer::PaintForScreen);
-            Renderer->SetCanvasResolution(ScreenPpi);
-            Renderer->SetPageLayout(0, 0, 0, 0, FreeWidthTwips(CurrentLayout),
-                                    FreeHeightTwips(CurrentLayout));
-            // A line that starts inside the image but ends below it is drawn as far as
-            // the image goes.
-            Renderer->PaintToCanvas(&canvas, 0, 0, w, h + DesignToScreen(15, ScreenPpi), 0,
-                                    TWPRenderer::PaintModeDraw);
-        }
-        // The w x h image goes into the one pixel narrower and shorter free rectangle.
-        page.drawImage(into, cell, QRect(0, 0, w, h));
+        const QRect target(QPoint(free.Left, free.Top), QPoint(free.Right, free.Bottom));
+        if (target.intersects(needed))
+            RenderCell(page, n, cell);
     }
 }
 
@@ -140,14 +142,28 @@ void TFDXPagePanel::DrawSelectionFrame(QPainter& canvas, int n) {
 }
 
 void TFDXPagePanel::paintEvent(QPaintEvent* event) {
-    // The whole sheet is composed off screen and copied in one operation.
-    QImage image(width(), height(), QImage::Format_RGB32);
-    if (image.isNull())
-        return; // a sheet too large to compose
-    image.fill(White);
-    RenderPage(image, event->rect());
+    // The whole sheet is composed off screen and copied in one operation. The image
+    // is kept: only cells whose text changed since are drawn again.
+    if (PageDirty || PageImage.size() != size()) {
+        PageImage = QImage(width(), height(), QImage::Format_RGB32);
+        if (PageImage.isNull())
+            return; // a sheet too large to compose
+        PageImage.fill(White);
+        RenderPage(PageImage, PageImage.rect());
+        PageDirty = false;
+        CellDirty.fill(false);
+    } else {
+        QPainter page(&PageImage);
+        QImage cell;
+        for (int n = 1; n <= LabelCount; ++n) {
+            if (CellDirty[n]) {
+                CellDirty[n] = false;
+                RenderCell(page, n, cell);
+            }
+        }
+    }
     QPainter panel(this);
-    panel.drawImage(event->rect(), image, event->rect());
+    panel.drawImage(event->rect(), PageImage, event->rect());
     DrawSelectionFrame(panel, Selected);
 }
 

@@ -201,6 +201,25 @@ private slots:
         QCOMPARE(none, Render(panel));
     }
 
+    void keptImageEqualsAFullPaint() {
+        TFDXPagePanel panel(nullptr, 96);
+        AddTestLayouts(panel);
+        panel.SetLayout("Address 30", false);
+        SetText(panel.CellRtfText(2), "First text");
+        Grab(panel);
+        // Changes reach the view through the cells' documents, whoever makes them.
+        SetText(panel.CellRtfText(2), "Other");
+        panel.CellRtfText(9)->Assign(*panel.CellRtfText(2));
+        SetText(panel.CellRtfText(30), "Last label");
+        QImage shown = Grab(panel);
+        QCOMPARE(shown, Render(panel));
+        panel.ClearCellsFrom(9);
+        shown = Grab(panel);
+        QCOMPARE(shown, Render(panel));
+        panel.SetMagnification(70);
+        QCOMPARE(Grab(panel), Render(panel));
+    }
+
     void emptyPageIsPlainWhite() {
         TFDXPagePanel panel(nullptr, 96);
         panel.AddLayout(GridLayout("None", 0, 0));

@@ -1,0 +1,328 @@
+#include "MainFormFixture.h"
+#include "base/ProfileFile.h"
+#include "layouts/SheetGeometry.h"
+#include "richtext/WPRenderer.h"
+#include "richtext/WPRtfStorage.h"
+#include "richtext/WPToolBar.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QTextDocument>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+const QByteArray Folder30 = "File Folder 2/3 x 3-7/16 in, 30/sheet, white (5366, 8366)";
+const QByteArray Single = "Full Sheet 8-1/2 x 11 in, 1 per sheet (5165, 8165)";
+
+QString Text(TMainForm& form, int n) {
+    return form.FolioPanel->CellRtfText(n)->RtfText()->toPlainText();
+}
+
+// A main window shown and active, with a new page of the given layout, cell 1 open.
+struct EditingFixture : MainFormFixture {
+    TMainForm& Open(const QByteArray& layout = Folder30) {
+        TMainForm& form = Start();
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QTest::qWaitForWindowExposed(&form);
+        UI.LayoutAnswers.push_back(layout);
+        form.New1->trigger();
+        return form;
+    }
+    void Type(TMainForm& form, const QString& text) { QTest::keyClicks(form.WPRichText1, text); }
+    void ClickLabel(TMainForm& form, int n) {
+        const TCellRect total = form.FolioPanel->CellRects[n].TotalRect;
+        QTest::mouseClick(form.FolioPanel, Qt::LeftButton, {},
+                          QPoint(total.Left + 3, (total.Top + total.Bottom) / 2));
+    }
+};
+
+} // namespace
+
+class TestEditing : public QObject {
+    Q_OBJECT
+
+private slots:
+    void newPageOpensCellOneOverItsFreeArea() {
+        EditingFixture f;
+        TMainForm& form = f.Open();
+        QVERIFY(!form.FolioPanel->isHidden());
+        QCOMPARE(form.CurrentCell, 1);
+        QCOMPARE(form.FolioPanel->SelectedCell(), 1);
+        QVERIFY(form.Editing);
+        QVERIFY(form.EditorLoaded);
+        QVERIFY(!form.WPRichText1->isHidden());
+        const TCellRect free = form.FolioPanel->CellRects[1].FreeRect;
+        QCOMPARE(form.WPRichText1->geometry(),
+                 QRect(free.Left + 5 + 1, free.Top + 5 + 1, free.Right - free.Left + 1,
+                       free.Bottom - free.Top + 1));
+        QVERIFY(form.WPToolBar1->isEnabled());
+        QVERIFY(form.ReplicateOnebutton->isEnabled());
+        QVERIFY(!form.Modified);
+        QVERIFY(f.UI.Log.size() == 1 && f.UI.Log[0].kind == "Layout");
+    }
+
+    void typingGoesStraightIntoTheCell() {
+        EditingFixture f;
+        TMainForm& form = f.Open();
+        f.Type(form, "Invoices");
+        QCOMPARE(Text(form, 1), QStringLiteral("Invoices"));
+        QVERIFY(form.Modified);
+        QVERIFY(!form.Savebutton->isHidden());
+        QVERIFY(form.CancelButton->isHidden()); // no file name yet
+    }
+
+    void oneCharacterTooManyIsTakenBack() {
+        EditingFixture f;
+        TMainForm& form = f.Open();
+        // Fill the label line by line until a new line no longer fits.
+        int lines = 0;
+        while (f.UI.Beeps == 0 && lines < 50) {
+            f.Type(form, QStringLiteral("Line %1").arg(++lines));
+            QTest::keyClick(form.WPRichText1, Qt::Key_Return);
+        }
+        QCOMPARE(f.UI.Beeps, 1);
+        QVERIFY(lines >= 2);
+        const QString accepted = Text(form, 1);
+        QVERIFY(accepted.endsWith(QStringLiteral("Line %1").arg(lines)));
+        // The caret is where it was after the last accepted keystroke.
+        QCOMPARE(form.WPRichText1->GetCaretPosition(), accepted.size());
+        QCOMPARE(form.WPRichText1->RtfText()->toPlainText(), accepted);
+        QVERIFY(form.WPRichText1->TextHeight() <= form.WPRichText1->height());
+        // Typing goes on at the same place.
+        f.Type(form, "!");
+        QCOMPARE(Text(form, 1), accepted + "!");
+    }
+
+    void overflowLeavesModifiedAlone() {
+        EditingFixture f;
+        TMainForm& form = f.Open(Single);
+        form.Modified = false; // as after a save
+        form.UpdateControls();
+        QString tall;
+        for (int i = 0; i < 200; ++i)
+            tall += QStringLiteral("line %1\n").arg(i);
+        auto* data = new QMimeData;
+        data->setText(tall);
+        QGuiApplication::clipboard()->setMimeData(data);
+        form.WPRichText1->PasteFromClipboard();
+        QCOMPARE(f.UI.Beeps, 1);
+        QVERIFY(form.FolioPanel->CellRtfText(1)->IsEmpty()); // the whole paste taken back
+        QVERIFY(form.WPRichText1->RtfText()->isEmpty());
+        QVERIFY(!form.Modified);
+        QVERIFY(form.Savebutton->isHidden());
+    }
+
+    void movingBetweenLabelsKeepsTextAndModified() {
+        EditingFixture f;
+        TMainForm& form = f.Open();
+        f.ClickLabel(form, 3);
+        QCOMPARE(form.CurrentCell, 3);
+        f.Type(form, "Three");
+        form.Modified = false;
+        f.ClickLabel(form, 7);
+        QCOMPARE(form.CurrentCell, 7);
+        QCOMPARE(form.FolioPanel->SelectedCell(), 7);
+        QCOMPARE(Text(form, 3), QStringLiteral("Three"));
+        QVERIFY(!form.Modified);
+        // Tab and Shift+Tab move between labels while the editor has the focus.
+        QVERIFY(form.WPRichText1->hasFocus());
+        QTest::keyClick(form.WPRichText1, Qt::Key_Tab);
+        QCOMPARE(form.CurrentCell, 8);
+        QTest::keyClick(form.WPRichText1, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(form.CurrentCell, 7);
+        QVERIFY(form.WPRichText1->RtfText()->isEmpty()); // no tab was typed
+    }
+
+    void copyToAll_data() {
+        QTest::addColumn<QByteArray>("layout");
+        QTest::addColumn<int>("from");
+        QTest::newRow("from label 1 of 30") << Folder30 << 1;
+        QTest::newRow("from label 30 of 30") << Folder30 << 30;
+        QTest::newRow("one-label page") << Single << 1;
+    }
+    void copyToAll() {
+        QFETCH(QByteArray, layout);
+        QFETCH(int, from);
+        EditingFixture f;
+        TMainForm& form = f.Open(layout);
+        form.FolioPanel->ClickCell(from);
+        f.Type(form, "Same");
+        form.Modified = false;
+        form.ReplicateAllbutton->click();
+        const int count = form.FolioPanel->LabelsPerPage();
+        for (int n = 1; n <= count; ++n)
+            QCOMPARE(Text(form, n), QStringLiteral("Same"));
+        QCOMPARE(form.Modified, count > 1);
+        QCOMPARE(form.CurrentCell, from);
+        QVERIFY(!form.WPRichText1->isHidden());
+    }
+
+    void copyToNext() {
+        EditingFixture f;
+        TMainForm& form = f.Open();
+        f.Type(form, "Next");
+        form.ReplicateOnebutton->click();
+        QCOMPARE(Text(form, 2), QStringLiteral("Next"));
+        QCOMPARE(form.CurrentCell, 1);
+        form.FolioPanel->ClickCell(30);
+        f.Type(form, "Last");
+        form.Modified = false;
+        form.UpdateControls();
+        form.ReplicateOnebutton->click();
+        QVERIFY(!form.Modified);
+    }
+
+    void zoomBounds_data() {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<bool>("in");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::newRow("in at 100") << 100 << true << 100 << 100;
+        QTest::newRow("out at 60") << 60 << false << 60 << 60;
+        QTest::newRow("in from 95") << 95 << true << 105 << 105;
+        QTest::newRow("out from 65") << 65 << false << 55 << 55;
+        QTest::newRow("in from 60") << 60 << true << 70 << 80;
+    }
+    void zoomBounds() {
+        QFETCH(int, start);
+        QFETCH(bool, in);
+        QFETCH(int, first);
+        QFETCH(int, second);
+        EditingFixture f;
+        f.WriteIni("[Zooming]\nMain=" + QByteArray::number(start) + "\n");
+        TMainForm& form = f.Open();
+        form.FolioPanel->ClickCell(4);
+        QToolButton* button = in ? form.ZoomPlusButton : form.ZoomMinusButton;
+        button->click();
+        QCOMPARE(form.FolioPanel->Magnification(), first);
+        button->click();
+        QCOMPARE(form.FolioPanel->Magnification(), second);
+        // The same cell is open at the new size.
+        QCOMPARE(form.CurrentCell, 4);
+        QVERIFY(!form.WPRichText1->isHidden());
+        QCOMPARE(form.WPRichText1->Zooming(), second);
+        QCOMPARE(form.WPRichText1->width(), form.FolioPanel->CellRects[4].FreeRect.Right -
+                                                form.FolioPanel->CellRects[4].FreeRect.Left + 1);
+        QVERIFY(form.windowTitle().endsWith(QStringLiteral("[%1%]").arg(second)));
+    }
+
+    void pageKeysZoomWhileTypingButNotInADialog() {
+        EditingFixture f;
+        f.WriteIni("[Zooming]\nMain=80\n");
+        TMainForm& form = f.Open();
+        f.Type(form, "ab");
+        QTest::keyClick(form.WPRichText1, Qt::Key_PageDown);
+        QCOMPARE(form.FolioPanel->Magnification(), 90);
+        QCOMPARE(Text(form, 1), QStringLiteral("ab"));
+        QTest::keyClick(form.WPRichText1, Qt::Key_PageUp);
+        QCOMPARE(form.FolioPanel->Magnification(), 80);
+
+        QDialog dialog(&form);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QTest::keyClick(&dialog, Qt::Key_PageDown);
+        QCOMPARE(form.FolioPanel->Magnification(), 80);
+    }
+
+    void defaultFontOnAnEmptyLabelOnly() {
+        EditingFixture f;
+        f.WriteIni("[Default Font]\nName=Liberation Serif\nSize=14\nBold=1\nColor=255\n");
+        TMainForm& form = f.Open();
+        TWPWritingAttr attr = form.WPRichText1->GetWritingAttr();
+        QCOMPARE(form.WPRichText1->FontName(attr.FontNr), QStringLiteral("Liberation Serif"));
+        QCOMPARE(attr.Size, 14.0);
+        QVERIFY(attr.Style & WPStyle::Bold);
+        QCOMPARE(form.WPRichText1->ColorTableEntry(attr.ColorNr), QColor(255, 0, 0));
+        f.Type(form, "x");
+
+        // A filled label keeps its own attributes.
+        TWPRtfStorage* cell = form.FolioPanel->CellRtfText(2);
+        cell->LoadRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0\\fs16 small}");
+        form.FolioPanel->ClickCell(2);
+        form.WPRichText1->CaretToStart();
+        attr = form.WPRichText1->GetWritingAttr();
+        QCOMPARE(form.WPRichText1->FontName(attr.FontNr), QStringLiteral("Liberation Sans"));
+        QCOMPARE(attr.Size, 8.0);
+        QVERIFY(!(attr.Style & WPStyle::Bold));
+    }
+
+    void cancelledDefaultFontDialogStillAppliesTheStoredFont() {
+        EditingFixture f;
+        TMainForm& form = f.Open();
+        TProfileFile(f.IniPath()).WriteInteger("Default Font", "Size", 20);
+        f.UI.FontAnswers.push_back(std::nullopt);
+        form.DefaultEditorFont1->trigger();
+        QCOMPARE(form.WPRichText1->GetWritingAttr().Size, 20.0);
+    }
+
+    void ctrlASelectsAllAndTypesNothing() {
+        EditingFixture f;
+        TMainForm& form = f.Open();
+        f.Type(form, "Taxes");
+        QTest::keyClick(form.WPRichText1, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(form.WPRichText1->SelLength(), 5);
+        QCOMPARE(Text(form, 1), QStringLiteral("Taxes"));
+    }
+
+    void clearContentsOnAnEmptyLabelSetsModified() {
+        EditingFixture f;
+        TMainForm& form = f.Open();
+        QVERIFY(!form.Modified);
+        form.ClearContents1->trigger();
+        QVERIFY(form.Modified);
+        QVERIFY(form.FolioPanel->CellRtfText(1)->IsEmpty());
+    }
+
+    void clearAll_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("No") << false;
+        QTest::newRow("Yes") << true;
+    }
+    void clearAll() {
+        QFETCH(bool, yes);
+        EditingFixture f;
+        TMainForm& form = f.Open();
+        f.Type(form, "One");
+        form.FolioPanel->ClickCell(2);
+        f.Type(form, "Two");
+        form.Modified = false;
+        f.UI.ConfirmAnswers.push_back(yes);
+        form.mnuClearAllCellContents->trigger();
+        QCOMPARE(f.UI.Log.last().text, QStringLiteral("Clear all contents?"));
+        QCOMPARE(f.UI.Log.last().caption, QStringLiteral("CANCEL"));
+        QCOMPARE(Text(form, 1), yes ? QString() : QStringLiteral("One"));
+        QCOMPARE(Text(form, 2), yes ? QString() : QStringLiteral("Two"));
+        QCOMPARE(form.WPRichText1->isHidden(), yes);
+        QCOMPARE(form.Modified, yes);
+    }
+
+    void editorShowsThePageViewsLines_data() {
+        QTest::addColumn<int>("zoom");
+        QTest::newRow("60 %") << 60;
+        QTest::newRow("80 %") << 80;
+        QTest::newRow("100 %") << 100;
+    }
+    void editorShowsThePageViewsLines() {
+        QFETCH(int, zoom);
+        EditingFixture f;
+        f.WriteIni("[Zooming]\nMain=" + QByteArray::number(zoom) + "\n");
+        TMainForm& form = f.Open();
+        f.Type(form, "Quarterly reports and correspondence with the regional offices");
+        TWPRenderer paper;
+        paper.Assign(*form.FolioPanel->CellRtfText(1));
+        paper.SetPageLayout(0, 0, 0, 0, FreeWidthTwips(form.FolioPanel->CurrentLayout),
+                            FreeHeightTwips(form.FolioPanel->CurrentLayout));
+        QVERIFY(form.WPRichText1->LineCount() >= 2);
+        QCOMPARE(form.WPRichText1->LineStarts(), paper.LineStarts());
+    }
+};
+
+QTEST_MAIN(TestEditing)
+#include "tst_editing.moc"
