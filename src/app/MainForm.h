@@ -149,7 +149,8 @@ public:
 
     // Page file commands.
     void CheckSaveNeeded();
-    void OpenFolioFile(const QString& name);
+    // name by value: callers pass CurrentFileName, which this empties first.
+    void OpenFolioFile(QString name);
     // True when the page was written.
     bool SaveFolioFile(const QString& name);
     void New1Click();

@@ -38,7 +38,7 @@ void TMainForm::CheckSaveNeeded() {
     SetModified(false);
 }
 
-void TMainForm::OpenFolioFile(const QString& name) {
+void TMainForm::OpenFolioFile(QString name) {
     CurrentFileName.clear();
     EndCellEdit();
     if (!QFileInfo::exists(name)) {

@@ -1,0 +1,393 @@
+#include "MainFormFixture.h"
+#include "app/QtUserInterface.h"
+#include "base/ProfileFile.h"
+#include "richtext/WPRtfStorage.h"
+#include "widgets/MRUFileList.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTextDocument>
+
+namespace {
+
+const QByteArray Folder30 = "File Folder 2/3 x 3-7/16 in, 30/sheet, white (5366, 8366)";
+const QByteArray Ten = "Shipping 2 x 4 in, 10 per sheet (5163, 8163)";
+
+QString Text(TMainForm& form, int n) {
+    return form.FolioPanel->CellRtfText(n)->RtfText()->toPlainText();
+}
+
+struct CommandFixture : MainFormFixture {
+    TMainForm& Show() {
+        TMainForm& form = Start();
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QTest::qWaitForWindowExposed(&form);
+        return form;
+    }
+    TMainForm& NewPage(const QByteArray& layout = Folder30) {
+        TMainForm& form = Form ? *Form : Show();
+        UI.LayoutAnswers.push_back(layout);
+        form.New1->trigger();
+        return form;
+    }
+    void Type(TMainForm& form, const QString& text) { QTest::keyClicks(form.WPRichText1, text); }
+    // A page file made by the program itself.
+    QString MakeFile(const QString& name, const QString& firstLabel) {
+        TMainForm& form = *Form;
+        NewPage();
+        Type(form, firstLabel);
+        const QString path = Folder() + name;
+        UI.SaveAnswers.push_back(path);
+        form.mnuSaveAs->trigger();
+        return path;
+    }
+    QStringList Recent() const { return Form->MRUList->Files(); }
+};
+
+} // namespace
+
+class TestPageCommands : public QObject {
+    Q_OBJECT
+
+private slots:
+    void newWithUnsavedChangesAsksAfterTheLayout() {
+        CommandFixture f;
+        TMainForm& form = f.NewPage();
+        f.Type(form, "unsaved");
+        f.UI.Log.clear();
+        f.UI.LayoutAnswers.push_back(Ten);
+        f.UI.ConfirmAnswers.push_back(false);
+        form.New1->trigger();
+        QCOMPARE(f.UI.Kinds(), (QStringList{"Layout", "Confirm"}));
+        QCOMPARE(f.UI.Log[1].text, QStringLiteral("Save changes?"));
+        QCOMPARE(f.UI.Log[1].caption, QStringLiteral("Save"));
+        QCOMPARE(form.FolioPanel->LabelsPerPage(), 10);
+        QVERIFY(form.FolioPanel->CellRtfText(1)->IsEmpty());
+        QVERIFY(!form.Modified);
+        QCOMPARE(form.CurrentCell, 1);
+    }
+
+    void newCancelledChangesNothing() {
+        CommandFixture f;
+        TMainForm& form = f.NewPage();
+        f.Type(form, "kept");
+        f.UI.LayoutAnswers.push_back(std::nullopt);
+        form.New1->trigger();
+        QCOMPARE(Text(form, 1), QStringLiteral("kept"));
+        QVERIFY(form.Modified);
+        QVERIFY(!form.WPRichText1->isHidden());
+    }
+
+    void openAsksFirstAndCancelReopensTheCell() {
+        CommandFixture f;
+        TMainForm& form = f.NewPage();
+        form.FolioPanel->ClickCell(4);
+        f.Type(form, "four");
+        f.UI.Log.clear();
+        f.UI.ConfirmAnswers.push_back(false);
+        f.UI.OpenAnswers.push_back(std::nullopt);
+        form.Open1->trigger();
+        QCOMPARE(f.UI.Kinds(), (QStringList{"Confirm", "Open"}));
+        const TFileDialogRequest& request = f.UI.FileRequests.last();
+        QCOMPARE(request.Title, QStringLiteral("Open Label Page File"));
+        QCOMPARE(request.Folder, f.Folder());
+        QCOMPARE(request.DefaultExtension, QStringLiteral("FDX"));
+        QCOMPARE(FileDialogFilter(request), QStringLiteral("Label Page File (*.[Ff][Dd][Xx])"));
+        QVERIFY(!form.WPRichText1->isHidden());
+        QCOMPARE(form.CurrentCell, 4);
+        QCOMPARE(Text(form, 4), QStringLiteral("four"));
+    }
+
+    void openChecksTheExtension_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("FDX") << "a.FDX" << true;
+        QTest::newRow("fdx") << "b.fdx" << true;
+        QTest::newRow("Fdx") << "c.Fdx" << true;
+        QTest::newRow("fdx2") << "d.fdx2" << false;
+        QTest::newRow("txt") << "note.txt" << false;
+    }
+    void openChecksTheExtension() {
+        QFETCH(QString, name);
+        QFETCH(bool, opened);
+        CommandFixture f;
+        f.Show();
+        const QString made = f.MakeFile(QStringLiteral("made.FDX"), "made");
+        const QString path = f.Folder() + name;
+        QFile::copy(made, path);
+        f.NewPage(Ten);
+        f.UI.Log.clear();
+        f.UI.OpenAnswers.push_back(path);
+        f.Form->Open1->trigger();
+        if (opened) {
+            QCOMPARE(f.Form->CurrentFileName, path);
+            QCOMPARE(Text(*f.Form, 1), QStringLiteral("made"));
+        } else {
+            QCOMPARE(f.UI.Messages("Inform"), QStringList{"Must be a Label Page File (*.FDX)"});
+            QCOMPARE(f.Form->FolioPanel->LabelsPerPage(), 10);
+        }
+    }
+
+    void saveAsProposesTheNextFreeName() {
+        CommandFixture f;
+        TMainForm& form = f.NewPage();
+        for (const char* name : {"LF000000.FDX", "LF000001.FDX"}) {
+            QFile file(f.Folder() + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        f.UI.SaveAnswers.push_back(std::nullopt);
+        form.mnuSaveAs->trigger();
+        QCOMPARE(f.UI.FileRequests.last().ProposedName, f.Folder() + "LF000002.FDX");
+        QCOMPARE(f.UI.FileRequests.last().Title, QStringLiteral("Save Label Page File"));
+        QVERIFY(form.CurrentFileName.isEmpty());
+    }
+
+    void saveAsRefusesAnotherExtensionAndAsksAgain() {
+        CommandFixture f;
+        TMainForm& form = f.NewPage();
+        f.Type(form, "x");
+        f.UI.SaveAnswers.push_back(f.Folder() + "note.txt");
+        f.UI.SaveAnswers.push_back(f.Folder() + "typed.fdx2"); // FDX after the dot: accepted
+        form.mnuSaveAs->trigger();
+        QCOMPARE(f.UI.Kinds(), (QStringList{"Layout", "Save", "Inform", "Save"}));
+        QCOMPARE(f.UI.Messages("Inform"), QStringList{"File extension must be: FDX"});
+        QCOMPARE(f.UI.FileRequests[0].ProposedName, f.UI.FileRequests[1].ProposedName);
+        QVERIFY(QFileInfo::exists(f.Folder() + "typed.fdx2"));
+        QVERIFY(!QFileInfo::exists(f.Folder() + "note.txt"));
+        QCOMPARE(form.CurrentFileName, f.Folder() + "typed.fdx2");
+        QCOMPARE(f.Recent(), QStringList{f.Folder() + "typed.fdx2"});
+        QVERIFY(form.WPRichText1->isHidden()); // the editor stays closed after Save As
+        QVERIFY(form.windowTitle().contains("  [typed.fdx2]"));
+    }
+
+    void saveReopensTheSameCellWithTheCaret() {
+        CommandFixture f;
+        f.Show();
+        const QString path = f.MakeFile("five.FDX", "one");
+        TMainForm& form = *f.Form;
+        form.FolioPanel->ClickCell(5);
+        f.Type(form, "Label five");
+        QTest::keyClick(form.WPRichText1, Qt::Key_Left);
+        QTest::keyClick(form.WPRichText1, Qt::Key_Left);
+        form.WPRichText1Click(); // the caret as a mouse click would remember it
+        QVERIFY(form.Modified);
+        form.mnuSave->trigger();
+        QVERIFY(!form.Modified);
+        QCOMPARE(form.CurrentCell, 5);
+        QVERIFY(!form.WPRichText1->isHidden());
+        QCOMPARE(form.WPRichText1->GetCaretPosition(), 8);
+        f.Type(form, "-");
+        QCOMPARE(Text(form, 5), QStringLiteral("Label fi-ve"));
+        TFDXPagePanel reread(nullptr, 96);
+        reread.LoadFromFile(path);
+        QCOMPARE(reread.CellRtfText(5)->RtfText()->toPlainText(), QStringLiteral("Label five"));
+    }
+
+    void closingAnUnsavedUntitledPage() {
+        CommandFixture f;
+        TMainForm& form = f.NewPage();
+        f.Type(form, "never saved");
+        f.UI.ConfirmAnswers.push_back(true);
+        f.UI.SaveAnswers.push_back(std::nullopt); // Save As cancelled
+        QVERIFY(form.close());
+        QCOMPARE(f.UI.Kinds().mid(1), (QStringList{"Confirm", "Save"}));
+    }
+
+    void changeLayoutOnASavedPage() {
+        CommandFixture f;
+        f.Show();
+        f.MakeFile("saved.FDX", "first");
+        TMainForm& form = *f.Form;
+        form.FolioPanel->ClickCell(12);
+        f.Type(form, "twelve");
+        form.mnuSave->trigger();
+        f.UI.LayoutAnswers.push_back(Ten);
+        form.mnuChangeLayout->trigger();
+        QVERIFY(form.CurrentFileName.isEmpty());
+        QVERIFY(form.Modified);
+        QVERIFY(!form.mnuSave->isEnabled());
+        QCOMPARE(form.FolioPanel->LabelsPerPage(), 10);
+        QCOMPARE(Text(form, 1), QStringLiteral("first"));
+        QVERIFY(form.WPRichText1->isHidden());
+        QCOMPARE(form.windowTitle(), QStringLiteral("Tabwright     [100%]"));
+        f.UI.LayoutAnswers.push_back(std::nullopt);
+        form.mnuChangeLayout->trigger();
+        QCOMPARE(form.FolioPanel->LabelsPerPage(), 10);
+    }
+
+    void layoutInfoOfALayoutNotInTheLibrary() {
+        CommandFixture f;
+        f.Show();
+        TFDXPagePanel maker(nullptr, 96);
+        TLabelLayoutRecord layout = maker.CurrentLayout;
+        layout.LayoutName = "Sheet from another office";
+        layout.NumberAcross = 1;
+        layout.NumberDown = 2;
+        layout.PageWidth = 8500;
+        layout.PageHeight = 11000;
+        layout.LabelWidth = layout.HorizontalPitch = 8000;
+        layout.LabelHeight = layout.VerticalPitch = 4000;
+        layout.FreeRight = 7900;
+        layout.FreeBottom = 3900;
+        maker.AddLayout(layout);
+        maker.SetLayout(layout.LayoutName, false);
+        const QString path = f.Folder() + "other.FDX";
+        maker.SaveToFile(path);
+        f.UI.OpenAnswers.push_back(path);
+        f.Form->Open1->trigger();
+        f.Form->mnuLayoutInfo->trigger();
+        QCOMPARE(f.UI.Messages("Inform"),
+                 QStringList{"Current layout is: \r\rSheet from another office"});
+    }
+
+    void failedSaveKeepsThePageModifiedAndSaysWhy() {
+        CommandFixture f;
+        f.Show();
+        const QString path = f.MakeFile("locked.FDX", "old");
+        TMainForm& form = *f.Form;
+        const QByteArray before = [&] {
+            QFile file(path);
+            file.open(QIODevice::ReadOnly);
+            return file.readAll();
+        }();
+        f.Type(form, " new");
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
+        form.mnuSave->trigger();
+        QVERIFY(form.Modified);
+        QCOMPARE(form.CurrentFileName, path);
+        QVERIFY(!form.Savebutton->isHidden());
+        const QStringList told = f.UI.Messages("Inform");
+        QCOMPARE(told.size(), 1);
+        QVERIFY(told[0].startsWith("Unable to save " + path + ".\rCannot create file " + path));
+        QVERIFY(told[0].contains("(Permission denied)"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    void damagedAndMissingFiles() {
+        CommandFixture f;
+        TMainForm& form = f.Show();
+        const QString damaged = f.Folder() + "damaged.FDX";
+        QFile file(damaged);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("\x01\x02\x01\x02\x21\x00\x01garbage");
+        file.close();
+        f.UI.OpenAnswers.push_back(damaged);
+        form.Open1->trigger();
+        QCOMPARE(f.UI.Messages("Inform").last(),
+                 "Unable to open " + damaged +
+                     ". Possibly \rcorrupted, possibly not a Dori Vovara Zuzov file");
+        QVERIFY(form.FolioPanel->isHidden());
+        QVERIFY(form.CurrentFileName.isEmpty());
+
+        // Cancelling all changes of a page whose file was deleted meanwhile.
+        const QString path = f.MakeFile("gone.FDX", "x");
+        f.Type(form, "y");
+        QFile::remove(path);
+        f.UI.ConfirmAnswers.push_back(true);
+        form.CancelButton->click();
+        QCOMPARE(f.UI.Messages("Inform").last(), "File " + path + " no longer exists");
+        QVERIFY(form.FolioPanel->isHidden());
+        QVERIFY(!form.Modified);
+    }
+
+    void cancelChangesReloads() {
+        CommandFixture f;
+        f.Show();
+        const QString path = f.MakeFile("reload.FDX", "saved text");
+        TMainForm& form = *f.Form;
+        form.FolioPanel->ClickCell(1);
+        QTest::keyClick(form.WPRichText1, Qt::Key_End);
+        f.Type(form, " typed");
+        QVERIFY(!form.CancelButton->isHidden());
+        f.UI.ConfirmAnswers.push_back(false);
+        form.mnuCancelChanges->trigger();
+        QCOMPARE(Text(form, 1), QStringLiteral("saved text typed"));
+        f.UI.ConfirmAnswers.push_back(true);
+        form.mnuCancelChanges->trigger();
+        QCOMPARE(f.UI.Log.last().text, QStringLiteral("Cancel all changes?"));
+        QCOMPARE(f.UI.Log.last().caption, QStringLiteral("CANCEL"));
+        QCOMPARE(Text(form, 1), QStringLiteral("saved text"));
+        QVERIFY(!form.Modified);
+        QCOMPARE(form.CurrentFileName, path);
+    }
+
+    void recentFilesThroughTheFileMenu() {
+        CommandFixture f;
+        TMainForm& form = f.Show();
+        QStringList made;
+        for (int i = 1; i <= 6; ++i)
+            made << f.MakeFile(QStringLiteral("p%1.FDX").arg(i), QStringLiteral("page %1").arg(i));
+        QCOMPARE(f.Recent().size(), 5);
+        QCOMPARE(f.Recent().first(), made[5]);
+        QVERIFY(!f.Recent().contains(made[0]));
+        const QList<QAction*> items = form.FileMenu->actions();
+        QCOMPARE(items[items.size() - 7]->text(), QStringLiteral("E&xit"));
+        QVERIFY(items[items.size() - 6]->isSeparator());
+        QCOMPARE(items.last()->text(), "&5 " + made[1]);
+
+        // Entry 2, whose file exists: it opens and becomes entry 1.
+        QCOMPARE(items[items.size() - 4]->text(), "&2 " + made[4]);
+        items[items.size() - 4]->trigger();
+        QCOMPARE(form.CurrentFileName, made[4]);
+        QCOMPARE(f.Recent().first(), made[4]);
+        QCOMPARE(Text(form, 1), QStringLiteral("page 5"));
+
+        // Entry 2 again, whose file is gone: the message, and the entry is no longer listed.
+        const QString gone = f.Recent()[1];
+        QFile::remove(gone);
+        const QList<QAction*> now = form.FileMenu->actions();
+        now[now.size() - 4]->trigger();
+        QCOMPARE(f.UI.Messages("Inform").last(), "File: " + gone + "\rno longer exists");
+        QVERIFY(!f.Recent().contains(gone));
+        // The settings file has the list, most recent first.
+        TProfileFile ini(f.IniPath());
+        QCOMPARE(ini.ReadString("MRU", "F0", ""), made[4]);
+    }
+
+    void startReopensTheMostRecentPage() {
+        CommandFixture f;
+        f.Show();
+        const QString path = f.MakeFile("last.FDX", "reopened");
+        QVERIFY(f.Form->close());
+        f.Form.reset();
+        TMainForm& again = f.Start();
+        QCOMPARE(again.CurrentFileName, path);
+        QVERIFY(!again.FolioPanel->isHidden());
+        QCOMPARE(Text(again, 1), QStringLiteral("reopened"));
+        QVERIFY(!again.Modified);
+        QCOMPARE(again.CurrentCell, 1);
+    }
+
+    void missingFirstEntryShowsNothingAndStays() {
+        CommandFixture f;
+        f.WriteIni("[MRU]\nF0=" + (f.Folder() + "vanished.FDX").toUtf8() + "\n");
+        TMainForm& form = f.Start();
+        QVERIFY(form.FolioPanel->isHidden());
+        QVERIFY(f.UI.Log.isEmpty());
+        QCOMPARE(form.MRUList->Files(), QStringList{f.Folder() + "vanished.FDX"});
+    }
+
+    void saveButtonSavesOrAsksForAName() {
+        CommandFixture f;
+        TMainForm& form = f.NewPage();
+        f.Type(form, "a");
+        f.UI.SaveAnswers.push_back(f.Folder() + "button.FDX");
+        form.Savebutton->click();
+        QCOMPARE(form.CurrentFileName, f.Folder() + "button.FDX");
+        form.FolioPanel->ClickCell(1);
+        f.Type(form, "b");
+        form.Savebutton->click(); // has a name: plain Save
+        QCOMPARE(f.UI.Messages("Save").size(), 1);
+        QVERIFY(!form.Modified);
+    }
+};
+
+QTEST_MAIN(TestPageCommands)
+#include "tst_pagecommands.moc"
