@@ -18,7 +18,8 @@ PACKAGES=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libxcb-cursor0
     libfontconfig-dev libfreetype-dev libbenchmark-dev
     fonts-liberation2 fonts-dejavu-core fonts-wine
-    poppler-utils xvfb xauth
+    poppler-utils xvfb xauth libxkbcommon-dev
+    cups cups-client cups-daemon printer-driver-cups-pdf
 )
 
 install_packages() {

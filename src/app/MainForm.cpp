@@ -37,13 +37,12 @@ const QString SectionOnline = QStringLiteral("Online");
 // Design size and place of the main window, before the saved placement applies.
 constexpr QRect DesignGeometry(177, 95, 620, 450);
 
-QToolButton* PictureButton(QWidget* parent, const QString& iconName,
-                           QStyle::StandardPixmap fallback, const QString& hint) {
+QToolButton* PictureButton(QWidget* parent, const QString& iconName, TToolPicture picture,
+                           const QString& hint) {
     auto* button = new QToolButton(parent);
-    QIcon icon = QIcon::fromTheme(iconName);
-    if (icon.isNull())
-        icon = parent->style()->standardIcon(fallback);
-    button->setIcon(icon);
+    // The desktop's icon where its theme has one; the program's own picture otherwise.
+    button->setIcon(iconName.isEmpty() ? ToolIcon(picture)
+                                       : QIcon::fromTheme(iconName, ToolIcon(picture)));
     button->setToolTip(hint);
     button->setAccessibleName(hint);
     button->setAutoRaise(true);
@@ -184,28 +183,26 @@ void TMainForm::CreateToolStrip() {
     row->setSpacing(1);
     auto group = [row] { row->addSpacing(8); };
 
-    ZoomPlusButton = PictureButton(strip, QStringLiteral("zoom-in"), QStyle::SP_ArrowUp,
+    ZoomPlusButton = PictureButton(strip, QStringLiteral("zoom-in"), TToolPicture::ZoomIn,
                                    QStringLiteral("Zoom In"));
-    ZoomMinusButton = PictureButton(strip, QStringLiteral("zoom-out"), QStyle::SP_ArrowDown,
+    ZoomMinusButton = PictureButton(strip, QStringLiteral("zoom-out"), TToolPicture::ZoomOut,
                                     QStringLiteral("Zoom Out"));
     row->addWidget(ZoomPlusButton);
     row->addWidget(ZoomMinusButton);
     group();
-    Printbutton = PictureButton(strip, QStringLiteral("document-print"),
-                                QStyle::SP_DialogSaveButton, QStringLiteral("Print the page"));
+    Printbutton = PictureButton(strip, QStringLiteral("document-print"), TToolPicture::Print,
+                                QStringLiteral("Print the page"));
     row->addWidget(Printbutton);
     group();
-    ReplicateOnebutton = PictureButton(strip, QStringLiteral("go-next"), QStyle::SP_ArrowRight,
+    ReplicateOnebutton = PictureButton(strip, QString(), TToolPicture::CloneNext,
                                        QStringLiteral("Clone current label to next label"));
-    ReplicateAllbutton =
-        PictureButton(strip, QStringLiteral("edit-select-all"), QStyle::SP_FileDialogListView,
-                      QStringLiteral("Clone current label to all labels"));
+    ReplicateAllbutton = PictureButton(strip, QString(), TToolPicture::CloneAll,
+                                       QStringLiteral("Clone current label to all labels"));
     row->addWidget(ReplicateOnebutton);
     row->addWidget(ReplicateAllbutton);
     group();
-    GetSymbolbutton =
-        PictureButton(strip, QStringLiteral("insert-text"), QStyle::SP_FileDialogDetailedView,
-                      QStringLiteral("Insert a Symbol into the selected label"));
+    GetSymbolbutton = PictureButton(strip, QString(), TToolPicture::Symbol,
+                                    QStringLiteral("Insert a Symbol into the selected label"));
     row->addWidget(GetSymbolbutton);
     row->addStretch(1);
 

@@ -38,3 +38,71 @@ QIcon ProgramIcon() {
         icon.addPixmap(ProgramPicture(size));
     return icon;
 }
+
+namespace {
+
+void DrawTool(QPainter& p, TToolPicture picture) {
+    const QColor ink(40, 60, 120);
+    p.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    switch (picture) {
+    case TToolPicture::ZoomIn:
+    case TToolPicture::ZoomOut:
+        p.setBrush(QColor(230, 240, 255));
+        p.drawEllipse(QPointF(9, 9), 5.5, 5.5);
+        p.drawLine(QPointF(13, 13), QPointF(18, 18));
+        p.drawLine(QPointF(6.5, 9), QPointF(11.5, 9));
+        if (picture == TToolPicture::ZoomIn)
+            p.drawLine(QPointF(9, 6.5), QPointF(9, 11.5));
+        break;
+    case TToolPicture::Print:
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(6, 2.5, 8, 6));
+        p.setBrush(QColor(200, 205, 215));
+        p.drawRoundedRect(QRectF(2.5, 8, 15, 7), 1.5, 1.5);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(6, 12, 8, 6));
+        break;
+    case TToolPicture::CloneNext:
+        p.setBrush(QColor(255, 236, 160));
+        p.drawRoundedRect(QRectF(2.5, 3, 6, 5), 1, 1);
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(11.5, 12, 6, 5), 1, 1);
+        p.drawLine(QPointF(6, 9), QPointF(12, 14));
+        p.drawLine(QPointF(12, 14), QPointF(12, 11));
+        p.drawLine(QPointF(12, 14), QPointF(9, 14));
+        break;
+    case TToolPicture::CloneAll:
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 2; ++column) {
+                p.setBrush(row == 0 && column == 0 ? QColor(255, 236, 160)
+                                                   : QColor(255, 236, 160, 120));
+                p.drawRoundedRect(QRectF(2.5 + column * 8, 2.5 + row * 5.5, 6.5, 4), 1, 1);
+            }
+        break;
+    case TToolPicture::Symbol: {
+        QFont font(QStringLiteral("DejaVu Serif"));
+        font.setPixelSize(15);
+        font.setBold(true);
+        p.setFont(font);
+        p.drawText(QRectF(0, 0, 20, 20), Qt::AlignCenter, QString(QChar(0x03A9)));
+        break;
+    }
+    }
+}
+
+} // namespace
+
+QIcon ToolIcon(TToolPicture picture) {
+    QIcon icon;
+    for (int scale : {1, 2}) {
+        QPixmap pixmap(20 * scale, 20 * scale);
+        pixmap.setDevicePixelRatio(scale);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        DrawTool(painter, picture);
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}

@@ -7,3 +7,8 @@
 // at any size and needs no image files.
 QPixmap ProgramPicture(int size);
 QIcon ProgramIcon();
+
+// Pictures of the tool strip's buttons, drawn in code for desktops without an icon
+// theme that has them.
+enum class TToolPicture { ZoomIn, ZoomOut, Print, CloneNext, CloneAll, Symbol };
+QIcon ToolIcon(TToolPicture picture);
