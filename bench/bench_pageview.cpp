@@ -111,24 +111,29 @@ void Keystroke(benchmark::State& state) {
     QFile::copy(QStringLiteral(TABWRIGHT_BIN_DIR "/TABWR.LLO"), programFolder + "TABWR.LLO");
     TScriptedUserInterface ui;
     TMainForm form(TProgramContext{programFolder, 96, QRect(0, 0, 1280, 1024), &ui});
+    form.show();
     form.FormActivate();
     form.FolioPanel->AddLayout(FullLayout());
     ui.LayoutAnswers.push_back(FullLayout().LayoutName);
     form.New1Click();
+    form.EndCellEdit(); // fill the page with the editor closed
     for (int n = 1; n <= form.FolioPanel->LabelsPerPage(); ++n)
         FillLabel(form.FolioPanel->CellRtfText(n)->RtfText(), n);
+    form.FolioPanel->repaint(); // lays the labels out
     form.FolioPanel->ClickCell(1);
+    TWPRtfStorage original;
+    original.Assign(*form.FolioPanel->CellRtfText(1));
     form.WPRichText1->SetCaretPosition(3);
     for (auto _ : state) {
         form.WPRichText1->InsertText(QStringLiteral("x")); // raises the change handler
         state.PauseTiming();
-        form.WPRichText1->SetCaretPosition(3);
-        form.WPRichText1->SetSelLength(1);
-        form.WPRichText1->InsertText(QString()); // takes it out again, untimed
+        form.WPRichText1->Assign(original); // back to the full label, untimed
+        form.FolioPanel->CellRtfText(1)->Assign(original);
         form.WPRichText1->SetCaretPosition(3);
         state.ResumeTiming();
     }
-    state.counters["beeps"] = ui.Beeps;
+    if (ui.Beeps > 0)
+        state.SkipWithError("the keystroke did not fit the label");
 }
 BENCHMARK(Keystroke)->Unit(benchmark::kMicrosecond);
 
