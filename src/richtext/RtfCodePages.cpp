@@ -6,78 +6,82 @@
 
 namespace {
 
+// The platform's names of the code pages RTF writers use.
+constexpr struct {
+    int codePage;
+    const char* name;
+} Codecs[] = {
+    {437, "IBM437"},
+    {850, "IBM850"},
+    {852, "IBM852"},
+    {860, "IBM860"},
+    {862, "IBM862"},
+    {863, "IBM863"},
+    {865, "IBM865"},
+    {866, "IBM866"},
+    {874, "windows-874"},
+    {932, "windows-31j"},
+    {936, "windows-936"},
+    {949, "windows-949"},
+    {950, "windows-950"},
+    {1250, "windows-1250"},
+    {1251, "windows-1251"},
+    {1253, "windows-1253"},
+    {1254, "windows-1254"},
+    {1255, "windows-1255"},
+    {1256, "windows-1256"},
+    {1257, "windows-1257"},
+    {1258, "windows-1258"},
+    {10000, "macintosh"},
+    {10006, "x-mac-greek"},
+    {10007, "x-mac-cyrillic"},
+    {10029, "x-mac-centraleurroman"},
+    {10081, "x-mac-turkish"},
+    {20866, "KOI8-R"},
+    {28591, "ISO-8859-1"},
+    {28592, "ISO-8859-2"},
+    {28595, "ISO-8859-5"},
+    {28597, "ISO-8859-7"},
+    {28599, "ISO-8859-9"},
+    {28605, "ISO-8859-15"},
+};
+
 // The platform's name for a code page, or nullptr when it has none.
 const char* CodecName(int codePage) {
-    switch (codePage) {
-    case 437: return "IBM437";
-    case 850: return "IBM850";
-    case 852: return "IBM852";
-    case 860: return "IBM860";
-    case 862: return "IBM862";
-    case 863: return "IBM863";
-    case 865: return "IBM865";
-    case 866: return "IBM866";
-    case 874: return "windows-874";
-    case 932: return "windows-31j";
-    case 936: return "windows-936";
-    case 949: return "windows-949";
-    case 950: return "windows-950";
-    case 1250: return "windows-1250";
-    case 1251: return "windows-1251";
-    case 1253: return "windows-1253";
-    case 1254: return "windows-1254";
-    case 1255: return "windows-1255";
-    case 1256: return "windows-1256";
-    case 1257: return "windows-1257";
-    case 1258: return "windows-1258";
-    case 10000: return "macintosh";
-    case 10006: return "x-mac-greek";
-    case 10007: return "x-mac-cyrillic";
-    case 10029: return "x-mac-centraleurroman";
-    case 10081: return "x-mac-turkish";
-    case 20866: return "KOI8-R";
-    case 28591: return "ISO-8859-1";
-    case 28592: return "ISO-8859-2";
-    case 28595: return "ISO-8859-5";
-    case 28597: return "ISO-8859-7";
-    case 28599: return "ISO-8859-9";
-    case 28605: return "ISO-8859-15";
-    default: return nullptr;
-    }
+    for (const auto& codec : Codecs)
+        if (codec.codePage == codePage)
+            return codec.name;
+    return nullptr;
 }
+
+// The code pages of the font character sets (\fcharsetN) that have one.
+constexpr struct {
+    int charset;
+    int codePage;
+} Charsets[] = {
+    {0, 1252},   {2, RtfCodePages::Symbol},
+    {77, 10000}, {85, 10006},
+    {88, 10029}, {89, 10007},
+    {128, 932},  {129, 949},
+    {134, 936},  {136, 950},
+    {161, 1253}, {162, 1254},
+    {163, 1258}, {177, 1255},
+    {181, 1255}, {178, 1256},
+    {179, 1256}, {180, 1256},
+    {186, 1257}, {204, 1251},
+    {222, 874},  {238, 1250},
+    {254, 437},  {255, 850},
+};
 
 } // namespace
 
 namespace RtfCodePages {
 
 int ForCharset(int charset, int documentCodePage) {
-    switch (charset) {
-    case 0: return 1252;
-    case 2: return Symbol;
-    case 77: return 10000;
-    case 85: return 10006;
-    case 88: return 10029;
-    case 89: return 10007;
-    case 128: return 932;
-    case 129: return 949;
-    case 134: return 936;
-    case 136: return 950;
-    case 161: return 1253;
-    case 162: return 1254;
-    case 163: return 1258;
-    case 177:
-    case 181: return 1255;
-    case 178:
-    case 179:
-    case 180: return 1256;
-    case 186: return 1257;
-    case 204: return 1251;
-    case 222: return 874;
-    case 238: return 1250;
-    case 254: return 437;
-    case 255: return 850;
-    default: return documentCodePage;
-    }
+    for (const auto& entry : Charsets)
+        if (entry.charset == charset)
+            return entry.codePage;
+    return documentCodePage;
 }
 
 bool IsDoubleByte(int codePage) {
@@ -86,11 +90,14 @@ bool IsDoubleByte(int codePage) {
 
 bool IsLeadByte(int codePage, unsigned char b) {
     switch (codePage) {
-    case 932: return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    case 932:
+        return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
     case 936:
     case 949:
-    case 950: return b >= 0x81 && b <= 0xFE;
-    default: return false;
+    case 950:
+        return b >= 0x81 && b <= 0xFE;
+    default:
+        return false;
     }
 }
 
@@ -160,4 +167,11 @@ QString RtfCodePageDecoder::Pair(int codePage, unsigned char lead, unsigned char
     if (text.isEmpty() || text.size() > 2)
         return QString(QChar(0xFFFD));
     return text;
+}
+
+bool RtfCodePageDecoder::Knows(int codePage) {
+    auto it = known_.find(codePage);
+    if (it == known_.end())
+        it = known_.emplace(codePage, RtfCodePages::IsKnown(codePage)).first;
+    return it->second;
 }

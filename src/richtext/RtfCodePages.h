@@ -46,12 +46,16 @@ public:
     // The character(s) of a lead and trail byte of a double-byte page.
     QString Pair(int codePage, unsigned char lead, unsigned char trail);
 
+    // RtfCodePages::IsKnown, remembered: asking the platform opens a converter.
+    bool Knows(int codePage);
+
 private:
     using Table = std::array<char16_t, 256>;
     const Table& TableFor(int codePage);
 
     std::unordered_map<int, Table> tables_;
     std::unordered_map<int, std::unique_ptr<QStringDecoder>> pairDecoders_;
+    std::unordered_map<int, bool> known_;
     int lastPage_ = 0;
     const Table* lastTable_ = nullptr;
 };

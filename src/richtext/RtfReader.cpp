@@ -9,6 +9,7 @@
 #include <QTextCursor>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <string_view>
@@ -260,8 +261,9 @@ static_assert(WordsSorted(), "the control word table must be sorted by name");
 
 const WordEntry* FindWord(std::string_view name) {
     const auto* end = std::end(Words);
-    const auto* it = std::lower_bound(std::begin(Words), end, name,
-                                      [](const WordEntry& e, std::string_view n) { return e.name < n; });
+    const auto* it =
+        std::lower_bound(std::begin(Words), end, name,
+                         [](const WordEntry& e, std::string_view n) { return e.name < n; });
     return it != end && it->name == name ? it : nullptr;
 }
 
@@ -306,8 +308,12 @@ struct FontEntry {
     int codePage = 0; // from \cpg; 0 = from the charset
 };
 
-bool IsLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
 
 int HexValue(unsigned char c) {
     if (c >= '0' && c <= '9')
@@ -319,8 +325,12 @@ int HexValue(unsigned char c) {
     return -1;
 }
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool IsHighSurrogate(char16_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
 
 class Reader {
 public:
@@ -467,7 +477,8 @@ private:
         while (pos_ < size_ && IsLetter(data_[pos_]))
             ++pos_;
         if (pos_ - start <= MaxWordLength)
-            token.name = std::string_view(reinterpret_cast<const char*>(data_ + start), pos_ - start);
+            token.name =
+                std::string_view(reinterpret_cast<const char*>(data_ + start), pos_ - start);
         bool negative = false;
         if (pos_ + 1 < size_ && data_[pos_] == '-' && IsDigit(data_[pos_ + 1])) {
             negative = true;
@@ -536,7 +547,7 @@ private:
             documentCodePage_ = 1252;
             break;
         case Word::AnsiCpg:
-            if (RtfCodePages::IsKnown(p) && p != RtfCodePages::Symbol)
+            if (decoder_.Knows(p) && p != RtfCodePages::Symbol)
                 documentCodePage_ = p;
             break;
         case Word::Mac:
@@ -740,6 +751,7 @@ private:
     void HexByte() {
         // Up to two hex digits; a malformed escape still takes its two characters
         // (but never a brace or backslash) and gives no character.
+        const size_t escapeStart = pos_ - 2;
         int value = 0;
         bool valid = true;
         int taken = 0;
@@ -766,15 +778,12 @@ private:
         if (value == '\r' || value == '\n') {
             // An escaped line end is a real one in the text.
             DropLead();
-            if (Top().destination == Destination::Text) {
-                if (value == '\n' && lastWasCarriageReturn_) {
-                    lastWasCarriageReturn_ = false;
-                    return;
-                }
-                if (!Top().chr.hidden)
-                    ParagraphEnd();
-                lastWasCarriageReturn_ = value == '\r';
-            }
+            // \'0d\'0a is one line end.
+            const bool pair = value == '\n' && escapeStart == carriageReturnEnd_;
+            if (value == '\r')
+                carriageReturnEnd_ = pos_;
+            if (Top().destination == Destination::Text && !pair && !Top().chr.hidden)
+                ParagraphEnd();
             return;
         }
         Byte(static_cast<unsigned char>(value));
@@ -811,7 +820,6 @@ private:
 
     // A byte of text, escaped or not, in the code page of the current font.
     void Byte(unsigned char b) {
-        lastWasCarriageReturn_ = false;
         Group& g = Top();
         if (g.destination == Destination::ColorTable) {
             if (b == ';')
@@ -840,21 +848,15 @@ private:
 
     // A character given as itself (\uN, control words for characters).
     void Char(char16_t c) {
-        lastWasCarriageReturn_ = false;
         DropLead();
         Emit(c);
     }
 
     void Unicode(int value, int fallbackCount) {
-        // A signed 16-bit value; out-of-range values are damage.
-        if (value < 0)
+        // A signed 16-bit value (some writers give it unsigned); others are damage.
+        if (value >= -32768 && value < 0)
             value += 65536;
-        char16_t c = value >= 0 && value <= 0xFFFF ? char16_t(value) : char16_t(0xFFFD);
-        // A symbol font's characters, written at U+F0xx, are kept at the byte's code.
-        if (c >= 0xF000 && c <= 0xF0FF && Top().destination == Destination::Text &&
-            CurrentCodePage() == RtfCodePages::Symbol)
-            c &= 0xFF;
-        Char(c);
+        Char(value >= 0 && value <= 0xFFFF ? char16_t(value) : char16_t(0xFFFD));
         fallbackLeft_ = fallbackCount;
     }
 
@@ -917,13 +919,8 @@ private:
         run_.append(QLatin1StringView(text, length));
     }
 
-    // Before content: start the paragraph a paragraph mark promised, separate table
-    // cells, and begin a run in the current formatting.
+    // Before content: separate table cells and begin a run in the current formatting.
     void PrepareContent() {
-        if (paragraphPending_) {
-            cursor_.insertBlock();
-            paragraphPending_ = false;
-        }
         const Group& g = Top();
         if (!run_.isEmpty() && !(runProps_ == g.chr))
             FlushRun();
@@ -938,6 +935,8 @@ private:
         lastContentChr_ = g.chr;
     }
 
+    // A paragraph's runs wait for its end, when its own formats are known, so that
+    // each paragraph costs the document one block and one insertion per run.
     void FlushRun() {
         if (highSurrogate_) {
             highSurrogate_ = 0;
@@ -945,26 +944,21 @@ private:
         }
         if (run_.isEmpty())
             return;
-        cursor_.insertText(run_, CharFormat(runProps_));
-        run_.clear();
+        runs_.emplace_back(std::move(run_), runProps_);
+        run_ = QString();
     }
 
     void ParagraphEnd() {
         if (outside_ || Top().destination != Destination::Text)
             return;
         DropLead();
-        if (paragraphPending_) {
-            cursor_.insertBlock();
-            paragraphPending_ = false;
-        }
         FlushRun();
         cellPending_ = false;
-        ApplyParagraph(Top().para, Top().chr);
-        paragraphPending_ = true;
+        EmitParagraph(Top().para, Top().chr);
         paragraphHasContent_ = false;
     }
 
-    void ApplyParagraph(const ParaProps& para, const CharProps& chr) {
+    void EmitParagraph(const ParaProps& para, const CharProps& mark) {
         QTextBlockFormat block;
         block.setAlignment(para.align);
         if (para.left)
@@ -973,17 +967,33 @@ private:
             block.setRightMargin(para.right);
         if (para.first)
             block.setTextIndent(para.first);
-        cursor_.setBlockFormat(block);
-        cursor_.setBlockCharFormat(CharFormat(chr));
+        if (paragraphs_++ == 0) {
+            // The first paragraph goes into the cursor's block.
+            cursor_.setBlockFormat(block);
+            cursor_.setBlockCharFormat(CharFormat(mark));
+        } else {
+            cursor_.insertBlock(block, CharFormat(mark));
+        }
+        for (auto& [text, props] : runs_) {
+            const QTextCharFormat format = CharFormat(props);
+            // A symbol font's characters, also when written at U+F0xx, are kept at
+            // the byte's code; the run's font decides, as it does for the writer.
+            if (format.hasProperty(SymbolFonts::SymbolCharsetProperty))
+                for (QChar& ch : text)
+                    if (ch.unicode() >= 0xF000 && ch.unicode() <= 0xF0FF)
+                        ch = QChar(ch.unicode() & 0xFF);
+            cursor_.insertText(text, format);
+        }
+        runs_.clear();
     }
 
+    // A last paragraph without a paragraph mark still counts; a final mark ends
+    // the last paragraph and starts none.
     void Finish() {
         DropLead();
-        if (!paragraphPending_ && paragraphHasContent_) {
-            FlushRun();
-            ApplyParagraph(lastContentPara_, lastContentChr_);
-        }
         FlushRun();
+        if (paragraphHasContent_)
+            EmitParagraph(lastContentPara_, lastContentChr_);
     }
 
     // ---- Fallbacks of \uN and double-byte lead bytes
@@ -1078,26 +1088,27 @@ private:
         return it == fonts_.end() ? nullptr : &it->second;
     }
 
-    int CodePageOf(const FontEntry* font) const {
+    int CodePageOf(const FontEntry* font) {
         if (!font)
             return documentCodePage_;
         if (font->charset == 2)
             return RtfCodePages::Symbol;
-        if (font->codePage > 0 && RtfCodePages::IsKnown(font->codePage))
+        if (font->codePage > 0 && decoder_.Knows(font->codePage))
             return font->codePage;
         const int page = RtfCodePages::ForCharset(font->charset, documentCodePage_);
-        return RtfCodePages::IsKnown(page) ? page : documentCodePage_;
+        return decoder_.Knows(page) ? page : documentCodePage_;
     }
 
     int CurrentCodePage() {
         const Group& g = Top();
         if (g.destination == Destination::FontTable) {
-            if (fontCodePage_ > 0 && RtfCodePages::IsKnown(fontCodePage_))
+            if (fontCodePage_ > 0 && decoder_.Knows(fontCodePage_))
                 return fontCodePage_;
             // Names of symbol fonts are ordinary text.
-            const int page = fontCharset_ == 2 ? 1252
-                                               : RtfCodePages::ForCharset(fontCharset_, documentCodePage_);
-            return RtfCodePages::IsKnown(page) ? page : documentCodePage_;
+            const int page = fontCharset_ == 2
+                                 ? 1252
+                                 : RtfCodePages::ForCharset(fontCharset_, documentCodePage_);
+            return decoder_.Knows(page) ? page : documentCodePage_;
         }
         if (cachedVersion_ != tablesVersion_ || cachedFont_ != g.chr.font ||
             cachedDocumentPage_ != documentCodePage_) {
@@ -1110,8 +1121,10 @@ private:
     }
 
     QTextCharFormat CharFormat(const CharProps& props) {
-        if (formatVersion_ == tablesVersion_ && props == formatProps_)
-            return format_;
+        // Documents alternate between a few formats: remember the recent ones.
+        for (const CachedFormat& cached : formats_)
+            if (cached.version == tablesVersion_ && cached.props == props)
+                return cached.format;
         QTextCharFormat format;
         if (const FontEntry* font = FindFont(props.font)) {
             if (!font->name.isEmpty()) {
@@ -1132,11 +1145,11 @@ private:
         if (props.vertical)
             format.setVerticalAlignment(props.vertical > 0 ? QTextCharFormat::AlignSuperScript
                                                            : QTextCharFormat::AlignSubScript);
-        if (props.color >= 0 && size_t(props.color) < colors_.size() && colors_[props.color].isValid())
+        if (props.color >= 0 && size_t(props.color) < colors_.size() &&
+            colors_[props.color].isValid())
             format.setForeground(colors_[props.color]);
-        format_ = format;
-        formatProps_ = props;
-        formatVersion_ = tablesVersion_;
+        formats_[nextFormat_] = CachedFormat{props, tablesVersion_, format};
+        nextFormat_ = (nextFormat_ + 1) % formats_.size();
         return format;
     }
 
@@ -1182,19 +1195,24 @@ private:
     int lead_ = -1; // a double-byte lead byte waiting for its trail byte
     int leadCodePage_ = 0;
     char16_t highSurrogate_ = 0;
-    bool lastWasCarriageReturn_ = false;
+    size_t carriageReturnEnd_ = SIZE_MAX; // where the last \'0d escape ended
 
     QString run_;
     CharProps runProps_;
     bool cellPending_ = false;
-    bool paragraphPending_ = false;
+    std::vector<std::pair<QString, CharProps>> runs_; // of the current paragraph
+    size_t paragraphs_ = 0;
     bool paragraphHasContent_ = false;
     ParaProps lastContentPara_;
     CharProps lastContentChr_;
 
-    QTextCharFormat format_;
-    CharProps formatProps_;
-    uint64_t formatVersion_ = 0;
+    struct CachedFormat {
+        CharProps props;
+        uint64_t version = 0; // never a tables version
+        QTextCharFormat format;
+    };
+    std::array<CachedFormat, 8> formats_;
+    size_t nextFormat_ = 0;
 };
 
 } // namespace

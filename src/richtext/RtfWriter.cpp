@@ -38,16 +38,26 @@ const char* FamilyWord(const QString& family, bool symbol) {
         const char* name;
         const char* word;
     } known[] = {
-        {"arial", "\\fswiss"},           {"helvetica", "\\fswiss"},
-        {"liberation sans", "\\fswiss"}, {"dejavu sans", "\\fswiss"},
-        {"tahoma", "\\fswiss"},          {"verdana", "\\fswiss"},
-        {"calibri", "\\fswiss"},         {"segoe ui", "\\fswiss"},
-        {"times new roman", "\\froman"}, {"times", "\\froman"},
-        {"liberation serif", "\\froman"}, {"dejavu serif", "\\froman"},
-        {"georgia", "\\froman"},         {"cambria", "\\froman"},
-        {"garamond", "\\froman"},        {"courier new", "\\fmodern"},
-        {"courier", "\\fmodern"},        {"liberation mono", "\\fmodern"},
-        {"dejavu sans mono", "\\fmodern"}, {"consolas", "\\fmodern"},
+        {"arial", "\\fswiss"},
+        {"helvetica", "\\fswiss"},
+        {"liberation sans", "\\fswiss"},
+        {"dejavu sans", "\\fswiss"},
+        {"tahoma", "\\fswiss"},
+        {"verdana", "\\fswiss"},
+        {"calibri", "\\fswiss"},
+        {"segoe ui", "\\fswiss"},
+        {"times new roman", "\\froman"},
+        {"times", "\\froman"},
+        {"liberation serif", "\\froman"},
+        {"dejavu serif", "\\froman"},
+        {"georgia", "\\froman"},
+        {"cambria", "\\froman"},
+        {"garamond", "\\froman"},
+        {"courier new", "\\fmodern"},
+        {"courier", "\\fmodern"},
+        {"liberation mono", "\\fmodern"},
+        {"dejavu sans mono", "\\fmodern"},
+        {"consolas", "\\fmodern"},
         {"comic sans ms", "\\fscript"},
     };
     const QString lower = family.toLower();
@@ -66,7 +76,8 @@ public:
 
     QByteArray Write() {
         // Font 0 is the document's default font, which \deff0 names.
-        FontIndex(FontKey{defaultFont_.family(), IsSymbol(QTextCharFormat(), defaultFont_.family())});
+        FontIndex(
+            FontKey{defaultFont_.family(), IsSymbol(QTextCharFormat(), defaultFont_.family())});
         for (QTextBlock block = document_->begin(); block.isValid(); block = block.next())
             CollectBlock(block);
 
@@ -149,7 +160,7 @@ private:
         const auto vertical = format.verticalAlignment();
         run.props.vertical = vertical == QTextCharFormat::AlignSuperScript ? 1
                              : vertical == QTextCharFormat::AlignSubScript ? -1
-                                                                            : 0;
+                                                                           : 0;
         return run;
     }
 
@@ -163,7 +174,8 @@ private:
             run.text = fragment.text();
             runs.push_back(std::move(run));
         }
-        markFormats_.push_back(RunFor(block.charFormat()));
+        // Only an empty paragraph's mark is written; others would list unused fonts.
+        markFormats_.push_back(runs.empty() ? RunFor(block.charFormat()) : Run());
         blocks_.push_back(std::move(runs));
     }
 
@@ -300,8 +312,12 @@ private:
             }
             if (c < 0x20)
                 continue;
-            if (symbol && (c < 0x100 || (c >= 0xF000 && c <= 0xF0FF))) {
-                Hex(static_cast<unsigned char>(c & 0xFF));
+            if (symbol) {
+                // A symbol font's bytes are its own characters, not Windows-1252.
+                if (c < 0x100 || (c >= 0xF000 && c <= 0xF0FF))
+                    Hex(static_cast<unsigned char>(c & 0xFF));
+                else
+                    Unicode(c);
                 continue;
             }
             if (c == u'\\' || c == u'{' || c == u'}') {

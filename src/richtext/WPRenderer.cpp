@@ -12,25 +12,113 @@
 
 #include <algorithm>
 
-namespace {
+// One source's copy with its layout.
+struct TWPRenderer::Copy {
+    Copy() {
+        Document()->setUndoRedoEnabled(false);
+        QObject::connect(Document(), &QTextDocument::contentsChange, Document(),
+                         [this](int, int, int) {
+                             // Changed through RtfText(): it no longer equals its source.
+                             if (!filling)
+                                 stale = true;
+                         });
+    }
+    ~Copy() {
+        for (const QMetaObject::Connection& connection : watches)
+            QObject::disconnect(connection);
+    }
+    Copy(const Copy&) = delete;
+    Copy& operator=(const Copy&) = delete;
 
-// Long words break anywhere rather than run out of the label, as in the editor.
-void UseLabelWrapping(QTextDocument* document) {
-    QTextOption option = document->defaultTextOption();
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    document->setDefaultTextOption(option);
-}
+    QTextDocument* Document() { return storage.RtfText(); }
 
-} // namespace
+    void Fill(const QTextDocument* source) {
+        filling = true;
+        // Nothing is laid out while the text goes in; painting lays it out once, at
+        // the page width. A null page size is what stops the layout.
+        Document()->setPageSize(QSizeF(0, 0));
+        storage.Assign(source);
+        filling = false;
+        stale = false;
+    }
 
-TWPRenderer::TWPRenderer() : m_lines(m_storage.RtfText()) {
-    UseLabelWrapping(m_storage.RtfText());
-    m_storage.RtfText()->setUndoRedoEnabled(false);
-}
+    TWPRtfStorage storage;
+    TWPTextLines lines{storage.RtfText()};
+    QList<QMetaObject::Connection> watches;
+    std::uint64_t used = 0;
+    bool stale = true;
+    bool filling = false;
+};
+
+TWPRenderer::TWPRenderer() : m_own(std::make_unique<Copy>()), m_current(m_own.get()) {}
 
 TWPRenderer::~TWPRenderer() = default;
 
-void TWPRenderer::SetZooming(int percent) { m_zooming = std::max(1, percent); }
+TWPRenderer::Copy& TWPRenderer::Current() const {
+    return *m_current;
+}
+
+QTextDocument* TWPRenderer::RtfText() {
+    return Current().Document();
+}
+
+const QTextDocument* TWPRenderer::RtfText() const {
+    return Current().Document();
+}
+
+void TWPRenderer::Assign(const QTextDocument* source) {
+    if (!source) {
+        m_own->Fill(nullptr);
+        m_current = m_own.get();
+        return;
+    }
+    if (source == Current().Document())
+        return;
+    auto found = m_copies.find(source);
+    if (found == m_copies.end()) {
+        if (m_copies.size() >= CacheLimit) {
+            auto oldest = m_copies.end();
+            for (auto it = m_copies.begin(); it != m_copies.end(); ++it)
+                if (it->second.get() != m_current &&
+                    (oldest == m_copies.end() || it->second->used < oldest->second->used))
+                    oldest = it;
+            if (oldest != m_copies.end())
+                m_copies.erase(oldest);
+        }
+        auto copy = std::make_unique<Copy>();
+        Copy* watched = copy.get();
+        watched->watches.append(
+            QObject::connect(source, &QTextDocument::contentsChange, watched->Document(),
+                             [watched](int, int, int) { watched->stale = true; }));
+        watched->watches.append(QObject::connect(source, &QObject::destroyed, watched->Document(),
+                                                 [this, source] { Forget(source); }));
+        found = m_copies.emplace(source, std::move(copy)).first;
+    }
+    Copy& copy = *found->second;
+    if (copy.stale)
+        copy.Fill(source);
+    copy.used = ++m_clock;
+    m_current = &copy;
+}
+
+// A source went away: its copy cannot be found again, but stays the renderer's
+// document while it is the current one.
+void TWPRenderer::Forget(const QTextDocument* source) {
+    const auto found = m_copies.find(source);
+    if (found == m_copies.end())
+        return;
+    std::unique_ptr<Copy> copy = std::move(found->second);
+    m_copies.erase(found);
+    for (const QMetaObject::Connection& connection : copy->watches)
+        QObject::disconnect(connection);
+    copy->watches.clear();
+    if (copy.get() == m_current)
+        m_orphan = std::move(copy);
+}
+
+void TWPRenderer::SetZooming(int percent) {
+    m_zooming = std::max(1, percent);
+}
 
 void TWPRenderer::SetPageLayout(int left, int right, int top, int bottom, int width, int height) {
     m_pageLeft = left;
@@ -39,8 +127,10 @@ void TWPRenderer::SetPageLayout(int left, int right, int top, int bottom, int wi
     m_pageBottom = bottom;
     m_pageWidth = width;
     m_pageHeight = height;
+    // At least one twip, so that a page narrower than its margins still lays out (one
+    // character a line) instead of not wrapping at all.
     if (HasPageLayout())
-        SetWrapWidth(width - left - right);
+        m_wrapWidth = std::max(1, width - left - right);
 }
 
 void TWPRenderer::SetIndents(int first, int left, int right) {
@@ -48,18 +138,26 @@ void TWPRenderer::SetIndents(int first, int left, int right) {
     indents.setTextIndent(first);
     indents.setLeftMargin(left);
     indents.setRightMargin(right);
-    QTextCursor cursor(m_storage.RtfText());
+    QTextCursor cursor(RtfText());
     cursor.select(QTextCursor::Document);
     cursor.mergeBlockFormat(indents);
 }
 
-void TWPRenderer::SetWrapWidth(qreal twips) {
-    // At least one twip, so that a page narrower than its margins still lays out (one
-    // character a line) instead of not wrapping at all.
-    twips = std::max<qreal>(1, twips);
-    // Setting the width re-lays the whole document out, even when it is unchanged.
-    if (m_storage.RtfText()->textWidth() != twips)
-        m_storage.RtfText()->setTextWidth(twips);
+const QList<TWPLine>& TWPRenderer::Lines() {
+    QTextDocument* document = RtfText();
+    // Setting the width lays the whole document out again, even when it is unchanged.
+    if (document->pageSize().isNull() || document->textWidth() != m_wrapWidth)
+        document->setTextWidth(m_wrapWidth);
+    return Current().lines.Lines();
+}
+
+int TWPRenderer::LineCount() {
+    return int(Lines().size());
+}
+
+QList<int> TWPRenderer::LineStarts() {
+    Lines();
+    return Current().lines.LineStarts();
 }
 
 int TWPRenderer::PaintToCanvas(QPainter* canvas, int left, int top, int width, int height,
@@ -67,21 +165,25 @@ int TWPRenderer::PaintToCanvas(QPainter* canvas, int left, int top, int width, i
     firstLine = std::max(0, firstLine);
     if (!canvas || !canvas->device() || width <= 0 || height <= 0)
         return firstLine;
-    const int dotsPerInch =
+    // Printers may resolve differently across and down; a given resolution is square.
+    const int dotsPerInchX =
+        m_canvasResolution > 0 ? m_canvasResolution : canvas->device()->logicalDpiX();
+    const int dotsPerInchY =
         m_canvasResolution > 0 ? m_canvasResolution : canvas->device()->logicalDpiY();
-    const qreal scale = TWPTextLines::Scale(m_zooming, dotsPerInch);
-    if (scale <= 0)
+    const qreal scaleX = TWPTextLines::Scale(m_zooming, dotsPerInchX);
+    const qreal scaleY = TWPTextLines::Scale(m_zooming, dotsPerInchY);
+    if (scaleX <= 0 || scaleY <= 0)
         return firstLine;
     if (!HasPageLayout())
-        SetWrapWidth(width / scale);
+        m_wrapWidth = std::max<qreal>(1, width / scaleX);
 
-    const QList<TWPLine>& lines = m_lines.Lines();
+    const QList<TWPLine>& lines = Lines();
     if (firstLine >= lines.size())
         return firstLine;
     // The first painted line sits at the top of the rectangle; from the start of the
     // document the page's top margin and the first paragraph's spacing stay above it.
     const qreal origin = firstLine == 0 ? 0 : lines[firstLine].Top;
-    const qreal heightInTwips = height / scale;
+    const qreal heightInTwips = height / scaleY;
     int end = firstLine;
     while (end < lines.size() && m_pageTop + lines[end].Bottom - origin <= heightInTwips + 1e-6)
         ++end;
@@ -98,11 +200,11 @@ int TWPRenderer::PaintToCanvas(QPainter* canvas, int left, int top, int width, i
         canvas->setRenderHint(QPainter::Antialiasing, true);
     }
     canvas->translate(left, top);
-    canvas->scale(scale, scale);
+    canvas->scale(scaleX, scaleY);
     canvas->translate(m_pageLeft, m_pageTop - origin);
     // Text without a colour of its own is black, on screen and on paper.
     canvas->setPen(Qt::black);
-    QAbstractTextDocumentLayout* layout = m_storage.RtfText()->documentLayout();
+    QAbstractTextDocumentLayout* layout = RtfText()->documentLayout();
     for (int i = firstLine; i < end; ++i) {
         const TWPLine& line = lines[i];
         const QTextLine textLine = line.Block.layout()->lineAt(line.LineInBlock);
@@ -113,8 +215,10 @@ int TWPRenderer::PaintToCanvas(QPainter* canvas, int left, int top, int width, i
 }
 
 int TWPRenderer::TextHeight(int screenPixelsPerInch) {
-    const qreal bottom = m_lines.Bottom();
+    Lines();
+    const qreal bottom = Current().lines.Bottom();
     if (bottom <= 0)
         return 0;
-    return TWPTextLines::ToPixels(m_pageTop + bottom, TWPTextLines::Scale(m_zooming, screenPixelsPerInch));
+    return TWPTextLines::ToPixels(m_pageTop + bottom,
+                                  TWPTextLines::Scale(m_zooming, screenPixelsPerInch));
 }

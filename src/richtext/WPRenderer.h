@@ -6,6 +6,8 @@
 #include <QList>
 
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
 
 class QPainter;
 class QTextDocument;
@@ -13,6 +15,11 @@ class QTextDocument;
 // Paints label documents into rectangles of any paint device (an image, a printer, a
 // PDF) without a window. The document is laid out once in twips at the page width and
 // drawn scaled to the device and the zoom, so its lines break the same everywhere.
+//
+// The page view assigns up to 200 cells in turn for every paint. So that an unchanged
+// cell is neither copied nor laid out again, the renderer keeps its copy of each source
+// document it was given, with that copy's layout, until the source's content changes
+// or the source goes away; Assign then only switches to it.
 class TWPRenderer {
 public:
     // PaintOptions values.
@@ -27,10 +34,11 @@ public:
     TWPRenderer(const TWPRenderer&) = delete;
     TWPRenderer& operator=(const TWPRenderer&) = delete;
 
-    QTextDocument* RtfText() { return m_storage.RtfText(); }
-    const QTextDocument* RtfText() const { return m_storage.RtfText(); }
-    void Assign(const QTextDocument* source) { m_storage.Assign(source); }
-    void Assign(const TWPRtfStorage& storage) { m_storage.Assign(storage); }
+    // The document of the last Assign (a deep copy), or the renderer's own before any.
+    QTextDocument* RtfText();
+    const QTextDocument* RtfText() const;
+    void Assign(const QTextDocument* source);
+    void Assign(const TWPRtfStorage& storage) { Assign(storage.RtfText()); }
 
     // Zoom in percent.
     int Zooming() const { return m_zooming; }
@@ -40,7 +48,7 @@ public:
     void SetPaintOptions(std::uint8_t options) { m_paintOptions = options; }
 
     // Resolution the canvas is drawn at, in dots per inch; 0 (the default) takes the
-    // logical resolution of the painter's device.
+    // logical resolutions of the painter's device, across and down.
     int CanvasResolution() const { return m_canvasResolution; }
     void SetCanvasResolution(int dotsPerInch) { m_canvasResolution = dotsPerInch; }
 
@@ -68,14 +76,29 @@ public:
     int TextHeight(int screenPixelsPerInch);
 
     // The layout as it stands, for checks: line count and each line's first offset.
-    int LineCount() { return m_lines.LineCount(); }
-    QList<int> LineStarts() { return m_lines.LineStarts(); }
+    int LineCount();
+    QList<int> LineStarts();
+
+    // Copies kept for sources; beyond this many the least recently used go.
+    static constexpr std::size_t CacheLimit = 512;
+    std::size_t CachedCopies() const { return m_copies.size(); }
 
 private:
-    void SetWrapWidth(qreal twips);
+    struct Copy;
 
-    TWPRtfStorage m_storage;
-    TWPTextLines m_lines;
+    Copy& Current() const;
+    const QList<TWPLine>& Lines();
+    void Forget(const QTextDocument* source);
+
+    // The renderer's own document: before any Assign, and for Assign(nullptr).
+    std::unique_ptr<Copy> m_own;
+    std::unordered_map<const QTextDocument*, std::unique_ptr<Copy>> m_copies;
+    // The copy of a source that went away while it was the current one.
+    std::unique_ptr<Copy> m_orphan;
+    Copy* m_current = nullptr;
+    std::uint64_t m_clock = 0;
+    // -1: no wrapping.
+    qreal m_wrapWidth = -1;
     int m_zooming = 100;
     std::uint8_t m_paintOptions = PaintForScreen;
     int m_canvasResolution = 0;

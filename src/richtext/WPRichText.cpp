@@ -2,8 +2,6 @@
 
 #include "LabelDocument.h"
 #include "SymbolFonts.h"
-#include "WPRenderer.h"
-#include "WPRtfStorage.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -37,12 +35,12 @@ const QString RtfMimeTypeAlternative = QStringLiteral("application/rtf");
 // HTML lengths are CSS pixels of a 96-dpi screen; label documents measure in twips.
 constexpr qreal TwipsPerCssPixel = LabelDocument::TwipsPerInch / 96.0;
 
+// The family the text is drawn in, as the RTF writer names it.
 QString FormatFamily(const QTextCharFormat& format, const QFont& fallback) {
     const QStringList families = format.fontFamilies().toStringList();
     if (!families.isEmpty() && !families.first().isEmpty())
         return families.first();
-    const QString family = format.fontFamily();
-    return family.isEmpty() ? fallback.family() : family;
+    return format.font().resolve(fallback).family();
 }
 
 // Pasted HTML measures in CSS pixels, which a twip layout would take for twips.
@@ -78,6 +76,45 @@ void ConvertCssPixels(QTextDocument& document) {
     cursor.endEditBlock();
 }
 
+// Formats copied into another document must not refer to this one's lists, tables
+// or frames.
+template <typename Format>
+Format Detached(Format format) {
+    format.clearProperty(QTextFormat::ObjectIndex);
+    return format;
+}
+
+// Fills an empty label document with the characters from..to of source (document
+// offsets), their formats and the formats of their paragraphs. A paragraph mark inside
+// the range starts a new paragraph in the copy.
+void CopyRange(const QTextDocument& source, int from, int to, QTextDocument& target) {
+    QTextCursor cursor(&target);
+    cursor.beginEditBlock();
+    bool first = true;
+    for (QTextBlock block = source.findBlock(from); block.isValid() && block.position() <= to;
+         block = block.next()) {
+        if (first) {
+            cursor.setBlockFormat(Detached(block.blockFormat()));
+            cursor.setBlockCharFormat(Detached(block.charFormat()));
+            first = false;
+        } else {
+            cursor.insertBlock(Detached(block.blockFormat()), Detached(block.charFormat()));
+        }
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int start = std::max(from, fragment.position());
+            const int end = std::min(to, fragment.position() + fragment.length());
+            if (fragment.isValid() && start < end)
+                cursor.insertText(fragment.text().mid(start - fragment.position(), end - start),
+                                  Detached(fragment.charFormat()));
+        }
+        // The range ends inside this paragraph: its mark is not part of the copy.
+        if (block.position() + block.length() - 1 >= to)
+            break;
+    }
+    cursor.endEditBlock();
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------
@@ -107,8 +144,8 @@ const std::array<QColor, StandardCount>& Standard() {
 
 const std::array<const char*, StandardCount>& StandardNames() {
     static const std::array<const char*, StandardCount> names = {
-        "Black", "Maroon", "Green", "Olive",  "Navy", "Purple",  "Teal", "Gray",
-        "Silver", "Red",   "Lime",  "Yellow", "Blue", "Fuchsia", "Aqua", "White",
+        "Black",  "Maroon", "Green", "Olive",  "Navy", "Purple",  "Teal", "Gray",
+        "Silver", "Red",    "Lime",  "Yellow", "Blue", "Fuchsia", "Aqua", "White",
     };
     return names;
 }
@@ -176,7 +213,8 @@ private:
         const QTextLine line = layout->lineForTextPosition(inBlock);
         if (!line.isValid())
             return;
-        const QPointF blockTopLeft = document()->documentLayout()->blockBoundingRect(block).topLeft();
+        const QPointF blockTopLeft =
+            document()->documentLayout()->blockBoundingRect(block).topLeft();
         const qreal x = blockTopLeft.x() + line.cursorToX(&inBlock);
         const qreal top = blockTopLeft.y() + line.y();
         // One device pixel wide and sharp at any zoom.
@@ -185,9 +223,10 @@ private:
         const QPointF bottomDevice = toDevice.map(QPointF(x, top + line.height()));
         painter->save();
         painter->resetTransform();
-        painter->fillRect(QRect(QPoint(int(std::floor(topDevice.x())), qRound(topDevice.y())),
-                                QPoint(int(std::floor(topDevice.x())), qRound(bottomDevice.y()) - 1)),
-                          Qt::black);
+        painter->fillRect(
+            QRect(QPoint(int(std::floor(topDevice.x())), qRound(topDevice.y())),
+                  QPoint(int(std::floor(topDevice.x())), qRound(bottomDevice.y()) - 1)),
+            Qt::black);
         painter->restore();
     }
 
@@ -208,13 +247,8 @@ private:
 };
 
 TWPRichText::TWPRichText(QWidget* parent)
-    : QGraphicsView(parent), m_scene(new QGraphicsScene(this)),
-      m_document(LabelDocument::Create(this)), m_item(new TWPTextItem(this)),
-      m_lines(m_document) {
-    QTextOption option = m_document->defaultTextOption();
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    m_document->setDefaultTextOption(option);
-
+    : QGraphicsView(parent), m_scene(new QGraphicsScene(this)), m_document(m_storage.RtfText()),
+      m_item(new TWPTextItem(this)), m_lines(m_document) {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         m_screenPixelsPerInch = std::max(1, qRound(screen->logicalDotsPerInchY()));
     m_fonts.append(LabelDocument::DefaultFont().family());
@@ -255,16 +289,25 @@ TWPRichText::TWPRichText(QWidget* parent)
     SetZooming(100);
 }
 
-TWPRichText::~TWPRichText() = default;
+TWPRichText::~TWPRichText() {
+    // The text item refers to the document, which goes with m_storage before the
+    // view's children are deleted.
+    setScene(nullptr);
+    delete m_scene;
+}
 
-qreal TWPRichText::Scale() const { return TWPTextLines::Scale(m_zooming, m_screenPixelsPerInch); }
+qreal TWPRichText::Scale() const {
+    return TWPTextLines::Scale(m_zooming, m_screenPixelsPerInch);
+}
 
 void TWPRichText::SetScreenPixelsPerInch(int pixelsPerInch) {
     m_screenPixelsPerInch = std::max(1, pixelsPerInch);
     SetZooming(m_zooming);
 }
 
-void TWPRichText::SetFocus() { setFocus(Qt::OtherFocusReason); }
+void TWPRichText::SetFocus() {
+    setFocus(Qt::OtherFocusReason);
+}
 
 void TWPRichText::SetReadOnly(bool readOnly) {
     m_readOnly = readOnly;
@@ -357,14 +400,18 @@ int TWPRichText::TextHeight() {
     return TWPTextLines::ToPixels(m_pageTop + bottom, Scale());
 }
 
-QTextCursor TWPRichText::TextCursor() const { return m_item->textCursor(); }
+QTextCursor TWPRichText::TextCursor() const {
+    return m_item->textCursor();
+}
 
 void TWPRichText::SetCursor(const QTextCursor& cursor) {
     m_item->setTextCursor(cursor);
     RestartBlink();
 }
 
-int TWPRichText::GetCaretPosition() const { return TextCursor().position(); }
+int TWPRichText::GetCaretPosition() const {
+    return TextCursor().position();
+}
 
 void TWPRichText::SetCaretPosition(int offset) {
     QTextCursor cursor = TextCursor();
@@ -408,8 +455,8 @@ TWPWritingAttr TWPRichText::GetWritingAttr() {
     if (format.hasProperty(QTextFormat::FontPointSize))
         attr.Size = format.fontPointSize();
     else if (format.hasProperty(QTextFormat::FontPixelSize))
-        attr.Size = format.intProperty(QTextFormat::FontPixelSize) * 72.0 /
-                    LabelDocument::TwipsPerInch;
+        attr.Size =
+            format.intProperty(QTextFormat::FontPixelSize) * 72.0 / LabelDocument::TwipsPerInch;
     else
         attr.Size = m_document->defaultFont().pointSizeF();
     if (font.bold())
@@ -434,7 +481,7 @@ namespace {
 
 void ApplyFamily(QTextCharFormat& format, const QString& family) {
     format.setFontFamilies(QStringList{family});
-    format.setFontFamily(family);
+    format.clearProperty(QTextFormat::FontFamily);
     // Text in a symbol font keeps its symbol character set when written as RTF.
     if (IsSymbolFontFamily(family))
         format.setProperty(SymbolFonts::SymbolCharsetProperty, true);
@@ -469,7 +516,8 @@ void TWPRichText::SetWritingAttr(const TWPWritingAttr& attr) {
             ApplyFamily(format, family);
         if (attr.Size > 0)
             ApplySize(format, attr.Size);
-        for (unsigned bit : {WPStyle::Bold, WPStyle::Italic, WPStyle::Underline, WPStyle::StrikeOut})
+        for (unsigned bit :
+             {WPStyle::Bold, WPStyle::Italic, WPStyle::Underline, WPStyle::StrikeOut})
             ApplyStyleBit(format, bit, attr.Style & bit);
         if (color.isValid())
             format.setForeground(color);
@@ -642,14 +690,18 @@ void TWPRichText::SetSelLength(int length) {
     NotifyCaret();
 }
 
-int TWPRichText::SelStart() const { return TextCursor().selectionStart(); }
+int TWPRichText::SelStart() const {
+    return TextCursor().selectionStart();
+}
 
 int TWPRichText::SelLength() const {
     const QTextCursor cursor = TextCursor();
     return cursor.selectionEnd() - cursor.selectionStart();
 }
 
-QString TWPRichText::SelectedText() const { return TextCursor().selection().toPlainText(); }
+QString TWPRichText::SelectedText() const {
+    return TextCursor().selection().toPlainText();
+}
 
 void TWPRichText::InsertText(const QString& text) {
     if (m_readOnly || text.isEmpty())
@@ -684,8 +736,7 @@ void TWPRichText::Redo() {
 QMimeData* TWPRichText::SelectionMimeData() const {
     const QTextCursor cursor = TextCursor();
     TWPRtfStorage selection;
-    TWPRenderer::CopyDocument(*m_document, *selection.RtfText(), cursor.selectionStart(),
-                              cursor.selectionEnd());
+    CopyRange(*m_document, cursor.selectionStart(), cursor.selectionEnd(), *selection.RtfText());
     auto* data = new QMimeData;
     data->setData(RtfMimeType, selection.SaveRtf());
     data->setText(cursor.selection().toPlainText());
@@ -745,14 +796,14 @@ void TWPRichText::InsertDocument(const QTextDocument& source) {
         bool first = true;
         for (QTextBlock block = source.begin(); block.isValid(); block = block.next()) {
             if (!first)
-                cursor.insertBlock(block.blockFormat(), block.charFormat());
+                cursor.insertBlock(Detached(block.blockFormat()), Detached(block.charFormat()));
             else if (cursor.block().length() == 1)
-                cursor.setBlockFormat(block.blockFormat());
+                cursor.setBlockFormat(Detached(block.blockFormat()));
             first = false;
             for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
                 const QTextFragment fragment = it.fragment();
                 if (fragment.isValid())
-                    cursor.insertText(fragment.text(), fragment.charFormat());
+                    cursor.insertText(fragment.text(), Detached(fragment.charFormat()));
             }
         }
         cursor.endEditBlock();
@@ -769,19 +820,16 @@ void TWPRichText::InsertDocument(const QTextDocument& source) {
 void TWPRichText::Assign(const QTextDocument* source) {
     {
         Quiet quiet(*this);
-        if (source) {
-            TWPRenderer::CopyDocument(*source, *m_document);
-        } else {
-            const std::unique_ptr<QTextDocument> empty(LabelDocument::Create());
-            TWPRenderer::CopyDocument(*empty, *m_document);
-        }
+        m_storage.Assign(source);
         SetCursor(QTextCursor(m_document));
     }
     emit OnChange();
     NotifyCaret();
 }
 
-void TWPRichText::Assign(const TWPRtfStorage& storage) { Assign(storage.RtfText()); }
+void TWPRichText::Assign(const TWPRtfStorage& storage) {
+    Assign(storage.RtfText());
+}
 
 void TWPRichText::DocumentChanged() {
     if (m_quiet == 0)
@@ -792,7 +840,9 @@ void TWPRichText::DocumentChanged() {
 // ---------------------------------------------------------------------------------
 // Caret
 
-bool TWPRichText::CaretShown() const { return m_caretOn && !m_readOnly && hasFocus(); }
+bool TWPRichText::CaretShown() const {
+    return m_caretOn && !m_readOnly && hasFocus();
+}
 
 void TWPRichText::RestartBlink() {
     m_caretOn = true;
@@ -939,9 +989,29 @@ void TWPRichText::inputMethodEvent(QInputMethodEvent* event) {
     NotifyCaret();
 }
 
+// The text item covers only the text, and a press beside or below it would take the
+// focus from the text; it goes to the nearest point of the text instead, as in any
+// editor.
+QMouseEvent TWPRichText::OntoText(const QMouseEvent& event) const {
+    const QTransform toViewport = viewportTransform();
+    const QPointF scenePoint = toViewport.inverted().map(event.position());
+    const qreal inset = 1 / Scale();
+    QRectF text = m_item->sceneBoundingRect();
+    text.adjust(0, 0, -inset, -inset);
+    const QPointF clamped(
+        std::clamp(scenePoint.x(), text.left(), std::max(text.left(), text.right())),
+        std::clamp(scenePoint.y(), text.top(), std::max(text.top(), text.bottom())));
+    const QPointF moved = toViewport.map(clamped) - event.position();
+    return QMouseEvent(event.type(), event.position() + moved, event.scenePosition() + moved,
+                       event.globalPosition() + moved, event.button(), event.buttons(),
+                       event.modifiers(), event.pointingDevice());
+}
+
 void TWPRichText::mousePressEvent(QMouseEvent* event) {
     RestartBlink();
-    QGraphicsView::mousePressEvent(event);
+    QMouseEvent onText = OntoText(*event);
+    QGraphicsView::mousePressEvent(&onText);
+    event->setAccepted(onText.isAccepted());
     NotifyCaret();
 }
 
@@ -958,7 +1028,9 @@ void TWPRichText::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TWPRichText::mouseDoubleClickEvent(QMouseEvent* event) {
-    QGraphicsView::mouseDoubleClickEvent(event);
+    QMouseEvent onText = OntoText(*event);
+    QGraphicsView::mouseDoubleClickEvent(&onText);
+    event->setAccepted(onText.isAccepted());
     NotifyCaret();
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "WPRtfStorage.h"
 #include "WPTextLines.h"
 
 #include <QColor>
 #include <QGraphicsView>
 #include <QList>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QStringList>
 #include <QTextCursor>
@@ -16,10 +19,8 @@
 #include <functional>
 
 class QGraphicsScene;
-class QMenu;
 class QMimeData;
 class QTextDocument;
-class TWPRtfStorage;
 class TWPTextItem;
 
 // Style bits of a writing attribute.
@@ -189,6 +190,7 @@ private:
     class Quiet;
 
     qreal Scale() const;
+    QMouseEvent OntoText(const QMouseEvent& event) const;
     void UpdateLayoutWidth();
     void UpdateSceneRect();
     void SetCursor(const QTextCursor& cursor);
@@ -203,6 +205,7 @@ private:
     static bool IsOwnShortcut(const QKeyEvent& event);
 
     QGraphicsScene* m_scene;
+    TWPRtfStorage m_storage;
     QTextDocument* m_document;
     TWPTextItem* m_item;
     TWPTextLines m_lines;

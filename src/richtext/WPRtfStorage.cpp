@@ -21,25 +21,36 @@ Format Detached(Format format) {
 
 } // namespace
 
-TWPRtfStorage::TWPRtfStorage() : document_(LabelDocument::Create()) {}
+TWPRtfStorage::TWPRtfStorage() : document_(LabelDocument::Create()) {
+    document_->setPageSize(QSizeF(0, 0)); // no width until a view gives one
+}
 
 TWPRtfStorage::~TWPRtfStorage() = default;
 
-bool TWPRtfStorage::Reset() {
-    const bool undo = document_->isUndoRedoEnabled();
+TWPRtfStorage::Filling TWPRtfStorage::Reset() {
+    const Filling filling{document_->isUndoRedoEnabled(), document_->pageSize()};
     // Filling a document is not an edit the user could take back.
     document_->setUndoRedoEnabled(false);
+    // A null page size keeps the layout from running while the content changes.
+    document_->setPageSize(QSizeF(0, 0));
     document_->clear();
     LabelDocument::Configure(document_.get());
-    return undo;
+    return filling;
 }
 
-void TWPRtfStorage::Finish(bool undo) { document_->setUndoRedoEnabled(undo); }
+void TWPRtfStorage::Finish(const Filling& filling) {
+    document_->setUndoRedoEnabled(filling.undo);
+    // Views lay a label out at their own width: a width one has set is kept (and
+    // the document laid out again at it); without one, layout waits for a view.
+    const QSizeF page = filling.pageSize;
+    if (page.width() > 0 || page.height() > 0)
+        document_->setPageSize(page);
+}
 
 void TWPRtfStorage::Assign(const QTextDocument* source) {
     if (source == document_.get())
         return;
-    const bool undo = Reset();
+    const Filling filling = Reset();
     if (source) {
         // Text without an explicit font or size takes the source's defaults, which
         // need not be a label document's.
@@ -77,24 +88,32 @@ void TWPRtfStorage::Assign(const QTextDocument* source) {
         }
         cursor.endEditBlock();
     }
-    Finish(undo);
+    Finish(filling);
 }
 
-void TWPRtfStorage::Assign(const TWPRtfStorage& source) { Assign(source.RtfText()); }
+void TWPRtfStorage::Assign(const TWPRtfStorage& source) {
+    Assign(source.RtfText());
+}
 
-bool TWPRtfStorage::IsEmpty() const { return document_->characterCount() <= 1; }
+bool TWPRtfStorage::IsEmpty() const {
+    return document_->characterCount() <= 1;
+}
 
-QByteArray TWPRtfStorage::SaveRtf() const { return WriteRtf(document_.get()); }
+QByteArray TWPRtfStorage::SaveRtf() const {
+    return WriteRtf(document_.get());
+}
 
 void TWPRtfStorage::LoadRtf(const QByteArrayView bytes) {
-    const bool undo = Reset();
+    const Filling filling = Reset();
     try {
         QTextCursor cursor(document_.get());
         ReadRtf(bytes, cursor);
     } catch (const std::exception&) {
         // Out of memory part-way: the document keeps what was read.
     }
-    Finish(undo);
+    Finish(filling);
 }
 
-void TWPRtfStorage::Clear() { Finish(Reset()); }
+void TWPRtfStorage::Clear() {
+    Finish(Reset());
+}

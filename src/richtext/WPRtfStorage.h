@@ -7,6 +7,10 @@
 
 // Holds one label document: a cell's rich text, kept, copied, tested for emptiness
 // and written to and read from RTF.
+//
+// Replacing the content (Assign, LoadRtf, Clear) does not lay the document out: a
+// view gives it its width (QTextDocument::setTextWidth) and lays it out then. A
+// width already set is kept, and the new content is laid out at it.
 class TWPRtfStorage {
 public:
     TWPRtfStorage();
@@ -37,10 +41,14 @@ public:
     void Clear();
 
 private:
-    // Empties the document and gives it the label document settings again; returns
-    // whether undo was enabled, for the caller to restore after refilling it.
-    bool Reset();
-    void Finish(bool undo);
+    struct Filling {
+        bool undo;
+        QSizeF pageSize;
+    };
+    // Empties the document and gives it the label document settings again; Finish
+    // restores what Reset set aside once the document has been refilled.
+    Filling Reset();
+    void Finish(const Filling& filling);
 
     std::unique_ptr<QTextDocument> document_;
 };

@@ -9,10 +9,14 @@
 #include <cmath>
 
 TWPTextLines::TWPTextLines(QTextDocument* document) : m_document(document) {
+    // Long words break anywhere rather than run out of the label.
+    QTextOption option = document->defaultTextOption();
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document->setDefaultTextOption(option);
     m_contentsConnection = QObject::connect(document, &QTextDocument::contentsChange, document,
                                             [this](int, int, int) { m_valid = false; });
-    m_layoutConnection = QObject::connect(document, &QTextDocument::documentLayoutChanged,
-                                          document, [this] { m_valid = false; });
+    m_layoutConnection = QObject::connect(document, &QTextDocument::documentLayoutChanged, document,
+                                          [this] { m_valid = false; });
 }
 
 TWPTextLines::~TWPTextLines() {

@@ -19,7 +19,8 @@ struct TWPLine {
 // The lines of one label document as its layout breaks them, at the document's text
 // width. The editor and the renderer both read their lines from here, so they agree on
 // every break and every height. The list is kept until the document's content or its
-// text width changes.
+// text width changes. Watching a document sets its wrapping: at word boundaries, and
+// anywhere in a word too long for a line.
 class TWPTextLines {
 public:
     explicit TWPTextLines(QTextDocument* document);

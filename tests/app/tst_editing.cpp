@@ -30,7 +30,8 @@ struct EditingFixture : MainFormFixture {
         TMainForm& form = Start();
         form.show();
         QApplication::setActiveWindow(&form);
-        QTest::qWaitForWindowExposed(&form);
+        if (!QTest::qWaitForWindowExposed(&form))
+            qFatal("the main window was not shown");
         UI.LayoutAnswers.push_back(layout);
         form.New1->trigger();
         return form;

@@ -25,7 +25,8 @@ struct CommandFixture : MainFormFixture {
         TMainForm& form = Start();
         form.show();
         QApplication::setActiveWindow(&form);
-        QTest::qWaitForWindowExposed(&form);
+        if (!QTest::qWaitForWindowExposed(&form))
+            qFatal("the main window was not shown");
         return form;
     }
     TMainForm& NewPage(const QByteArray& layout = Folder30) {

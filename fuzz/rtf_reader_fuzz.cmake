@@ -1,0 +1,2 @@
+tabwright_add_fuzzer(rtf_reader_fuzz SOURCE rtf_reader_fuzz.cpp LIBS tabwright_richtext
+    CORPUS ${TABWRIGHT_SHARED_DIR}/corpus/rtf)

@@ -1,0 +1,41 @@
+#include "richtext/WPRtfStorage.h"
+
+#include <QGuiApplication>
+#include <QTextBlock>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+// Lives until the process ends: destroying it in exit handlers races the
+// platform plugin's own teardown.
+QGuiApplication* App = nullptr;
+
+QString Text(const QTextDocument* document) {
+    QString text;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        text += block.text() + u'\n';
+    return text;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    App = new QGuiApplication(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    TWPRtfStorage storage;
+    storage.LoadRtf(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
+    // Every character read comes from at least one byte of input.
+    if (storage.RtfText()->characterCount() > qsizetype(size) + 1)
+        __builtin_trap();
+    // What was read is written, and reads back to the same text and the same RTF.
+    const QByteArray written = storage.SaveRtf();
+    TWPRtfStorage again;
+    again.LoadRtf(written);
+    if (Text(again.RtfText()) != Text(storage.RtfText()) || again.SaveRtf() != written)
+        __builtin_trap();
+    return 0;
+}

@@ -1,0 +1,480 @@
+#include "richtext/WPRenderer.h"
+#include "richtext/WPRtfStorage.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontInfo>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QString Family = QStringLiteral("Liberation Sans");
+// Capitals only: no descenders, so every line leaves white rows below its text and
+// the lines of an image can be counted.
+const QString Words =
+    QStringLiteral("ALPHA BRAVO CHARLIE DELTA ECHO FOXTROT GOLF HOTEL INDIA JULIET KILO LIMA MIKE");
+
+void Fill(QTextDocument* document, const QString& text, qreal points = 12) {
+    QTextCharFormat format;
+    format.setFontFamilies({Family});
+    format.setFontPointSize(points);
+    QTextCursor cursor(document);
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(text, format);
+}
+
+QImage WhiteImage(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+bool IsInk(QRgb pixel) {
+    return qGray(pixel) < 128;
+}
+
+// Rows holding dark pixels, as runs: one run per line of text.
+int InkBands(const QImage& image) {
+    int bands = 0;
+    bool previous = false;
+    for (int y = 0; y < image.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < image.width() && !ink; ++x)
+            ink = IsInk(image.pixel(x, y));
+        bands += ink && !previous;
+        previous = ink;
+    }
+    return bands;
+}
+
+// Bounding box of every pixel that is not white.
+QRect MarkedArea(const QImage& image) {
+    QRect area;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255))
+                area |= QRect(x, y, 1, 1);
+    return area;
+}
+
+QRect InkArea(const QImage& image) {
+    QRect area;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (IsInk(image.pixel(x, y)))
+                area |= QRect(x, y, 1, 1);
+    return area;
+}
+
+int Paint(TWPRenderer& renderer, QImage& image, QRect rect, int firstLine = 0,
+          int mode = TWPRenderer::PaintModeDraw) {
+    QPainter painter(&image);
+    return renderer.PaintToCanvas(&painter, rect.left(), rect.top(), rect.width(), rect.height(),
+                                  firstLine, mode);
+}
+
+} // namespace
+
+class TestRenderer : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QVERIFY2(QFontInfo(QFont(Family)).family() == Family,
+                 "the tests measure text in Liberation Sans (fonts-liberation2)");
+    }
+
+    // One layout: the lines break identically at any zoom and on any device.
+    void lineBreaksAreTheSameOnEveryDevice() {
+        TWPRenderer renderer;
+        Fill(renderer.RtfText(), Words);
+        renderer.SetPageLayout(0, 0, 0, 0, 2880, 14400);
+        const QList<int> lines = renderer.LineStarts();
+        QVERIFY2(lines.size() >= 3, "the text must wrap for this check");
+
+        for (int zoom : {60, 100, 200}) {
+            renderer.SetZooming(zoom);
+            QImage image = WhiteImage(500, 400);
+            QCOMPARE(Paint(renderer, image, image.rect()), lines.size());
+            QCOMPARE(renderer.LineStarts(), lines);
+            QCOMPARE(InkBands(image), lines.size());
+        }
+
+        renderer.SetZooming(100);
+        renderer.SetCanvasResolution(120);
+        QImage large = WhiteImage(500, 400);
+        QCOMPARE(Paint(renderer, large, large.rect()), lines.size());
+        QCOMPARE(InkBands(large), lines.size());
+        QCOMPARE(renderer.LineStarts(), lines);
+        renderer.SetCanvasResolution(0);
+
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString pdfFile = folder.filePath(QStringLiteral("label.pdf"));
+        {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdfFile);
+            printer.setResolution(600);
+            // Coordinates from the paper's corner, so the rectangle is where it says.
+            printer.setFullPage(true);
+            QPainter painter(&printer);
+            QCOMPARE(painter.device()->logicalDpiY(), 600);
+            renderer.SetPaintOptions(TWPRenderer::PaintForPrinter);
+            QCOMPARE(renderer.PaintToCanvas(&painter, 600, 600, 1200, 3000, 0, 1), lines.size());
+        }
+        QCOMPARE(renderer.LineStarts(), lines);
+
+        // What reached the paper: the same number of lines, inside the rectangle.
+        const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+        if (pdftoppm.isEmpty())
+            QSKIP("pdftoppm (poppler-utils) is needed to look at the printed page");
+        const QString prefix = folder.filePath(QStringLiteral("page"));
+        QCOMPARE(QProcess::execute(pdftoppm, {QStringLiteral("-r"), QStringLiteral("100"),
+                                              QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                                              pdfFile, prefix}),
+                 0);
+        const QImage page(prefix + QStringLiteral(".png"));
+        QVERIFY(!page.isNull());
+        QCOMPARE(InkBands(page), lines.size());
+        // At 100 dpi the rectangle 600..1800 x 600..3600 printer dots is 100..300 x 100..600.
+        const QRect ink = InkArea(page);
+        QVERIFY2(QRect(99, 99, 202, 502).contains(ink), qPrintable(QString("ink at %1,%2 %3x%4")
+                                                                       .arg(ink.x())
+                                                                       .arg(ink.y())
+                                                                       .arg(ink.width())
+                                                                       .arg(ink.height())));
+    }
+
+    void pdfWriterAt600DpiBreaksTheSame() {
+        TWPRenderer renderer;
+        Fill(renderer.RtfText(), Words);
+        renderer.SetPageLayout(0, 0, 0, 0, 2880, 14400);
+        const QList<int> lines = renderer.LineStarts();
+        QTemporaryDir folder;
+        QPdfWriter writer(folder.filePath(QStringLiteral("w.pdf")));
+        writer.setResolution(600);
+        QPainter painter(&writer);
+        QCOMPARE(renderer.PaintToCanvas(&painter, 0, 0, 1200, 3000, 0, 1), lines.size());
+        QCOMPARE(renderer.LineStarts(), lines);
+    }
+
+    // Without a page layout the width of the rectangle at the zoom is the page width.
+    void wrapsAtThePaintWidthWithoutAPageLayout() {
+        TWPRenderer renderer;
+        Fill(renderer.RtfText(), Words);
+        QImage image = WhiteImage(400, 400);
+        Paint(renderer, image, QRect(0, 0, 192, 400)); // 2 inches at 96 dpi
+        const QList<int> atTwoInches = renderer.LineStarts();
+
+        TWPRenderer reference;
+        Fill(reference.RtfText(), Words);
+        reference.SetPageLayout(0, 0, 0, 0, 2880, 14400);
+        QCOMPARE(atTwoInches, reference.LineStarts());
+
+        // The same pixels at 200 % are one inch of text.
+        renderer.SetZooming(200);
+        Paint(renderer, image, QRect(0, 0, 192, 400));
+        QVERIFY(renderer.LineCount() > atTwoInches.size());
+    }
+
+    void stopsAtTheFirstLineThatDoesNotFit_data() {
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("firstLine");
+        QTest::addColumn<int>("expected");
+        // Each line of 12 pt text is 276 twips: 18.4 pixels at 100 % and 96 dpi.
+        QTest::newRow("one line exactly") << 100 << 19 << 0 << 1;
+        QTest::newRow("just too low for one") << 100 << 18 << 0 << 0;
+        QTest::newRow("two lines") << 100 << 37 << 0 << 2;
+        QTest::newRow("from the second line") << 100 << 37 << 1 << 3;
+        QTest::newRow("at 50 % twice as many") << 50 << 37 << 0 << 4;
+        QTest::newRow("past the last line") << 100 << 100 << 99 << 99;
+    }
+    void stopsAtTheFirstLineThatDoesNotFit() {
+        QFETCH(int, zoom);
+        QFETCH(int, height);
+        QFETCH(int, firstLine);
+        QFETCH(int, expected);
+        TWPRenderer renderer;
+        Fill(renderer.RtfText(), QStringLiteral("HH\nHH\nHH\nHH\nHH\nHH"));
+        renderer.SetPageLayout(0, 0, 0, 0, 2880, 14400);
+        renderer.SetZooming(zoom);
+        QCOMPARE(renderer.LineCount(), 6);
+        QImage measured = WhiteImage(200, 200);
+        QCOMPARE(Paint(renderer, measured, QRect(0, 0, 200, height), firstLine,
+                       TWPRenderer::PaintModeMeasure),
+                 expected);
+        QCOMPARE(MarkedArea(measured), QRect());
+        QImage drawn = WhiteImage(200, 200);
+        QCOMPARE(Paint(renderer, drawn, QRect(0, 0, 200, height), firstLine), expected);
+        QCOMPARE(InkBands(drawn), std::max(0, std::min(expected, 6) - firstLine));
+    }
+
+    // A line that starts inside the height but ends below it is left out whole, even
+    // where the painter could draw it.
+    void linePartlyBelowTheHeightIsNotDrawn() {
+        TWPRenderer renderer;
+        Fill(renderer.RtfText(), QStringLiteral("HHH\nHHH\nHHH"));
+        renderer.SetPageLayout(0, 0, 0, 0, 2880, 14400);
+        QImage image = WhiteImage(100, 100);
+        // Lines end at 18.4, 36.8, 55.2 pixels: a height of 50 cuts the third.
+        QCOMPARE(Paint(renderer, image, QRect(0, 0, 100, 50)), 2);
+        const QRect ink = MarkedArea(image);
+        QVERIFY(!ink.isEmpty());
+        QVERIFY2(ink.bottom() <= 37, qPrintable(QString::number(ink.bottom())));
+        // The third line is there to be drawn when there is room.
+        QImage all = WhiteImage(100, 100);
+        QCOMPARE(Paint(renderer, all, QRect(0, 0, 100, 56)), 3);
+        QVERIFY(MarkedArea(all).bottom() > 37);
+    }
+
+    // The text appears inside the rectangle and nowhere else, even when the page is
+    // wider than the rectangle.
+    void drawsOnlyInsideTheRectangle() {
+        TWPRenderer renderer;
+        Fill(renderer.RtfText(), Words + u'\n' + Words);
+        renderer.SetPageLayout(0, 0, 0, 0, 4320, 14400); // 3 inches, wider than the rect
+        QImage image = WhiteImage(300, 200);
+        const QRect rect(20, 30, 100, 60);
+        Paint(renderer, image, rect);
+        const QRect marked = MarkedArea(image);
+        QVERIFY(!marked.isEmpty());
+        QVERIFY2(rect.contains(marked), qPrintable(QString("%1,%2 %3x%4")
+                                                       .arg(marked.x())
+                                                       .arg(marked.y())
+                                                       .arg(marked.width())
+                                                       .arg(marked.height())));
+        // It reaches the rectangle's right edge: the wide page is cut there, not shrunk.
+        QVERIFY(InkArea(image).right() >= rect.right() - 3);
+        QVERIFY(InkArea(image).left() <= rect.left() + 2);
+        QVERIFY(InkArea(image).top() <= rect.top() + 6);
+    }
+
+    void marginsAndIndentsMoveTheText() {
+        TWPRenderer renderer;
+        Fill(renderer.RtfText(), QStringLiteral("HHHH"));
+        renderer.SetPageLayout(720, 0, 1440, 0, 4320, 14400); // half an inch in, an inch down
+        QImage image = WhiteImage(300, 300);
+        Paint(renderer, image, image.rect());
+        QRect ink = InkArea(image);
+        QVERIFY2(ink.left() >= 48 && ink.left() <= 51, qPrintable(QString::number(ink.left())));
+        QVERIFY2(ink.top() >= 96 && ink.top() <= 102, qPrintable(QString::number(ink.top())));
+
+        renderer.SetIndents(0, 1440, 0);
+        image = WhiteImage(300, 300);
+        Paint(renderer, image, image.rect());
+        ink = InkArea(image);
+        QVERIFY2(ink.left() >= 144 && ink.left() <= 147, qPrintable(QString::number(ink.left())));
+    }
+
+    void textAt200PercentIsTwiceAsLarge() {
+        TWPRenderer renderer;
+        Fill(renderer.RtfText(), QStringLiteral("HELLO\nWORLD"));
+        renderer.SetPageLayout(0, 0, 0, 0, 7200, 14400);
+        QImage normal = WhiteImage(600, 300);
+        Paint(renderer, normal, normal.rect());
+        const int heightAt100 = renderer.TextHeight(96);
+        renderer.SetZooming(200);
+        QImage double_ = WhiteImage(600, 300);
+        Paint(renderer, double_, double_.rect());
+        const QRect small = InkArea(normal);
+        const QRect large = InkArea(double_);
+        QVERIFY(std::abs(large.width() - 2 * small.width()) <= 2);
+        QVERIFY(std::abs(large.height() - 2 * small.height()) <= 2);
+        QVERIFY(std::abs(renderer.TextHeight(96) - 2 * heightAt100) <= 1);
+    }
+
+    // A device finer across than down (some printers) keeps the text's proportions.
+    void followsTheDeviceResolutionAcrossAndDown() {
+        TWPRenderer renderer;
+        Fill(renderer.RtfText(), QStringLiteral("HELLO"));
+        renderer.SetPageLayout(0, 0, 0, 0, 7200, 14400);
+        QImage square = WhiteImage(600, 100);
+        Paint(renderer, square, square.rect());
+        QImage wide = WhiteImage(600, 100);
+        wide.setDotsPerMeterX(square.dotsPerMeterX() * 2);
+        QCOMPARE(wide.logicalDpiX(), 2 * square.logicalDpiX());
+        Paint(renderer, wide, wide.rect());
+        const QRect normal = InkArea(square);
+        const QRect stretched = InkArea(wide);
+        QVERIFY(std::abs(stretched.width() - 2 * normal.width()) <= 2);
+        QVERIFY(std::abs(stretched.height() - normal.height()) <= 1);
+        // A resolution given for the canvas applies both ways.
+        renderer.SetCanvasResolution(96);
+        QImage given = WhiteImage(600, 100);
+        given.setDotsPerMeterX(square.dotsPerMeterX() * 2);
+        Paint(renderer, given, given.rect());
+        QCOMPARE(InkArea(given), normal);
+    }
+
+    void textHeight() {
+        TWPRenderer renderer;
+        QCOMPARE(renderer.TextHeight(96), 0);
+        Fill(renderer.RtfText(), QStringLiteral("HHH"));
+        renderer.SetPageLayout(0, 0, 0, 0, 2880, 14400);
+        const int one = renderer.TextHeight(96);
+        QVERIFY(one > 0);
+        // The text is drawn inside its height.
+        QImage image = WhiteImage(200, 200);
+        Paint(renderer, image, image.rect());
+        QVERIFY(InkArea(image).bottom() < one);
+        Fill(renderer.RtfText(), QStringLiteral("HHH\nHHH\nHHH"));
+        QVERIFY(std::abs(renderer.TextHeight(96) - 3 * one) <= 2);
+        QVERIFY(std::abs(renderer.TextHeight(120) - 3 * one * 120 / 96) <= 2);
+        // Paragraph marks only are text with a height; no characters at all is 0.
+        Fill(renderer.RtfText(), QStringLiteral("\n"));
+        QVERIFY(renderer.TextHeight(96) > 0);
+        renderer.Assign(static_cast<const QTextDocument*>(nullptr));
+        QCOMPARE(renderer.TextHeight(96), 0);
+    }
+
+    void assignCopiesTheDocument() {
+        TWPRtfStorage storage;
+        Fill(storage.RtfText(), QStringLiteral("ONE\nTWO"));
+        TWPRenderer renderer;
+        renderer.Assign(storage);
+        QCOMPARE(renderer.RtfText()->toPlainText(), QStringLiteral("ONE\nTWO"));
+        Fill(storage.RtfText(), QStringLiteral("CHANGED"));
+        QCOMPARE(renderer.RtfText()->toPlainText(), QStringLiteral("ONE\nTWO"));
+        // A long word still breaks at the page width after a copy.
+        Fill(storage.RtfText(), QString(60, u'W'));
+        renderer.Assign(storage.RtfText());
+        renderer.SetPageLayout(0, 0, 0, 0, 1440, 14400);
+        QVERIFY(renderer.LineCount() > 1);
+    }
+
+    // The page view paints up to 200 labels a paint: an unchanged document at an
+    // unchanged width is not laid out again.
+    void keepsTheLayoutUntilTextOrWidthChange() {
+        TWPRenderer renderer;
+        Fill(renderer.RtfText(), Words);
+        QSignalSpy relayouts(renderer.RtfText()->documentLayout(),
+                             &QAbstractTextDocumentLayout::update);
+        QImage image = WhiteImage(300, 300);
+        Paint(renderer, image, QRect(0, 0, 200, 300));
+        const qsizetype first = relayouts.size();
+        QVERIFY(first > 0);
+        Paint(renderer, image, QRect(0, 0, 200, 300));
+        Paint(renderer, image, QRect(10, 10, 200, 100));
+        QCOMPARE(relayouts.size(), first);
+        Paint(renderer, image, QRect(0, 0, 150, 300));
+        QVERIFY(relayouts.size() > first);
+        const qsizetype second = relayouts.size();
+        renderer.SetPageLayout(0, 0, 0, 0, 2880, 14400);
+        renderer.SetPageLayout(0, 0, 0, 0, 2880, 14400);
+        Paint(renderer, image, QRect(0, 0, 150, 300));
+        const qsizetype third = relayouts.size();
+        QVERIFY(third > second);
+        Paint(renderer, image, QRect(0, 0, 150, 300));
+        QCOMPARE(relayouts.size(), third);
+    }
+
+    // Cells assigned in turn keep their layouts between paints.
+    void unchangedSourcesAreNeitherCopiedNorLaidOutAgain() {
+        TWPRtfStorage first;
+        TWPRtfStorage second;
+        Fill(first.RtfText(), Words);
+        Fill(second.RtfText(), QStringLiteral("SECOND"));
+        TWPRenderer renderer;
+        renderer.SetPageLayout(0, 0, 0, 0, 2880, 14400);
+        QImage image = WhiteImage(300, 300);
+        renderer.Assign(first);
+        Paint(renderer, image, image.rect());
+        const QTextDocument* firstCopy = renderer.RtfText();
+        QSignalSpy relayouts(firstCopy->documentLayout(), &QAbstractTextDocumentLayout::update);
+        renderer.Assign(second);
+        Paint(renderer, image, image.rect());
+        QCOMPARE(renderer.RtfText()->toPlainText(), QStringLiteral("SECOND"));
+        renderer.Assign(first);
+        QCOMPARE(renderer.RtfText(), firstCopy);
+        Paint(renderer, image, image.rect());
+        QCOMPARE(relayouts.size(), 0);
+        QCOMPARE(renderer.CachedCopies(), std::size_t(2));
+
+        // A changed source is copied again.
+        Fill(first.RtfText(), QStringLiteral("CHANGED"));
+        renderer.Assign(second);
+        renderer.Assign(first);
+        QCOMPARE(renderer.RtfText()->toPlainText(), QStringLiteral("CHANGED"));
+        QCOMPARE(renderer.LineCount(), 1);
+
+        // So is one whose copy was changed here.
+        renderer.SetIndents(0, 720, 0);
+        renderer.Assign(second);
+        renderer.Assign(first);
+        QCOMPARE(renderer.RtfText()->firstBlock().blockFormat().leftMargin(), 0.0);
+    }
+
+    void sourcesThatGoAway() {
+        TWPRenderer renderer;
+        auto kept = std::make_unique<TWPRtfStorage>();
+        auto other = std::make_unique<TWPRtfStorage>();
+        Fill(kept->RtfText(), QStringLiteral("KEPT"));
+        Fill(other->RtfText(), QStringLiteral("OTHER"));
+        renderer.Assign(*other);
+        renderer.Assign(*kept);
+        other.reset();
+        QCOMPARE(renderer.CachedCopies(), std::size_t(1));
+        // The current copy outlives its source: Assign made a copy, not a reference.
+        kept.reset();
+        QCOMPARE(renderer.CachedCopies(), std::size_t(0));
+        QCOMPARE(renderer.RtfText()->toPlainText(), QStringLiteral("KEPT"));
+        QImage image = WhiteImage(200, 100);
+        QCOMPARE(Paint(renderer, image, image.rect()), 1);
+        // A new source at the old one's address is a new source.
+        auto fresh = std::make_unique<TWPRtfStorage>();
+        Fill(fresh->RtfText(), QStringLiteral("FRESH"));
+        renderer.Assign(*fresh);
+        QCOMPARE(renderer.RtfText()->toPlainText(), QStringLiteral("FRESH"));
+    }
+
+    void keepsABoundedNumberOfCopies() {
+        TWPRenderer renderer;
+        std::vector<std::unique_ptr<TWPRtfStorage>> sources;
+        for (std::size_t i = 0; i < TWPRenderer::CacheLimit + 20; ++i) {
+            sources.push_back(std::make_unique<TWPRtfStorage>());
+            Fill(sources.back()->RtfText(), QString::number(i));
+            renderer.Assign(*sources.back());
+            QCOMPARE(renderer.RtfText()->toPlainText(), QString::number(i));
+        }
+        QCOMPARE(renderer.CachedCopies(), TWPRenderer::CacheLimit);
+        renderer.Assign(*sources.front());
+        QCOMPARE(renderer.RtfText()->toPlainText(), QStringLiteral("0"));
+    }
+
+    void emptyRectanglePaintsNothing_data() {
+        QTest::addColumn<QRect>("rect");
+        QTest::newRow("no width") << QRect(10, 10, 0, 50);
+        QTest::newRow("no height") << QRect(10, 10, 50, 0);
+        QTest::newRow("negative") << QRect(10, 10, -5, -5);
+    }
+    void emptyRectanglePaintsNothing() {
+        QFETCH(QRect, rect);
+        TWPRenderer renderer;
+        Fill(renderer.RtfText(), Words);
+        QImage image = WhiteImage(100, 100);
+        QPainter painter(&image);
+        QCOMPARE(
+            renderer.PaintToCanvas(&painter, rect.x(), rect.y(), rect.width(), rect.height(), 0, 1),
+            0);
+        painter.end();
+        QCOMPARE(MarkedArea(image), QRect());
+    }
+};
+
+QTEST_MAIN(TestRenderer)
+#include "tst_renderer.moc"

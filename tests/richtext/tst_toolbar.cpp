@@ -1,0 +1,237 @@
+#include "richtext/WPRichText.h"
+#include "richtext/WPRtfStorage.h"
+#include "richtext/WPToolBar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QLineEdit>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+const QString Sans = QStringLiteral("Liberation Sans");
+const QString Serif = QStringLiteral("Liberation Serif");
+
+QTextCharFormat FormatAt(const QTextDocument* document, int position) {
+    QTextCursor cursor(const_cast<QTextDocument*>(document));
+    cursor.setPosition(position + 1);
+    return cursor.charFormat();
+}
+
+QString FamilyOf(const QTextCharFormat& format) {
+    const QStringList families = format.fontFamilies().toStringList();
+    return families.isEmpty() ? QString() : families.first();
+}
+
+} // namespace
+
+class TestToolBar : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QWidget> m_window;
+    TWPRichText* m_editor = nullptr;
+    TWPToolBar* m_toolBar = nullptr;
+
+    // "plain fancy": "plain" in 12 pt Sans, "fancy" in bold red 20 pt Serif.
+    void LoadSample() {
+        TWPRtfStorage storage;
+        QTextCursor cursor(storage.RtfText());
+        QTextCharFormat plain;
+        plain.setFontFamilies({Sans});
+        plain.setFontPointSize(12);
+        cursor.insertText(QStringLiteral("plain "), plain);
+        QTextCharFormat fancy;
+        fancy.setFontFamilies({Serif});
+        fancy.setFontPointSize(20);
+        fancy.setFontWeight(QFont::Bold);
+        fancy.setForeground(QColor(255, 0, 0));
+        cursor.insertText(QStringLiteral("fancy"), fancy);
+        m_editor->Assign(storage);
+    }
+
+    void Click(QAction* action) {
+        QWidget* button = m_toolBar->widgetForAction(action);
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    // Types into an editable list and confirms with Enter, as a user does.
+    void Enter(QComboBox* box, const QString& text) {
+        box->setFocus();
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), text);
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(QFontInfo(QFont(Serif)).family() == Serif); }
+
+    void init() {
+        m_window = std::make_unique<QWidget>();
+        m_editor = new TWPRichText(m_window.get());
+        m_editor->SetScreenPixelsPerInch(96);
+        m_editor->SetPageLayout(0, 0, 0, 0, 5760, 2880);
+        m_editor->setGeometry(0, 60, 500, 200);
+        m_toolBar = new TWPToolBar(m_editor, m_window.get());
+        m_toolBar->setGeometry(0, 0, 900, 40);
+        m_window->resize(900, 300);
+        m_window->show();
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        m_editor->SetFocus();
+        QTRY_VERIFY(m_editor->hasFocus());
+    }
+
+    void cleanup() { m_window.reset(); }
+
+    void listsOfferWhatTheyShould() {
+        QCOMPARE(m_toolBar->FontSizeBox()->count(), 16);
+        QCOMPARE(m_toolBar->FontSizeBox()->itemText(0), QStringLiteral("8"));
+        QCOMPARE(m_toolBar->FontSizeBox()->itemText(15), QStringLiteral("72"));
+        QVERIFY(m_toolBar->FontNameBox()->findText(Serif) >= 0);
+        QCOMPARE(m_toolBar->ColorBox()->count(), 16);
+        QCOMPARE(m_toolBar->ColorBox()->itemText(9), QStringLiteral("Red"));
+        QVERIFY(!m_toolBar->ColorBox()->itemIcon(9).isNull());
+        // Buttons show an icon from the theme, or their short text where it has none.
+        for (QAction* action : {m_toolBar->BoldAction(), m_toolBar->CopyAction()})
+            QVERIFY(!action->icon().isNull() || !action->iconText().isEmpty());
+    }
+
+    void enabledAsAWhole() {
+        const QList<QWidget*> parts = {m_toolBar->FontNameBox(),
+                                       m_toolBar->FontSizeBox(),
+                                       m_toolBar->ColorBox(),
+                                       m_toolBar->widgetForAction(m_toolBar->BoldAction()),
+                                       m_toolBar->widgetForAction(m_toolBar->AlignCenterAction()),
+                                       m_toolBar->widgetForAction(m_toolBar->PasteAction())};
+        m_toolBar->setEnabled(false);
+        for (QWidget* part : parts)
+            QVERIFY(!part->isEnabled());
+        m_toolBar->setEnabled(true);
+        for (QWidget* part : parts)
+            QVERIFY(part->isEnabled());
+    }
+
+    void showsTheAttributesAtTheCaret() {
+        LoadSample();
+        m_editor->SetCaretPosition(2);
+        QVERIFY(!m_toolBar->BoldAction()->isChecked());
+        QCOMPARE(m_toolBar->FontNameBox()->currentText(), Sans);
+        QCOMPARE(m_toolBar->FontSizeBox()->currentText(), QStringLiteral("12"));
+        QCOMPARE(m_toolBar->ColorBox()->currentIndex(), 0);
+        // Moving with the keyboard updates it too.
+        m_editor->SetCaretPosition(7);
+        QTest::keyClick(m_editor, Qt::Key_Right);
+        QVERIFY(m_toolBar->BoldAction()->isChecked());
+        QCOMPARE(m_toolBar->FontNameBox()->currentText(), Serif);
+        QCOMPARE(m_toolBar->FontSizeBox()->currentText(), QStringLiteral("20"));
+        QCOMPARE(m_toolBar->ColorBox()->currentIndex(), 9);
+        QVERIFY(m_toolBar->AlignLeftAction()->isChecked());
+        // A font that is not installed keeps its name.
+        TWPWritingAttr attr = m_editor->GetWritingAttr();
+        attr.FontNr = m_editor->FontIndex(QStringLiteral("No Such Font"));
+        m_editor->SetWritingAttr(attr);
+        QCOMPARE(m_toolBar->FontNameBox()->currentText(), QStringLiteral("No Such Font"));
+    }
+
+    void boldMakesTheSelectionBold() {
+        LoadSample();
+        m_editor->SetCaretPosition(0);
+        m_editor->SetSelLength(5);
+        Click(m_toolBar->BoldAction());
+        QVERIFY(FormatAt(m_editor->RtfText(), 0).fontWeight() >= QFont::Bold);
+        QVERIFY(FormatAt(m_editor->RtfText(), 4).fontWeight() >= QFont::Bold);
+        QVERIFY(FormatAt(m_editor->RtfText(), 5).fontWeight() < QFont::Bold);
+        // Only the weight changed: the pieces keep their fonts and sizes.
+        QCOMPARE(FamilyOf(FormatAt(m_editor->RtfText(), 0)), Sans);
+        QVERIFY(m_toolBar->BoldAction()->isChecked());
+        QVERIFY(m_editor->hasFocus());
+        Click(m_toolBar->BoldAction());
+        QVERIFY(FormatAt(m_editor->RtfText(), 0).fontWeight() < QFont::Bold);
+        QVERIFY(!m_toolBar->BoldAction()->isChecked());
+    }
+
+    void sizeFromTheList() {
+        LoadSample();
+        m_editor->SelectAllText();
+        Enter(m_toolBar->FontSizeBox(), QStringLiteral("8"));
+        QCOMPARE(FormatAt(m_editor->RtfText(), 0).fontPointSize(), 8.0);
+        QCOMPARE(FormatAt(m_editor->RtfText(), 8).fontPointSize(), 8.0);
+        // The other attributes of each piece stay.
+        QCOMPARE(FamilyOf(FormatAt(m_editor->RtfText(), 8)), Serif);
+        QVERIFY(m_editor->hasFocus());
+        QCOMPARE(m_toolBar->FontSizeBox()->currentText(), QStringLiteral("8"));
+    }
+
+    void typedSizes_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<qreal>("expected");
+        QTest::newRow("not in the list") << "13" << 13.0;
+        QTest::newRow("large") << "100" << 100.0;
+        QTest::newRow("below 8 is refused") << "7" << 12.0;
+        QTest::newRow("not a number") << "x" << 12.0;
+    }
+    void typedSizes() {
+        QFETCH(QString, typed);
+        QFETCH(qreal, expected);
+        LoadSample();
+        m_editor->SetCaretPosition(0);
+        m_editor->SetSelLength(5);
+        Enter(m_toolBar->FontSizeBox(), typed);
+        QCOMPARE(FormatAt(m_editor->RtfText(), 0).fontPointSize(), expected);
+    }
+
+    void fontAndColour() {
+        LoadSample();
+        m_editor->SetCaretPosition(0);
+        m_editor->SetSelLength(5);
+        Enter(m_toolBar->FontNameBox(), Serif);
+        QCOMPARE(FamilyOf(FormatAt(m_editor->RtfText(), 0)), Serif);
+        QCOMPARE(FormatAt(m_editor->RtfText(), 0).fontPointSize(), 12.0);
+        QComboBox* colours = m_toolBar->ColorBox();
+        colours->setFocus();
+        colours->setCurrentIndex(11);
+        QTest::keyClick(colours, Qt::Key_Down); // to blue, as a user steps through it
+        QCOMPARE(FormatAt(m_editor->RtfText(), 0).foreground().color(), QColor(0, 0, 255));
+        QCOMPARE(FormatAt(m_editor->RtfText(), 7).foreground().color(), QColor(255, 0, 0));
+    }
+
+    void alignment() {
+        LoadSample();
+        Click(m_toolBar->AlignCenterAction());
+        QCOMPARE(m_editor->Alignment(), Qt::Alignment(Qt::AlignHCenter));
+        QVERIFY(m_toolBar->AlignCenterAction()->isChecked());
+        Click(m_toolBar->AlignRightAction());
+        QCOMPARE(m_editor->Alignment(), Qt::Alignment(Qt::AlignRight));
+        QVERIFY(!m_toolBar->AlignCenterAction()->isChecked());
+        Click(m_toolBar->AlignLeftAction());
+        QCOMPARE(m_editor->Alignment(), Qt::Alignment(Qt::AlignLeft));
+    }
+
+    void clipboardCommands() {
+        LoadSample();
+        Click(m_toolBar->SelectAllAction());
+        QCOMPARE(m_editor->SelLength(), 11);
+        Click(m_toolBar->CopyAction());
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("plain fancy"));
+        m_editor->SetCaretPosition(0);
+        m_editor->SetSelLength(6);
+        Click(m_toolBar->CutAction());
+        QCOMPARE(m_editor->RtfText()->toPlainText(), QStringLiteral("fancy"));
+        m_editor->SetCaretPosition(5);
+        Click(m_toolBar->PasteAction());
+        QCOMPARE(m_editor->RtfText()->toPlainText(), QStringLiteral("fancyplain "));
+    }
+};
+
+QTEST_MAIN(TestToolBar)
+#include "tst_toolbar.moc"
