@@ -1,4 +1,5 @@
 #include "MainFormFixture.h"
+#include "ScratchMounts.h"
 #include "app/AboutBox.h"
 #include "app/ApplicationStyle.h"
 #include "app/DefaultFontDialog.h"
@@ -164,6 +165,27 @@ private slots:
         QCOMPARE(f.UI.Messages("Error"), QStringList{"Unable to write to " + f.IniPath()});
         QFile::setPermissions(f.IniPath(), QFile::ReadOwner | QFile::WriteOwner);
         QVERIFY(form.close());
+    }
+
+    void readOnlyProgramFolderAtClose() {
+        // The program folder itself refuses writes (a read-only file system).
+        QFile library(QStringLiteral(TABWRIGHT_BIN_DIR "/TABWR.LLO"));
+        QVERIFY(library.open(QIODevice::ReadOnly));
+        ScratchMount folder(ScratchMount::ReadOnly, {{"TABWR.LLO", library.readAll()}}, 1024);
+        if (!folder.usable())
+            QSKIP("cannot make a read-only folder here");
+        TScriptedUserInterface ui;
+        TProgramContext context{folder.path() + "/", 96, QRect(0, 0, 1280, 1024), &ui};
+        TMainForm form(context);
+        form.FormActivate(); // the placement cannot be written back: reported, start goes on
+        QVERIFY(form.FolioPanel->LayoutCount() > 0);
+        const QString ini = folder.file("TABWR.ini");
+        QCOMPARE(ui.Messages("Error"), QStringList{"Unable to write to " + ini});
+        form.show();
+        QVERIFY(!form.close());
+        QVERIFY(form.isVisible());
+        QCOMPARE(ui.Messages("Error").last(), "Unable to write to " + ini);
+        form.hide();
     }
 
     void missingLibraryIsToldOnce() {
