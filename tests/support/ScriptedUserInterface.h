@@ -75,6 +75,10 @@ public:
     bool OutOfAnswers = false;
 
 private:
+    // g++ 12 at -O2 reports copies of std::optional<QString> as "maybe uninitialized"
+    // (a known false positive); the copy below is of an engaged or empty optional.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
     template <typename T>
     T Take(std::deque<T>& answers, T fallback) {
         if (answers.empty()) {
@@ -85,4 +89,5 @@ private:
         answers.pop_front();
         return answer;
     }
+#pragma GCC diagnostic pop
 };
