@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     TWPRtfStorage storage;
-    storage.LoadRtf(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
+    storage.LoadRtf(QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)));
     // Every character read comes from at least one byte of input.
     if (storage.RtfText()->characterCount() > qsizetype(size) + 1)
         __builtin_trap();

@@ -293,6 +293,7 @@ struct ParaProps {
     int left = 0;
     int right = 0;
     int first = 0;
+    bool operator==(const ParaProps&) const = default;
 };
 
 struct Group {
@@ -958,7 +959,49 @@ private:
         paragraphHasContent_ = false;
     }
 
+    // Each call into the document costs far more than the text it carries, so
+    // text goes in batches: runs of one format, and the paragraph breaks between
+    // them where the next paragraph has the same block format and its mark the
+    // batch's format, which is what inserting a paragraph separator gives it.
     void EmitParagraph(const ParaProps& para, const CharProps& mark) {
+        if (paragraphs_++ == 0) {
+            // The first paragraph goes into the cursor's block.
+            FlushBatch();
+            cursor_.setBlockFormat(BlockFormat(para));
+            cursor_.setBlockCharFormat(CharFormat(mark));
+        } else if (batchStarted_ && para == lastPara_ && mark == batchProps_) {
+            batch_.append(QChar(QChar::ParagraphSeparator));
+        } else {
+            FlushBatch();
+            cursor_.insertBlock(BlockFormat(para), CharFormat(mark));
+        }
+        lastPara_ = para;
+        for (auto& [text, props] : runs_) {
+            if (!batchStarted_ || !(props == batchProps_)) {
+                FlushBatch();
+                batchProps_ = props;
+                batchStarted_ = true;
+            }
+            batch_.append(text);
+        }
+        runs_.clear();
+    }
+
+    void FlushBatch() {
+        if (batch_.isEmpty())
+            return;
+        const QTextCharFormat format = CharFormat(batchProps_);
+        // A symbol font's characters, also when written at U+F0xx, are kept at the
+        // byte's code; the run's font decides, as it does for the writer.
+        if (format.hasProperty(SymbolFonts::SymbolCharsetProperty))
+            for (QChar& ch : batch_)
+                if (ch.unicode() >= 0xF000 && ch.unicode() <= 0xF0FF)
+                    ch = QChar(ch.unicode() & 0xFF);
+        cursor_.insertText(batch_, format);
+        batch_.clear();
+    }
+
+    static QTextBlockFormat BlockFormat(const ParaProps& para) {
         QTextBlockFormat block;
         block.setAlignment(para.align);
         if (para.left)
@@ -967,24 +1010,7 @@ private:
             block.setRightMargin(para.right);
         if (para.first)
             block.setTextIndent(para.first);
-        if (paragraphs_++ == 0) {
-            // The first paragraph goes into the cursor's block.
-            cursor_.setBlockFormat(block);
-            cursor_.setBlockCharFormat(CharFormat(mark));
-        } else {
-            cursor_.insertBlock(block, CharFormat(mark));
-        }
-        for (auto& [text, props] : runs_) {
-            const QTextCharFormat format = CharFormat(props);
-            // A symbol font's characters, also when written at U+F0xx, are kept at
-            // the byte's code; the run's font decides, as it does for the writer.
-            if (format.hasProperty(SymbolFonts::SymbolCharsetProperty))
-                for (QChar& ch : text)
-                    if (ch.unicode() >= 0xF000 && ch.unicode() <= 0xF0FF)
-                        ch = QChar(ch.unicode() & 0xFF);
-            cursor_.insertText(text, format);
-        }
-        runs_.clear();
+        return block;
     }
 
     // A last paragraph without a paragraph mark still counts; a final mark ends
@@ -994,6 +1020,7 @@ private:
         FlushRun();
         if (paragraphHasContent_)
             EmitParagraph(lastContentPara_, lastContentChr_);
+        FlushBatch();
     }
 
     // ---- Fallbacks of \uN and double-byte lead bytes
@@ -1202,6 +1229,10 @@ private:
     bool cellPending_ = false;
     std::vector<std::pair<QString, CharProps>> runs_; // of the current paragraph
     size_t paragraphs_ = 0;
+    ParaProps lastPara_;
+    QString batch_;
+    CharProps batchProps_;
+    bool batchStarted_ = false;
     bool paragraphHasContent_ = false;
     ParaProps lastContentPara_;
     CharProps lastContentChr_;

@@ -11,6 +11,11 @@ class QTextCursor;
 // in the input: groups live on an explicit stack with a depth cap, and over-long
 // control words, parameters and \bin counts are clamped.
 //
+// Characters of a symbol font (\fcharset2) keep the byte's code, U+0000..U+00FF, in
+// that font's family and marked with SymbolFonts::SymbolCharsetProperty. Fields show
+// their result; table cells are separated by tabs and rows end paragraphs; pictures,
+// headers, footers, footnotes and other destinations are left out.
+//
 // The first paragraph read goes into the cursor's block; a final paragraph mark ends
 // the last paragraph without starting an empty one.
 void ReadRtf(QByteArrayView rtf, QTextCursor& cursor);

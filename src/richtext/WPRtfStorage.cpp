@@ -103,7 +103,7 @@ QByteArray TWPRtfStorage::SaveRtf() const {
     return WriteRtf(document_.get());
 }
 
-void TWPRtfStorage::LoadRtf(const QByteArrayView bytes) {
+void TWPRtfStorage::LoadRtf(const QByteArray& bytes) {
     const Filling filling = Reset();
     try {
         QTextCursor cursor(document_.get());

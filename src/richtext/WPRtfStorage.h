@@ -35,7 +35,7 @@ public:
 
     // Replaces the document with what can be read of the RTF in bytes (trailing zero
     // bytes allowed). Damaged input gives what could be read; it never throws.
-    void LoadRtf(const QByteArrayView bytes);
+    void LoadRtf(const QByteArray& bytes);
 
     // Erases the whole text and its formatting.
     void Clear();

@@ -409,6 +409,11 @@ void TestRtf::reader_data() {
                                                  << "0:align=c";
     QTest::newRow("final par ends the paragraph") << doc("one\\par two\\par") << "one\ntwo"
                                                   << "";
+    QTest::newRow("paragraph formats and marks")
+        << doc("\\qc a\\par b\\par\\pard c\\par{\\fs40\\par}d\\par\\qr{\\b e}\\par")
+        << "a\nb\nc\n\nd\ne"
+        << "0:align=c;2:align=c;3:align=c;4:align=l;6:size=20;6:align=l;7:align=l;7:size=12;"
+           "9:align=r;9:bold=1";
     QTest::newRow("empty paragraphs") << doc("\\par\\par x\\par\\par") << "\n\nx\n"
                                       << "";
     QTest::newRow("line and tab") << doc("a\\line b\\tab c") << "a\u2028b\tc"
