@@ -32,19 +32,35 @@ TLabelLayoutRecord FullLayout() {
     return r;
 }
 
-// A label of a few formatted runs whose RTF is about 1 KB.
+// A typical folder label: a bold title and lines of "name: value" in two fonts,
+// about 1 KB of RTF.
 void FillCell(TWPRtfStorage& cell, int n) {
     QTextCursor cursor(cell.RtfText());
-    QTextCharFormat format;
-    for (int run = 0; cursor.document()->characterCount() < 700; ++run) {
-        format.setFontFamilies(
-            {run % 2 ? QStringLiteral("Arial") : QStringLiteral("Times New Roman")});
-        format.setFontPointSize(8 + run % 6);
-        format.setFontWeight(run % 3 ? QFont::Normal : QFont::Bold);
-        format.setForeground(QColor::fromRgb(0x20 * (run % 8), 0, 0));
-        cursor.insertText(QStringLiteral("Folder %1 – Café run %2. ").arg(n).arg(run), format);
-        if (run % 4 == 3)
-            cursor.insertBlock();
+    QTextCharFormat title, name, value;
+    title.setFontFamilies({QStringLiteral("Arial")});
+    title.setFontPointSize(12);
+    title.setFontWeight(QFont::Bold);
+    name = title;
+    name.setFontPointSize(9);
+    value.setFontFamilies({QStringLiteral("Times New Roman")});
+    value.setFontPointSize(9);
+    value.setForeground(QColor(0, 0, 128));
+    cursor.insertText(QStringLiteral("Customer file %1").arg(n), title);
+    const char* lines[][2] = {
+        {"Company: ", "M\u00FCller & S\u00F6hne \u2013 Accounts payable"},
+        {"Period: ", "Invoices 2025/2026, quarters one to four"},
+        {"Content: ", "Contracts, renewals and correspondence"},
+        {"Retention: ", "Keep until 31.12.2034, then archive"},
+        {"Location: ", "Room 4.12, cabinet B, drawer three"},
+        {"Contact: ", "Ms \u0141ucja Nowak, extension 4711"},
+        {"Note: ", "Originals enclosed"},
+        {"See also: ", "files 1201 to 1210 (prefix \u201CAP\u201D)"},
+        {"Status: ", "open, reviewed in March"},
+    };
+    for (const auto& line : lines) {
+        cursor.insertBlock();
+        cursor.insertText(QString::fromUtf8(line[0]), name);
+        cursor.insertText(QString::fromUtf8(line[1]), value);
     }
 }
 

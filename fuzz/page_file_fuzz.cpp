@@ -5,17 +5,18 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 namespace {
-std::unique_ptr<QApplication> App;
-std::unique_ptr<TFDXPagePanel> Page;
+// Kept to the end of the process: libFuzzer may exit from anywhere, and tearing
+// the application down then would crash in its destructor.
+QApplication* App = nullptr;
+TFDXPagePanel* Page = nullptr;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    App = std::make_unique<QApplication>(*argc, *argv);
-    Page = std::make_unique<TFDXPagePanel>(nullptr, 96);
+    App = new QApplication(*argc, *argv);
+    Page = new TFDXPagePanel(nullptr, 96);
     return 0;
 }
 

@@ -60,8 +60,12 @@ void TFDXPagePanel::SetSelectedCell(int cell) {
 }
 
 void TFDXPagePanel::ReleaseCells() {
+    // A released cell is emptied and kept for the next page: making 200 documents
+    // anew costs more than clearing them, and a holder someone still points at
+    // stays valid.
     for (auto& cell : Cells)
-        cell.reset();
+        if (cell)
+            cell->Clear();
     InvalidatePage();
 }
 

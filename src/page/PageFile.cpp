@@ -34,20 +34,24 @@ void WriteComponent(TValueWriter& writer, const TWPRtfStorage& cell) {
     writer.WriteByte(0); // end of the (empty) child list
 }
 
-void ReadComponent(TValueReader& reader, TWPRtfStorage& cell) {
+// Reads one cell's component record into cell; false when it holds no text.
+bool ReadComponent(TValueReader& reader, TWPRtfStorage& cell) {
     if (reader.ReadBytes(4) != Signature)
         Fail("Invalid stream format");
     reader.ReadShortString(); // class name, whatever it says
     reader.ReadShortString(); // component name
+    bool filled = false;
     while (reader.PeekByte() != 0) {
         const QByteArray path = reader.ReadShortString();
         if (path.compare(RtfProperty, Qt::CaseInsensitive) != 0)
             Fail("Property does not exist");
         cell.LoadRtf(reader.ReadBinary());
+        filled = true;
     }
     reader.ReadByte();
     if (reader.ReadByte() != 0) // a page cell never has children
         Fail("Invalid property value");
+    return filled;
 }
 
 } // namespace
@@ -84,9 +88,21 @@ void TFDXPagePanel::SaveToFile(const QString& path) const {
 }
 
 void TFDXPagePanel::LoadFromBytes(const QByteArray& bytes) {
-    // The old page is gone whether or not the rest succeeds.
-    ReleaseCells();
+    // The old page is gone whether or not the rest succeeds: every cell the file did
+    // not fill is emptied on the way out, also after a failure. (Cells the file fills
+    // are not emptied first; reading replaces them whole.)
     LabelCount = 0;
+    int filled = 0;
+    struct EmptyTheRest {
+        TFDXPagePanel& page;
+        const int& filled;
+        ~EmptyTheRest() {
+            for (int n = filled + 1; n <= MaxCells; ++n)
+                if (page.Cells[n])
+                    page.Cells[n]->Clear();
+            page.InvalidatePage();
+        }
+    } emptyTheRest{*this, filled};
 
     TValueReader reader(bytes);
     reader.ReadListBegin();
@@ -108,12 +124,13 @@ void TFDXPagePanel::LoadFromBytes(const QByteArray& bytes) {
     EnsureCells();
     for (int n = 1; n <= LabelCount; ++n) {
         reader.ReadListBegin();
-        ReadComponent(reader, *Cells[n]);
+        if (!ReadComponent(reader, *Cells[n]))
+            Cells[n]->Clear();
         reader.ReadListEnd();
+        filled = n;
     }
     // Bytes after the last cell list are not read.
     SizeToSheet();
-    InvalidatePage();
 }
 
 void TFDXPagePanel::LoadFromFile(const QString& path) {

@@ -224,11 +224,19 @@ private slots:
         TFDXPagePanel panel(nullptr, 96);
         AddTestLayouts(panel);
         panel.SetLayout("Address 30", false);
+        for (int n = 1; n <= 30; ++n)
+            SetText(panel.CellRtfText(n), "old page");
         QCOMPARE(ErrorOf([&] { panel.LoadFromFile(path); }), error);
-        // What was read stays, every slot holding a cell; nothing beyond 200.
+        // What was read stays, every slot holding a cell, the cells the read did not
+        // get to empty; nothing of the old page is left; nothing beyond 200.
         QVERIFY(panel.LabelsPerPage() <= TFDXPagePanel::MaxCells);
-        for (int n = 1; n <= panel.LabelsPerPage(); ++n)
+        for (int n = 1; n <= panel.LabelsPerPage(); ++n) {
             QVERIFY(panel.CellRtfText(n) != nullptr);
+            QVERIFY(panel.CellRtfText(n)->IsEmpty());
+        }
+        panel.SetLayout("Address 30", true); // brings the slots back
+        for (int n = 1; n <= 30; ++n)
+            QVERIFY2(panel.CellRtfText(n)->IsEmpty(), qPrintable(QString::number(n)));
     }
 
     void missingFile() {
