@@ -1,5 +1,6 @@
 // Saving and loading a full page: 200 cells with about 1 KB of RTF each.
 
+#include "BenchPages.h"
 #include "page/FDXPagePanel.h"
 #include "richtext/WPRtfStorage.h"
 
@@ -11,26 +12,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-TLabelLayoutRecord FullLayout() {
-    TLabelLayoutRecord r;
-    r.LayoutName = "Benchmark 10 x 20";
-    r.LabelWidth = 800;
-    r.LabelHeight = 500;
-    r.HorizontalPitch = 820;
-    r.VerticalPitch = 520;
-    r.LeftMargin = 100;
-    r.TopMargin = 100;
-    r.PageWidth = 8500;
-    r.PageHeight = 11000;
-    r.FreeTop = 20;
-    r.FreeLeft = 20;
-    r.FreeBottom = 480;
-    r.FreeRight = 780;
-    r.NumberAcross = 10;
-    r.NumberDown = 20;
-    return r;
-}
 
 // A typical folder label: a bold title and lines of "name: value" in two fonts,
 // about 1 KB of RTF.

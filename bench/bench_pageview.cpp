@@ -1,6 +1,7 @@
 // The page view and the editor on a full page: 200 labels, each holding three
 // lines in two fonts.
 
+#include "BenchPages.h"
 #include "ScriptedUserInterface.h"
 #include "app/MainForm.h"
 #include "page/FDXPagePanel.h"
@@ -15,27 +16,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-TLabelLayoutRecord FullLayout() {
-    TLabelLayoutRecord r;
-    r.LayoutName = "Benchmark 10 x 20";
-    r.LabelWidth = 800;
-    r.LabelHeight = 520;
-    r.HorizontalPitch = 820;
-    r.VerticalPitch = 540;
-    r.LeftMargin = 100;
-    r.TopMargin = 100;
-    r.PageWidth = 8500;
-    r.PageHeight = 11000;
-    r.FreeTop = 20;
-    r.FreeLeft = 20;
-    r.FreeBottom = 500;
-    r.FreeRight = 780;
-    r.NumberAcross = 10;
-    r.NumberDown = 20;
-    r.OutlineStyle = 2;
-    return r;
-}
 
 void FillLabel(QTextDocument* document, int n) {
     QTextCursor cursor(document);

@@ -9,22 +9,8 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPainter>
 #include <QSpinBox>
 #include <QVBoxLayout>
-
-namespace {
-
-QIcon Swatch(const QColor& colour) {
-    QPixmap pixmap(16, 12);
-    pixmap.fill(colour);
-    QPainter painter(&pixmap);
-    painter.setPen(Qt::gray);
-    painter.drawRect(0, 0, 15, 11);
-    return QIcon(pixmap);
-}
-
-} // namespace
 
 TDefaultFontDialog::TDefaultFontDialog(const TDefaultFont& font, QWidget* parent)
     : QDialog(parent) {
@@ -52,14 +38,14 @@ TDefaultFontDialog::TDefaultFontDialog(const TDefaultFont& font, QWidget* parent
     const auto& names = WPColor::StandardNames();
     int current = -1;
     for (int i = 0; i < WPColor::StandardCount; ++i) {
-        ColorBox->addItem(Swatch(colours[i]), QString::fromLatin1(names[i]),
+        ColorBox->addItem(WPColor::Swatch(colours[i]), QString::fromLatin1(names[i]),
                           uint(WPColor::ToWindows(colours[i])));
         if (WPColor::ToWindows(colours[i]) == std::uint32_t(font.Color))
             current = i;
     }
     if (current < 0) {
         // A colour set by hand in the settings file is offered as it is.
-        ColorBox->addItem(Swatch(WPColor::FromWindows(std::uint32_t(font.Color))),
+        ColorBox->addItem(WPColor::Swatch(WPColor::FromWindows(std::uint32_t(font.Color))),
                           QStringLiteral("Custom"), uint(font.Color));
         current = ColorBox->count() - 1;
     }

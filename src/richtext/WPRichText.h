@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QGraphicsView>
+#include <QIcon>
 #include <QList>
 #include <QMenu>
 #include <QMouseEvent>
@@ -55,6 +56,8 @@ inline constexpr int StandardCount = 16;
 // blue, fuchsia, aqua, white: the first entries of every colour table.
 const std::array<QColor, StandardCount>& Standard();
 const std::array<const char*, StandardCount>& StandardNames();
+// A small sample of a colour for colour lists.
+QIcon Swatch(const QColor& color);
 } // namespace WPColor
 
 // The rich-text editor laid over a label. It shows the label document's one twip

@@ -15,15 +15,6 @@
 
 namespace {
 
-QIcon Swatch(const QColor& color) {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(color);
-    QPainter painter(&pixmap);
-    painter.setPen(Qt::gray);
-    painter.drawRect(0, 0, 15, 15);
-    return QIcon(pixmap);
-}
-
 QString SizeText(qreal points) {
     return QString::number(points, 'g', 4);
 }
@@ -69,7 +60,7 @@ TWPToolBar::TWPToolBar(QWidget* parent) : QToolBar(parent) {
 
     m_color = new QComboBox(this);
     for (int i = 0; i < WPColor::StandardCount; ++i)
-        m_color->addItem(Swatch(WPColor::Standard()[i]),
+        m_color->addItem(WPColor::Swatch(WPColor::Standard()[i]),
                          QString::fromLatin1(WPColor::StandardNames()[i]));
     m_color->setToolTip(tr("Font colour"));
     addWidget(m_color);

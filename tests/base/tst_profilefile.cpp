@@ -1,22 +1,11 @@
 #include "ScratchMounts.h"
+#include "TestFiles.h"
 #include "TestSuite.h"
 #include "base/Failure.h"
 #include "base/ProfileFile.h"
 
-namespace {
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-} // namespace
+using TestFiles::ReadAll;
+using TestFiles::WriteAll;
 
 class TestProfileFile : public QObject {
     Q_OBJECT

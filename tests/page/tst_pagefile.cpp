@@ -1,5 +1,6 @@
 #include "PageFixtures.h"
 #include "ScratchMounts.h"
+#include "TestFiles.h"
 #include "TestSuite.h"
 #include "base/Failure.h"
 #include "layouts/ValueStream.h"
@@ -10,16 +11,8 @@
 
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
+using TestFiles::ReadAll;
+using TestFiles::WriteAll;
 
 template <typename Operation>
 QString ErrorOf(Operation operation) {

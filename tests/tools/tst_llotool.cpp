@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "layouts/LayoutLibrary.h"
 
 #include <QFile>
@@ -24,17 +25,10 @@ QByteArray Row(int field = -1, const QByteArray& value = {}) {
     return cells.join('\t') + '\n';
 }
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Run = TestFiles::ToolRun;
 
 Run Tool(const QStringList& args) {
-    QProcess process;
-    process.start(QStringLiteral(TABWRIGHT_BIN_DIR "/tabwright-llo"), args);
-    process.waitForFinished(30000);
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    return TestFiles::RunTool(QStringLiteral(TABWRIGHT_BIN_DIR "/tabwright-llo"), args);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "page/FDXPagePanel.h"
 #include "richtext/WPRtfStorage.h"
 
@@ -10,17 +11,10 @@
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Run = TestFiles::ToolRun;
 
 Run Tool(const QStringList& args) {
-    QProcess process;
-    process.start(QStringLiteral(TABWRIGHT_BIN_DIR "/tabwright-page"), args);
-    process.waitForFinished(60000);
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    return TestFiles::RunTool(QStringLiteral(TABWRIGHT_BIN_DIR "/tabwright-page"), args);
 }
 
 const QString FolderLayout =
