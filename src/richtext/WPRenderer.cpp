@@ -121,16 +121,11 @@ void TWPRenderer::SetZooming(int percent) {
 }
 
 void TWPRenderer::SetPageLayout(int left, int right, int top, int bottom, int width, int height) {
-    m_pageLeft = left;
-    m_pageRight = right;
-    m_pageTop = top;
-    m_pageBottom = bottom;
-    m_pageWidth = width;
-    m_pageHeight = height;
+    m_page = TWPPageLayout{left, right, top, bottom, width, height};
     // At least one twip, so that a page narrower than its margins still lays out (one
     // character a line) instead of not wrapping at all.
     if (HasPageLayout())
-        m_wrapWidth = std::max(1, width - left - right);
+        m_wrapWidth = m_page.WrapWidth();
 }
 
 void TWPRenderer::SetIndents(int first, int left, int right) {
@@ -185,7 +180,7 @@ int TWPRenderer::PaintToCanvas(QPainter* canvas, int left, int top, int width, i
     const qreal origin = firstLine == 0 ? 0 : lines[firstLine].Top;
     const qreal heightInTwips = height / scaleY;
     int end = firstLine;
-    while (end < lines.size() && m_pageTop + lines[end].Bottom - origin <= heightInTwips + 1e-6)
+    while (end < lines.size() && m_page.Top + lines[end].Bottom - origin <= heightInTwips + 1e-6)
         ++end;
     if (mode != PaintModeDraw || end == firstLine)
         return end;
@@ -201,7 +196,7 @@ int TWPRenderer::PaintToCanvas(QPainter* canvas, int left, int top, int width, i
     }
     canvas->translate(left, top);
     canvas->scale(scaleX, scaleY);
-    canvas->translate(m_pageLeft, m_pageTop - origin);
+    canvas->translate(m_page.Left, m_page.Top - origin);
     // Text without a colour of its own is black, on screen and on paper.
     canvas->setPen(Qt::black);
     QAbstractTextDocumentLayout* layout = RtfText()->documentLayout();
@@ -219,6 +214,6 @@ int TWPRenderer::TextHeight(int screenPixelsPerInch) {
     const qreal bottom = Current().lines.Bottom();
     if (bottom <= 0)
         return 0;
-    return TWPTextLines::ToPixels(m_pageTop + bottom,
+    return TWPTextLines::ToPixels(m_page.Top + bottom,
                                   TWPTextLines::Scale(m_zooming, screenPixelsPerInch));
 }

@@ -56,9 +56,9 @@ public:
     // top twips down. A width of 0 or less removes the page layout: PaintToCanvas then
     // wraps at its own width.
     void SetPageLayout(int left, int right, int top, int bottom, int width, int height);
-    bool HasPageLayout() const { return m_pageWidth > 0; }
-    int PageWidth() const { return m_pageWidth; }
-    int PageHeight() const { return m_pageHeight; }
+    bool HasPageLayout() const { return m_page.IsSet(); }
+    int PageWidth() const { return m_page.Width; }
+    int PageHeight() const { return m_page.Height; }
 
     // Paragraph indents in twips, for every paragraph of the document.
     void SetIndents(int first, int left, int right);
@@ -102,10 +102,5 @@ private:
     int m_zooming = 100;
     std::uint8_t m_paintOptions = PaintForScreen;
     int m_canvasResolution = 0;
-    int m_pageLeft = 0;
-    int m_pageRight = 0;
-    int m_pageTop = 0;
-    int m_pageBottom = 0;
-    int m_pageWidth = 0;
-    int m_pageHeight = 0;
+    TWPPageLayout m_page;
 };

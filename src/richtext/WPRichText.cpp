@@ -338,14 +338,13 @@ void TWPRichText::SetZooming(int percent) {
 }
 
 void TWPRichText::UpdateLayoutWidth() {
-    const qreal width = HasPageLayout() ? qreal(m_pageWidth - m_pageLeft - m_pageRight)
-                                        : viewport()->width() / Scale();
     // As the renderer: never narrower than a twip.
-    const qreal twips = std::max<qreal>(1, width);
+    const qreal twips = HasPageLayout() ? qreal(m_page.WrapWidth())
+                                        : std::max<qreal>(1, viewport()->width() / Scale());
     // Setting the width re-lays the whole document out, even when it is unchanged.
     if (m_document->textWidth() != twips)
         m_item->setTextWidth(twips);
-    m_item->setPos(m_pageLeft, m_pageTop);
+    m_item->setPos(m_page.Left, m_page.Top);
 }
 
 void TWPRichText::UpdateSceneRect() {
@@ -354,7 +353,7 @@ void TWPRichText::UpdateSceneRect() {
     // Taller than the control only while the text overflows it, so that the caret can
     // still be scrolled into view.
     const qreal height =
-        std::max(viewport()->height() / scale, m_pageTop + m_document->size().height());
+        std::max(viewport()->height() / scale, m_page.Top + m_document->size().height());
     setSceneRect(QRectF(0, 0, width, height));
 }
 
@@ -383,12 +382,7 @@ void TWPRichText::Reformat() {
 }
 
 void TWPRichText::SetPageLayout(int left, int right, int top, int bottom, int width, int height) {
-    m_pageLeft = left;
-    m_pageRight = right;
-    m_pageTop = top;
-    m_pageBottom = bottom;
-    m_pageWidth = width;
-    m_pageHeight = height;
+    m_page = TWPPageLayout{left, right, top, bottom, width, height};
     UpdateLayoutWidth();
     UpdateSceneRect();
     viewport()->update();
@@ -407,7 +401,7 @@ int TWPRichText::TextHeight() {
     const qreal bottom = m_lines.Bottom();
     if (bottom <= 0)
         return 0;
-    return TWPTextLines::ToPixels(m_pageTop + bottom, Scale());
+    return TWPTextLines::ToPixels(m_page.Top + bottom, Scale());
 }
 
 QTextCursor TWPRichText::TextCursor() const {

@@ -90,7 +90,7 @@ public:
     // top twips down. Without a page layout (or with a width of 0) it wraps at the
     // control's own width.
     void SetPageLayout(int left, int right, int top, int bottom, int width, int height);
-    bool HasPageLayout() const { return m_pageWidth > 0; }
+    bool HasPageLayout() const { return m_page.IsSet(); }
     // Paragraph indents in twips for the paragraphs of the selection.
     void SetIndents(int first, int left, int right);
 
@@ -221,12 +221,7 @@ private:
     bool m_readOnly = false;
     bool m_caretOn = true;
     int m_quiet = 0;
-    int m_pageLeft = 0;
-    int m_pageRight = 0;
-    int m_pageTop = 0;
-    int m_pageBottom = 0;
-    int m_pageWidth = 0;
-    int m_pageHeight = 0;
+    TWPPageLayout m_page;
     // What CaretMoved last reported.
     int m_lastPosition = -1;
     int m_lastAnchor = -1;

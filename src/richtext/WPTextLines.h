@@ -4,6 +4,8 @@
 #include <QMetaObject>
 #include <QTextBlock>
 
+#include <algorithm>
+
 class QTextDocument;
 
 // One line of a laid-out label document. Lengths are twips from the top left of the
@@ -51,4 +53,19 @@ private:
     QList<TWPLine> m_lines;
     qreal m_width = -1;
     bool m_valid = false;
+};
+
+// The page a label's text is laid out on, in twips, as SetPageLayout gives it to the
+// editor and the renderer alike: the text wraps at Width - Left - Right (never
+// narrower than a twip). A Width of 0 or less means no page layout.
+struct TWPPageLayout {
+    int Left = 0;
+    int Right = 0;
+    int Top = 0;
+    int Bottom = 0;
+    int Width = 0;
+    int Height = 0;
+
+    bool IsSet() const { return Width > 0; }
+    int WrapWidth() const { return std::max(1, Width - Left - Right); }
 };
