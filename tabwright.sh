@@ -59,8 +59,9 @@ run)
 test)
     install_packages
     build
-    # Sanitizer reports end the test that shows them.
-    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
+    # Sanitizer reports (leaks included) end the test that shows them.
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+    export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
     ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure -j 2
     ;;
