@@ -2,6 +2,10 @@
 
 #include "layouts/LabelLayoutRecord.h"
 
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
 // The largest page the program holds: 200 labels, 10 across and 20 down on Letter.
 inline TLabelLayoutRecord FullLayout() {
     TLabelLayoutRecord r;
@@ -22,4 +26,14 @@ inline TLabelLayoutRecord FullLayout() {
     r.NumberDown = 20;
     r.OutlineStyle = 2;
     return r;
+}
+
+// main() of the page benchmarks: widgets offscreen, then Google Benchmark.
+inline int RunPageBenchmarks(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }

@@ -1,3 +1,4 @@
+#include "InkImages.h"
 #include "richtext/WPRenderer.h"
 #include "richtext/WPRichText.h"
 #include "richtext/WPRtfStorage.h"
@@ -63,22 +64,8 @@ QByteArray RtfOf(const QString& text, bool bold) {
     return storage.SaveRtf();
 }
 
-bool IsInk(QRgb pixel) {
-    return qGray(pixel) < 128;
-}
-
-int InkBands(const QImage& image) {
-    int bands = 0;
-    bool previous = false;
-    for (int y = 0; y < image.height(); ++y) {
-        bool ink = false;
-        for (int x = 0; x < image.width() && !ink; ++x)
-            ink = IsInk(image.pixel(x, y));
-        bands += ink && !previous;
-        previous = ink;
-    }
-    return bands;
-}
+using InkImages::InkBands;
+using InkImages::IsInk;
 
 } // namespace
 

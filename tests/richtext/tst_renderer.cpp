@@ -1,3 +1,4 @@
+#include "InkImages.h"
 #include "richtext/WPRenderer.h"
 #include "richtext/WPRtfStorage.h"
 
@@ -42,23 +43,8 @@ QImage WhiteImage(int width, int height) {
     return image;
 }
 
-bool IsInk(QRgb pixel) {
-    return qGray(pixel) < 128;
-}
-
-// Rows holding dark pixels, as runs: one run per line of text.
-int InkBands(const QImage& image) {
-    int bands = 0;
-    bool previous = false;
-    for (int y = 0; y < image.height(); ++y) {
-        bool ink = false;
-        for (int x = 0; x < image.width() && !ink; ++x)
-            ink = IsInk(image.pixel(x, y));
-        bands += ink && !previous;
-        previous = ink;
-    }
-    return bands;
-}
+using InkImages::InkBands;
+using InkImages::IsInk;
 
 // Bounding box of every pixel that is not white.
 QRect MarkedArea(const QImage& image) {

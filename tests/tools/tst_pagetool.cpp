@@ -29,9 +29,7 @@ class TestPageTool : public QObject {
 
     QString Write(const QString& name, const QByteArray& bytes) {
         const QString path = Dir.filePath(name);
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(bytes);
+        TestFiles::WriteAll(path, bytes);
         return path;
     }
 
