@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -91,8 +93,14 @@ private slots:
             WhenShown<QFileDialog>([&](QFileDialog* dialog) {
                 QCOMPARE(dialog->windowTitle(), QStringLiteral("Save Label Page File"));
                 QVERIFY(dialog->selectedFiles().value(0).endsWith("LF000000.FDX"));
-                dialog->selectFile(pagePath);
-                static_cast<QDialog*>(dialog)->accept(); // accept() is public on QDialog
+                // As a person does: replace the proposed name in the name field, press
+                // Enter. Keys go to the field whether or not it has the focus yet.
+                auto* nameField = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                QVERIFY(nameField);
+                QTest::keyClick(nameField, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(nameField, QFileInfo(pagePath).fileName());
+                QCOMPARE(nameField->text(), QFileInfo(pagePath).fileName());
+                QTest::keyClick(nameField, Qt::Key_Return);
             });
             form.Savebutton->click();
             QCOMPARE(form.CurrentFileName, pagePath);
