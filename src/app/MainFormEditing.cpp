@@ -45,8 +45,9 @@ void TMainForm::FolioPanelClickedInCellEvent(QWidget*, TCellRect, TCellRect rFre
     WPRichText1->SetIndents(0, 0, 0);
     WPRichText1->SetZooming(FolioPanel->Magnification());
     WPRichText1->Assign(rtfstorage);
-    WPRichText1->setGeometry(rFree.Left + FolioPanel->x() + 1, rFree.Top + FolioPanel->y() + 1, w,
-                             h);
+    // Over the free area, inside the page view's border, at the page's device pixels.
+    const int border = FolioPanel->BorderWidth();
+    WPRichText1->PlaceOver(FolioPanel, QRect(rFree.Left + border, rFree.Top + border, w, h));
     WPRichText1->show();
     WPRichText1->raise();
     WPRichText1->SetFocus();
@@ -82,7 +83,7 @@ void TMainForm::WPRichText1Change() {
         bool& flag;
         ~Reset() { flag = false; }
     } reset{InChange};
-    if (WPRichText1->TextHeight() > WPRichText1->height()) {
+    if (WPRichText1->TextHeight() > WPRichText1->LabelHeight()) {
         // The text no longer fits the label: the edit is taken back whole.
         WPRichText1->Assign(*EditCellStorage);
         WPRichText1->SetCaretPosition(SavedCaretPosition);

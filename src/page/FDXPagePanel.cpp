@@ -31,6 +31,7 @@ TFDXPagePanel::TFDXPagePanel(QWidget* owner, int screenPixelsPerInch)
     setPalette(colours);
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_NoSystemBackground);
+    Ratio = devicePixelRatioF();
 }
 
 TFDXPagePanel::~TFDXPagePanel() = default;
@@ -157,9 +158,22 @@ void TFDXPagePanel::ClickNextCell(int n) {
         RaiseClickedInCell(n + 1);
 }
 
+void TFDXPagePanel::UpdateDeviceRatio() {
+    const qreal ratio = devicePixelRatioF();
+    if (qFuzzyCompare(ratio, Ratio))
+        return;
+    Ratio = ratio;
+    SizeToSheet();
+    InvalidatePage();
+}
+
 void TFDXPagePanel::SizeToSheet() {
-    // A damaged page file may give any size; the widget takes what it can hold.
-    auto bounded = [](std::int32_t v) { return std::clamp<std::int32_t>(v, 0, QWIDGETSIZE_MAX); };
-    setFixedSize(bounded(Magnify(ToScreenPixels(CurrentLayout.PageWidth, ScreenPpi))),
-                 bounded(Magnify(ToScreenPixels(CurrentLayout.PageHeight, ScreenPpi))));
+    Ratio = devicePixelRatioF();
+    // The sheet in device pixels as whole logical pixels. A damaged page file may give
+    // any size; the widget takes what it can hold.
+    const QSize sheet = SheetSize();
+    auto bounded = [this](int device) {
+        return std::clamp(DevicePixels::ToLogicalCeil(device, Ratio), 0, QWIDGETSIZE_MAX);
+    };
+    setFixedSize(bounded(sheet.width()), bounded(sheet.height()));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/DevicePixels.h"
 #include "layouts/LabelLayoutArray.h"
 #include "layouts/SheetGeometry.h"
 
@@ -43,7 +44,8 @@ public:
 
     TLabelLayoutRecord CurrentLayout;
 
-    // Cell rectangles of the last paint, cells 1..200; all zero: not laid out yet.
+    // Cell rectangles of the last paint, cells 1..200, in sheet pixels (device pixels
+    // inside the border); all zero: not laid out yet.
     std::array<TCellRects, MaxCells + 1> CellRects{};
 
     // Printing nudges in thousandths of an inch; not part of the page.
@@ -63,7 +65,26 @@ public:
     void SetMagnification(int magnification);
     int SelectedCell() const { return Selected; }
     void SetSelectedCell(int cell);
+    // The screen's logical resolution, as the desktop reports it.
     int ScreenPixelsPerInch() const { return ScreenPpi; }
+    // The resolution the sheet is drawn at: the screen's real one, its logical
+    // resolution times the device pixel ratio (120 at 96 and 1.25). The page's
+    // rectangles and pixels are device pixels at this resolution.
+    int PixelsPerInch() const { return DevicePixels::PixelsPerInch(ScreenPpi, Ratio); }
+    qreal DeviceRatio() const { return Ratio; }
+    // The panel's single-line border, in device pixels; the sheet's pixels start inside
+    // it, as a panel's client area does.
+    int BorderWidth() const;
+    // The sheet's size in device pixels: the panel's own, border included.
+    QSize SheetSize() const;
+    // The device pixel the panel's origin is drawn at, in its window.
+    QPoint DeviceOrigin() const;
+    // A point of the widget (logical coordinates) as a pixel of the sheet, and a point
+    // of the widget inside a sheet pixel (the pixel itself on a screen of ratio 1); a
+    // rectangle of sheet pixels as the widget's logical pixels that cover it.
+    QPoint ClientPoint(const QPointF& widgetPoint) const;
+    QPointF WidgetPoint(const QPoint& clientPoint) const;
+    QRect WidgetRect(const QRect& clientRect) const;
 
     // Makes the named layout (the last that matches) the page's layout; when none
     // matches the layout stays and the cells are still rebuilt.
@@ -121,7 +142,8 @@ private:
     // text changed, unless the sheet itself changed (layout, zoom, cleared cells).
     void InvalidatePage();
     void WatchCell(int n);
-    void RenderCell(QPainter& page, int n, QImage& cellImage);
+    void RenderCell(QPainter& page, int n);
+    void UpdateDeviceRatio();
 
     void ReleaseCells();
     void ClearCell(int n);
@@ -136,6 +158,7 @@ private:
     int Zoom = 100;
     int Selected = 0;
     int ScreenPpi = 96;
+    qreal Ratio = 1;
     QImage PageImage;
     bool PageDirty = true;
     std::array<bool, MaxCells + 1> CellDirty{};

@@ -2,6 +2,7 @@
 // in one copy; the selection frame; the click hit test; keys.
 
 #include "FDXPagePanel.h"
+#include "base/DevicePixels.h"
 #include "base/LengthConversions.h"
 #include "richtext/WPRenderer.h"
 #include "richtext/WPRtfStorage.h"
@@ -11,6 +12,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <cmath>
 #include <span>
 
 namespace {
@@ -34,21 +36,47 @@ QRect Covered(int x1, int y1, int x2, int y2) {
     return QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1));
 }
 
+// One corner of the outline: the pixels of a 10 x 10 ellipse's quarter, for the top
+// left corner; the others are its mirror images, so all four corners are the same.
+constexpr QPoint CornerArc[] = {{0, 4}, {0, 3}, {1, 2}, {1, 1}, {2, 1}, {3, 0}, {4, 0}};
+constexpr int CornerRadius = CornerSize / 2;
+
+// The rounded outline of a label covering x1..x2-1 and y1..y2-1, one pixel wide.
 void DrawRoundedOutline(QPainter& painter, const TCellRect& r) {
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(Silver, 0));
-    painter.drawRoundedRect(Covered(r.Left, r.Top, r.Right, r.Bottom).adjusted(0, 0, -1, -1),
-                            CornerSize / 2, CornerSize / 2);
+    const int right = r.Right - 1;
+    const int bottom = r.Bottom - 1;
+    if (right - r.Left + 1 < CornerSize || bottom - r.Top + 1 < CornerSize) {
+        painter.fillRect(QRect(QPoint(r.Left, r.Top), QPoint(right, r.Top)), Silver);
+        painter.fillRect(QRect(QPoint(r.Left, bottom), QPoint(right, bottom)), Silver);
+        painter.fillRect(QRect(QPoint(r.Left, r.Top), QPoint(r.Left, bottom)), Silver);
+        painter.fillRect(QRect(QPoint(right, r.Top), QPoint(right, bottom)), Silver);
+        return;
+    }
+    painter.fillRect(
+        QRect(QPoint(r.Left + CornerRadius, r.Top), QPoint(right - CornerRadius, r.Top)), Silver);
+    painter.fillRect(
+        QRect(QPoint(r.Left + CornerRadius, bottom), QPoint(right - CornerRadius, bottom)), Silver);
+    painter.fillRect(
+        QRect(QPoint(r.Left, r.Top + CornerRadius), QPoint(r.Left, bottom - CornerRadius)), Silver);
+    painter.fillRect(
+        QRect(QPoint(right, r.Top + CornerRadius), QPoint(right, bottom - CornerRadius)), Silver);
+    for (const QPoint& p : CornerArc) {
+        for (const QPoint& corner :
+             {QPoint(r.Left + p.x(), r.Top + p.y()), QPoint(right - p.x(), r.Top + p.y()),
+              QPoint(r.Left + p.x(), bottom - p.y()), QPoint(right - p.x(), bottom - p.y())})
+            painter.fillRect(QRect(corner, QSize(1, 1)), Silver);
+    }
 }
 
 } // namespace
 
 std::int32_t TFDXPagePanel::ScreenLength(std::int32_t thousandths) const {
-    return Magnify(ToScreenPixels(thousandths, ScreenPpi));
+    return Magnify(ToScreenPixels(thousandths, PixelsPerInch()));
 }
 
 void TFDXPagePanel::DrawLabelDecoration(QPainter& canvas, int x, int y) {
-    auto s = [this](int n) { return Magnify(DesignToScreen(n, ScreenPpi)); };
+    const int ppi = PixelsPerInch();
+    auto s = [this, ppi](int n) { return Magnify(DesignToScreen(n, ppi)); };
     std::span<const Bar> bars;
     if (CurrentLayout.OutlineStyle == 1)
         bars = StyleOneBars;
@@ -64,7 +92,7 @@ void TFDXPagePanel::DrawLabelOutlines(QPainter& canvas) {
         CurrentLayout, [this](std::int32_t v) { return ScreenLength(v); },
         [this](std::int32_t v) { return ScreenLength(v); });
     // The text area ends two design pixels above the layout's bottom, one more below 100 %.
-    const int bottomTrim = Magnify(DesignToScreen(2, ScreenPpi)) + (Zoom < 100 ? 1 : 0);
+    const int bottomTrim = Magnify(DesignToScreen(2, PixelsPerInch())) + (Zoom < 100 ? 1 : 0);
     canvas.setRenderHint(QPainter::Antialiasing, false);
     for (int r = 0; r < CurrentLayout.NumberDown; ++r) {
         for (int c = 0; c < CurrentLayout.NumberAcross; ++c) {
@@ -79,7 +107,7 @@ void TFDXPagePanel::DrawLabelOutlines(QPainter& canvas) {
     }
 }
 
-void TFDXPagePanel::RenderCell(QPainter& page, int n, QImage& cell) {
+void TFDXPagePanel::RenderCell(QPainter& page, int n) {
     const TCellRect& free = CellRects[n].FreeRect;
     const int w = free.Right - free.Left + 1;
     const int h = free.Bottom - free.Top + 1;
@@ -87,28 +115,26 @@ void TFDXPagePanel::RenderCell(QPainter& page, int n, QImage& cell) {
         return;
     // The free area is opaque white under the text, over outline and decoration.
     const QRect into(free.Left, free.Top, w - 1, h - 1);
-    if (Cells[n]->IsEmpty()) {
-        page.fillRect(into, White);
+    page.fillRect(into, White);
+    if (Cells[n]->IsEmpty())
         return;
-    }
-    if (cell.width() < w || cell.height() < h)
-        cell = QImage(std::max(w, cell.width()), std::max(h, cell.height()), QImage::Format_RGB32);
-    cell.fill(White);
-    {
-        QPainter canvas(&cell);
-        Renderer->Assign(*Cells[n]);
-        Renderer->SetZooming(Zoom);
-        Renderer->SetPaintOptions(TWPRenderer::PaintForScreen);
-        Renderer->SetCanvasResolution(ScreenPpi);
-        Renderer->SetPageLayout(0, 0, 0, 0, FreeWidthTwips(CurrentLayout),
-                                FreeHeightTwips(CurrentLayout));
-        // A line that starts inside the image but ends below it is drawn as far as the
-        // image goes.
-        Renderer->PaintToCanvas(&canvas, 0, 0, w, h + DesignToScreen(15, ScreenPpi), 0,
-                                TWPRenderer::PaintModeDraw);
-    }
-    // The w x h image goes into the one pixel narrower and shorter free rectangle.
-    page.drawImage(into, cell, QRect(0, 0, w, h));
+    // The text is drawn at the page's own pixels, clipped to the free area: the
+    // editor laid over the label draws the same layout at the same pixels, so text
+    // never moves or changes size when a label opens.
+    page.save();
+    page.setClipRect(into, Qt::IntersectClip);
+    const int ppi = PixelsPerInch();
+    Renderer->Assign(*Cells[n]);
+    Renderer->SetZooming(Zoom);
+    Renderer->SetPaintOptions(TWPRenderer::PaintForScreen);
+    Renderer->SetCanvasResolution(ppi);
+    Renderer->SetPageLayout(0, 0, 0, 0, FreeWidthTwips(CurrentLayout),
+                            FreeHeightTwips(CurrentLayout));
+    // A line that starts inside the free area but ends below it is drawn as far as
+    // the area goes.
+    Renderer->PaintToCanvas(&page, free.Left, free.Top, w, h + DesignToScreen(15, ppi), 0,
+                            TWPRenderer::PaintModeDraw);
+    page.restore();
 }
 
 void TFDXPagePanel::RenderPage(QImage& image, const QRect& needed) {
@@ -117,12 +143,11 @@ void TFDXPagePanel::RenderPage(QImage& image, const QRect& needed) {
     QPainter page(&image);
     DrawLabelOutlines(page);
 
-    QImage cell; // one cell image for all cells
     for (int n = 1; n <= LabelCount; ++n) {
         const TCellRect& free = CellRects[n].FreeRect;
         const QRect target(QPoint(free.Left, free.Top), QPoint(free.Right, free.Bottom));
         if (target.intersects(needed))
-            RenderCell(page, n, cell);
+            RenderCell(page, n);
     }
 }
 
@@ -142,10 +167,16 @@ void TFDXPagePanel::DrawSelectionFrame(QPainter& canvas, int n) {
 }
 
 void TFDXPagePanel::paintEvent(QPaintEvent* event) {
+    if (!qFuzzyCompare(Ratio, devicePixelRatioF())) {
+        // Moved to a screen of another scale: the sheet is made anew at its pixels.
+        UpdateDeviceRatio();
+        return;
+    }
     // The whole sheet is composed off screen and copied in one operation. The image
     // is kept: only cells whose text changed since are drawn again.
-    if (PageDirty || PageImage.size() != size()) {
-        PageImage = QImage(width(), height(), QImage::Format_RGB32);
+    const QSize sheet = SheetSize();
+    if (PageDirty || PageImage.size() != sheet) {
+        PageImage = QImage(sheet, QImage::Format_RGB32);
         if (PageImage.isNull())
             return; // a sheet too large to compose
         PageImage.fill(White);
@@ -154,26 +185,86 @@ void TFDXPagePanel::paintEvent(QPaintEvent* event) {
         CellDirty.fill(false);
     } else {
         QPainter page(&PageImage);
-        QImage cell;
         for (int n = 1; n <= LabelCount; ++n) {
             if (CellDirty[n]) {
                 CellDirty[n] = false;
-                RenderCell(page, n, cell);
+                RenderCell(page, n);
             }
         }
     }
+    // From here on the painter draws in device pixels from the panel's origin snapped to
+    // the device grid, so the page image is copied pixel for pixel on any screen.
     QPainter panel(this);
-    panel.drawImage(event->rect(), PageImage, event->rect());
+    const QTransform toDevice = panel.deviceTransform();
+    const QPoint origin = DevicePixels::Snap(toDevice.map(QPointF(0, 0)));
+    panel.setWorldTransform(QTransform::fromTranslate(origin.x(), origin.y()) *
+                            toDevice.inverted());
+    const QRect exposed =
+        toDevice.mapRect(QRectF(event->rect())).toAlignedRect().translated(-origin);
+    // The panel is as large as the sheet; its single-line border lies over the sheet's
+    // outermost pixels, and the sheet is seen through the panel's client area.
+    const int border = BorderWidth();
+    const QRect framed(QPoint(0, 0), sheet);
+    // What lies beyond the sheet (a part of a logical pixel) is the scroll box's.
+    const QColor beyond = palette().color(QPalette::Button);
+    panel.fillRect(QRect(QPoint(framed.right() + 1, 0), exposed.bottomRight()), beyond);
+    panel.fillRect(QRect(QPoint(0, framed.bottom() + 1), exposed.bottomRight()), beyond);
+    const QColor line(Qt::black);
+    panel.fillRect(QRect(0, 0, framed.width(), border), line);
+    panel.fillRect(QRect(0, framed.height() - border, framed.width(), border), line);
+    panel.fillRect(QRect(0, 0, border, framed.height()), line);
+    panel.fillRect(QRect(framed.width() - border, 0, border, framed.height()), line);
+    panel.setClipRect(framed.adjusted(border, border, -border, -border), Qt::IntersectClip);
+    panel.translate(border, border);
+    const QRect shown = exposed.translated(-border, -border).intersected(PageImage.rect());
+    panel.drawImage(shown.topLeft(), PageImage, shown);
     DrawSelectionFrame(panel, Selected);
+}
+
+QSize TFDXPagePanel::SheetSize() const {
+    return QSize(ScreenLength(CurrentLayout.PageWidth), ScreenLength(CurrentLayout.PageHeight))
+        .expandedTo(QSize(0, 0));
+}
+
+int TFDXPagePanel::BorderWidth() const {
+    return std::max(1, int(std::lround(Ratio)));
+}
+
+QPoint TFDXPagePanel::DeviceOrigin() const {
+    return DevicePixels::Snap(QPointF(mapTo(window(), QPoint(0, 0))) * Ratio);
+}
+
+QPoint TFDXPagePanel::ClientPoint(const QPointF& widgetPoint) const {
+    const QPointF device = QPointF(mapTo(window(), QPoint(0, 0))) * Ratio + widgetPoint * Ratio;
+    const int border = BorderWidth();
+    return QPoint(int(std::floor(device.x())), int(std::floor(device.y()))) - DeviceOrigin() -
+           QPoint(border, border);
+}
+
+QPointF TFDXPagePanel::WidgetPoint(const QPoint& clientPoint) const {
+    // A quarter into the sheet pixel, so that the point rounds to it on a screen of
+    // ratio 1 and lies safely inside it on any other.
+    const int border = BorderWidth();
+    const QPointF device =
+        QPointF(clientPoint + DeviceOrigin() + QPoint(border, border)) + QPointF(0.25, 0.25);
+    return device / Ratio - QPointF(mapTo(window(), QPoint(0, 0)));
+}
+
+QRect TFDXPagePanel::WidgetRect(const QRect& clientRect) const {
+    // One logical pixel more on every side: the window system may round the other way.
+    const int border = BorderWidth();
+    const QPoint offset = DeviceOrigin() + QPoint(border, border);
+    const QRect logical = DevicePixels::ToLogicalCovering(clientRect.translated(offset), Ratio);
+    return logical.translated(-mapTo(window(), QPoint(0, 0))).adjusted(-1, -1, 1, 1);
 }
 
 void TFDXPagePanel::UpdateFrame(int n) {
     // Redrawing the frame's and the outline's pixels shows the new state; a repaint
     // rebuilds them from the page, so an old frame is gone without trace.
     if (n >= 1 && n <= LabelCount) {
-        update(FrameRect(n));
+        update(WidgetRect(FrameRect(n)));
         const TCellRect& total = CellRects[n].TotalRect;
-        update(Covered(total.Left, total.Top, total.Right, total.Bottom));
+        update(WidgetRect(Covered(total.Left, total.Top, total.Right, total.Bottom)));
     }
 }
 
@@ -192,17 +283,18 @@ void TFDXPagePanel::mousePressEvent(QMouseEvent* event) {
 
 void TFDXPagePanel::mouseReleaseEvent(QMouseEvent* event) {
     emit OnMouseUp(event);
-    if (event->button() != Qt::LeftButton || !PressedInside)
+    if (event->button() != Qt::LeftButton)
         return;
+    const bool pressed = PressedInside;
+    const bool secondOfDouble = InDoubleClick;
     PressedInside = false;
-    if (InDoubleClick) {
-        InDoubleClick = false; // the second release of a double click reports nothing
+    InDoubleClick = false; // a double click's release ends it, whatever happens below
+    if (!pressed || secondOfDouble)
+        return; // the second release of a double click reports nothing
+    const QPointF point = event->position();
+    if (!rect().contains(point.toPoint()))
         return;
-    }
-    const QPoint point = event->position().toPoint();
-    if (!rect().contains(point))
-        return;
-    if (const int n = HitTest(point)) {
+    if (const int n = HitTest(ClientPoint(point))) {
         if (ClickedInCellEvent)
             RaiseClickedInCell(n);
     } else {
@@ -212,9 +304,10 @@ void TFDXPagePanel::mouseReleaseEvent(QMouseEvent* event) {
 
 void TFDXPagePanel::mouseDoubleClickEvent(QMouseEvent* event) {
     // A double click acts as one click: its first press and release were that click.
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
         InDoubleClick = true;
-    PressedInside = false;
+        PressedInside = true; // its release ends the double click
+    }
 }
 
 bool TFDXPagePanel::event(QEvent* e) {

@@ -2,6 +2,7 @@
 
 #include "LabelDocument.h"
 #include "SymbolFonts.h"
+#include "base/DevicePixels.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -188,11 +189,17 @@ public:
             context.selections.append(selection);
         }
         painter->save();
-        painter->setClipRect(option->exposedRect, Qt::IntersectClip);
+        // Placed over the page view, the text is drawn at the page's device pixels.
+        painter->setWorldTransform(QTransform::fromTranslate(pos().x(), pos().y()) *
+                                   m_editor->PlacedSceneTransform(*painter));
+        // The view's exposed rectangle may be a part of a pixel off the placed text.
+        const qreal slack = 2 / std::max<qreal>(painter->deviceTransform().m11(), 1e-6);
+        context.clip = option->exposedRect.adjusted(-slack, -slack, slack, slack);
+        painter->setClipRect(context.clip, Qt::IntersectClip);
         document()->documentLayout()->draw(painter, context);
-        painter->restore();
         if (m_editor->CaretShown())
             DrawCaret(painter, cursor.position());
+        painter->restore();
     }
 
 protected:
@@ -227,12 +234,13 @@ private:
             document()->documentLayout()->blockBoundingRect(block).topLeft();
         const qreal x = blockTopLeft.x() + line.cursorToX(&inBlock);
         const qreal top = blockTopLeft.y() + line.y();
-        // One device pixel wide and sharp at any zoom.
-        const QTransform toDevice = painter->worldTransform();
+        // One device pixel wide and sharp at any zoom and on any screen.
+        const QTransform toDevice = painter->deviceTransform();
         const QPointF topDevice = toDevice.map(QPointF(x, top));
         const QPointF bottomDevice = toDevice.map(QPointF(x, top + line.height()));
         painter->save();
-        painter->resetTransform();
+        painter->setWorldTransform(
+            (painter->worldTransform().inverted() * painter->deviceTransform()).inverted());
         painter->fillRect(
             QRect(QPoint(int(std::floor(topDevice.x())), qRound(topDevice.y())),
                   QPoint(int(std::floor(topDevice.x())), qRound(bottomDevice.y()) - 1)),
@@ -306,8 +314,79 @@ TWPRichText::~TWPRichText() {
     delete m_scene;
 }
 
+int TWPRichText::DevicePixelsPerInch() const {
+    return DevicePixels::PixelsPerInch(m_screenPixelsPerInch, devicePixelRatioF());
+}
+
+qreal TWPRichText::DeviceScale() const {
+    return TWPTextLines::Scale(m_zooming, DevicePixelsPerInch());
+}
+
 qreal TWPRichText::Scale() const {
-    return TWPTextLines::Scale(m_zooming, m_screenPixelsPerInch);
+    return DeviceScale() / devicePixelRatioF();
+}
+
+void TWPRichText::PlaceOver(QWidget* anchor, const QRect& deviceRect) {
+    m_anchor = anchor;
+    m_anchorRect = deviceRect;
+    QWidget* owner = parentWidget();
+    if (!anchor || !owner)
+        return;
+    const qreal ratio = devicePixelRatioF();
+    const QPoint origin =
+        DevicePixels::Snap(QPointF(anchor->mapTo(window(), QPoint(0, 0))) * ratio);
+    const QRect device = deviceRect.translated(origin);
+    const QRect logical = DevicePixels::ToLogicalCovering(device, ratio);
+    m_textOffset = QPointF(device.topLeft()) / ratio - QPointF(logical.topLeft());
+    setGeometry(logical.translated(-owner->mapTo(window(), QPoint(0, 0))));
+    UpdateLayoutWidth();
+    UpdateSceneRect();
+    viewport()->update();
+}
+
+int TWPRichText::LabelHeight() const {
+    if (m_anchor)
+        return m_anchorRect.height();
+    return int(std::lround(height() * devicePixelRatioF()));
+}
+
+std::optional<QRect> TWPRichText::PlacedDeviceRect(const QPainter& painter) const {
+    if (!m_anchor)
+        return std::nullopt;
+    // The painter's device transform without its world part: viewport pixels to device.
+    const QTransform toDevice = painter.worldTransform().inverted() * painter.deviceTransform();
+    const QPoint anchorInViewport =
+        m_anchor->mapTo(window(), QPoint(0, 0)) - viewport()->mapTo(window(), QPoint(0, 0));
+    const QPoint origin = DevicePixels::Snap(toDevice.map(QPointF(anchorInViewport)));
+    return m_anchorRect.translated(origin);
+}
+
+QTransform TWPRichText::PlacedSceneTransform(const QPainter& painter) const {
+    const std::optional<QRect> placed = PlacedDeviceRect(painter);
+    if (!placed)
+        return viewportTransform();
+    const QTransform toDevice = painter.worldTransform().inverted() * painter.deviceTransform();
+    // Scrolled while the text overflows: by whole device pixels.
+    const QPointF scrolled =
+        (viewportTransform().map(QPointF(0, 0)) - m_textOffset) * devicePixelRatioF();
+    const QPointF origin = QPointF(placed->topLeft() + DevicePixels::Snap(scrolled));
+    const qreal scale = DeviceScale();
+    return QTransform(scale, 0, 0, scale, origin.x(), origin.y()) * toDevice.inverted();
+}
+
+void TWPRichText::drawBackground(QPainter* painter, const QRectF& rect) {
+    const std::optional<QRect> placed = PlacedDeviceRect(*painter);
+    if (!placed) {
+        QGraphicsView::drawBackground(painter, rect);
+        return;
+    }
+    // Only the text area is the control's: the margin of the covering logical pixels
+    // shows the page view beneath (the selection frame among it).
+    painter->save();
+    painter->setWorldTransform(
+        (painter->worldTransform().inverted() * painter->deviceTransform()).inverted());
+    painter->fillRect(*placed, Qt::white);
+    painter->restore();
 }
 
 void TWPRichText::SetScreenPixelsPerInch(int pixelsPerInch) {
@@ -351,10 +430,12 @@ void TWPRichText::UpdateSceneRect() {
     const qreal scale = Scale();
     const qreal width = viewport()->width() / scale;
     // Taller than the control only while the text overflows it, so that the caret can
-    // still be scrolled into view.
-    const qreal height =
-        std::max(viewport()->height() / scale, m_page.Top + m_document->size().height());
-    setSceneRect(QRectF(0, 0, width, height));
+    // still be scrolled into view. A placed control starts its text a fraction of a
+    // pixel in.
+    const QPointF offset = m_anchor ? m_textOffset / scale : QPointF();
+    const qreal height = std::max(viewport()->height() / scale,
+                                  offset.y() + m_page.Top + m_document->size().height());
+    setSceneRect(QRectF(-offset.x(), -offset.y(), width, height));
 }
 
 void TWPRichText::Clear() {
@@ -401,7 +482,7 @@ int TWPRichText::TextHeight() {
     const qreal bottom = m_lines.Bottom();
     if (bottom <= 0)
         return 0;
-    return TWPTextLines::ToPixels(m_page.Top + bottom, Scale());
+    return TWPTextLines::ToPixels(m_page.Top + bottom, DeviceScale());
 }
 
 QTextCursor TWPRichText::TextCursor() const {

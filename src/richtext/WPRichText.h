@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class QGraphicsScene;
 class QMimeData;
@@ -74,6 +75,19 @@ public:
     // Screen resolution the zoom refers to; the primary screen's logical dpi unless set.
     int ScreenPixelsPerInch() const { return m_screenPixelsPerInch; }
     void SetScreenPixelsPerInch(int pixelsPerInch);
+    // The resolution the text is drawn at: the logical one times the device pixel
+    // ratio of the control's screen.
+    int DevicePixelsPerInch() const;
+
+    // Lays the control over a rectangle of device pixels of another widget (the page
+    // view), counted from that widget's origin snapped to the device grid, and draws
+    // its text from the rectangle's top left at exactly those device pixels. The
+    // control's own rectangle covers it in whole logical pixels; only the rectangle
+    // itself is painted.
+    void PlaceOver(QWidget* anchor, const QRect& deviceRect);
+    // The height of the text area in device pixels: the rectangle's given to
+    // PlaceOver, else the control's.
+    int LabelHeight() const;
 
     void SetFocus();
     bool ReadOnly() const { return m_readOnly; }
@@ -94,7 +108,7 @@ public:
     // Paragraph indents in twips for the paragraphs of the selection.
     void SetIndents(int first, int left, int right);
 
-    // Height of the formatted text in screen pixels at the current zoom (bottom of the
+    // Height of the formatted text in device pixels at the current zoom (bottom of the
     // last line, 0 for no text).
     int TextHeight();
 
@@ -185,6 +199,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void drawBackground(QPainter* painter, const QRectF& rect) override;
 
 private:
     friend class TWPTextItem;
@@ -192,7 +207,14 @@ private:
     // Suppresses OnChange for the document signals of one programmatic edit.
     class Quiet;
 
+    // Logical pixels per twip (the view's scale) and device pixels per twip.
     qreal Scale() const;
+    qreal DeviceScale() const;
+    // The world transform that draws scene coordinates on the painter's device at the
+    // placed device pixels; the painter's own when the control is not placed.
+    QTransform PlacedSceneTransform(const QPainter& painter) const;
+    // The text area in device pixels of the painter's device, when placed.
+    std::optional<QRect> PlacedDeviceRect(const QPainter& painter) const;
     QMouseEvent OntoText(const QMouseEvent& event) const;
     void UpdateLayoutWidth();
     void UpdateSceneRect();
@@ -222,6 +244,10 @@ private:
     bool m_caretOn = true;
     int m_quiet = 0;
     TWPPageLayout m_page;
+    QPointer<QWidget> m_anchor;
+    QRect m_anchorRect;
+    // Where the text area starts in the control, in logical pixels (below one).
+    QPointF m_textOffset;
     // What CaretMoved last reported.
     int m_lastPosition = -1;
     int m_lastAnchor = -1;

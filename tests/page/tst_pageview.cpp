@@ -26,6 +26,24 @@ QImage Grab(TFDXPagePanel& panel) {
     return panel.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+// What the panel shows of the sheet inside its border, in sheet pixels.
+QImage ClientArea(TFDXPagePanel& panel) {
+    const int b = panel.BorderWidth();
+    const QImage shown = Grab(panel);
+    return shown.copy(b, b, shown.width() - 2 * b, shown.height() - 2 * b);
+}
+
+// The part of a rendered sheet the client area shows.
+QImage Visible(TFDXPagePanel& panel, const QImage& sheet) {
+    const int b = panel.BorderWidth();
+    return sheet.copy(0, 0, sheet.width() - 2 * b, sheet.height() - 2 * b);
+}
+
+void Click(TFDXPagePanel& panel, const QPoint& sheetPixel,
+           Qt::MouseButton button = Qt::LeftButton) {
+    QTest::mouseClick(&panel, button, {}, panel.WidgetPoint(sheetPixel).toPoint());
+}
+
 TLabelLayoutRecord Decorated(int style) {
     TLabelLayoutRecord r = GridLayout("Decorated", 2, 3);
     r.LabelWidth = 3438; // wide enough for every bar
@@ -93,6 +111,29 @@ private slots:
         // The free area is white; the sheet outside the labels white.
         QCOMPARE(image.pixelColor(free.Left + 3, free.Top + 3), White);
         QCOMPARE(image.pixelColor(2, 2), White);
+    }
+
+    void outlineCornersAreTheSame() {
+        TFDXPagePanel panel(nullptr, 96);
+        panel.AddLayout(Decorated(0));
+        panel.SetLayout("Decorated", false);
+        const QImage image = Render(panel);
+        const TCellRect t = panel.CellRects[1].TotalRect;
+        // Each corner mirrored onto the top left one, pixel by pixel.
+        auto silver = [&](int x, int y) { return image.pixelColor(x, y) == Silver; };
+        int arc = 0;
+        for (int dy = 0; dy < 10; ++dy) {
+            for (int dx = 0; dx < 10; ++dx) {
+                const bool topLeft = silver(t.Left + dx, t.Top + dy);
+                arc += topLeft;
+                QCOMPARE(silver(t.Right - 1 - dx, t.Top + dy), topLeft);
+                QCOMPARE(silver(t.Left + dx, t.Bottom - 1 - dy), topLeft);
+                QCOMPARE(silver(t.Right - 1 - dx, t.Bottom - 1 - dy), topLeft);
+            }
+        }
+        // A rounded corner, not a square one: the corner pixel itself stays white.
+        QVERIFY(!silver(t.Left, t.Top));
+        QVERIFY(arc >= 10);
     }
 
     void decorationStyles_data() {
@@ -178,8 +219,8 @@ private slots:
         panel.AddLayout(Decorated(1));
         panel.SetLayout("Decorated", false);
         panel.SetSelectedCell(2);
-        const QImage shown = Grab(panel);
-        QCOMPARE(shown.size(), QSize(816, 1055));
+        QCOMPARE(Grab(panel).size(), QSize(816, 1055));
+        const QImage shown = ClientArea(panel);
         const TCellRect free = panel.CellRects[2].FreeRect;
         // A dotted grey line one pixel outside the free area on every side.
         int grey = 0;
@@ -190,15 +231,15 @@ private slots:
                 shown.pixelColor(free.Left - 1, free.Bottom) == Grey);
         // Moving the selection erases the old frame.
         panel.SetSelectedCell(5);
-        const QImage moved = Grab(panel);
+        const QImage moved = ClientArea(panel);
         for (int x = free.Left - 1; x <= free.Right + 1; ++x)
             QVERIFY(moved.pixelColor(x, free.Top - 1) != Grey);
         const TCellRect free5 = panel.CellRects[5].FreeRect;
         QVERIFY(moved.pixelColor(free5.Left - 1, free5.Top - 1) == Grey ||
                 moved.pixelColor(free5.Left, free5.Top - 1) == Grey);
         panel.SetSelectedCell(0);
-        const QImage none = Grab(panel);
-        QCOMPARE(none, Render(panel));
+        const QImage none = ClientArea(panel);
+        QCOMPARE(none, Visible(panel, Render(panel)));
     }
 
     void keptImageEqualsAFullPaint() {
@@ -211,13 +252,13 @@ private slots:
         SetText(panel.CellRtfText(2), "Other");
         panel.CellRtfText(9)->Assign(*panel.CellRtfText(2));
         SetText(panel.CellRtfText(30), "Last label");
-        QImage shown = Grab(panel);
-        QCOMPARE(shown, Render(panel));
+        QImage shown = ClientArea(panel);
+        QCOMPARE(shown, Visible(panel, Render(panel)));
         panel.ClearCellsFrom(9);
-        shown = Grab(panel);
-        QCOMPARE(shown, Render(panel));
+        shown = ClientArea(panel);
+        QCOMPARE(shown, Visible(panel, Render(panel)));
         panel.SetMagnification(70);
-        QCOMPARE(Grab(panel), Render(panel));
+        QCOMPARE(ClientArea(panel), Visible(panel, Render(panel)));
     }
 
     void emptyPageIsPlainWhite() {
@@ -225,12 +266,15 @@ private slots:
         panel.AddLayout(GridLayout("None", 0, 0));
         panel.SetLayout("None", false);
         QCOMPARE(panel.LabelsPerPage(), 0);
-        const QImage shown = Grab(panel);
+        const QImage shown = ClientArea(panel);
         QImage white(shown.size(), QImage::Format_RGB32);
         white.fill(Qt::white);
         QCOMPARE(shown, white);
+        // The single-line border around it.
+        QCOMPARE(Grab(panel).pixelColor(0, 300), QColor(Qt::black));
+        QCOMPARE(Grab(panel).pixelColor(400, 1054), QColor(Qt::black));
         QSignalSpy clicks(&panel, &TFDXPagePanel::OnClick);
-        QTest::mouseClick(&panel, Qt::LeftButton, {}, QPoint(100, 100));
+        Click(panel, QPoint(100, 100));
         QCOMPARE(clicks.size(), 1);
     }
 
@@ -246,14 +290,11 @@ private slots:
         QSignalSpy missed(&panel, &TFDXPagePanel::OnClick);
         const TCellRect total = panel.CellRects[5].TotalRect;
         const TCellRect free = panel.CellRects[5].FreeRect;
-        QTest::mouseClick(&panel, Qt::LeftButton, {}, QPoint(total.Left, total.Top));
-        QTest::mouseClick(&panel, Qt::LeftButton, {},
-                          QPoint(total.Left + 1, free.Top - 1)); // outside free
-        QTest::mouseClick(&panel, Qt::LeftButton, {},
-                          QPoint(total.Right, total.Top + 2)); // right edge
-        QTest::mouseClick(&panel, Qt::LeftButton, {},
-                          QPoint(total.Left + 2, total.Bottom)); // bottom edge
-        QTest::mouseClick(&panel, Qt::RightButton, {}, QPoint(total.Left + 2, total.Top + 2));
+        Click(panel, QPoint(total.Left, total.Top));
+        Click(panel, QPoint(total.Left + 1, free.Top - 1)); // outside free
+        Click(panel, QPoint(total.Right, total.Top + 2));   // right edge
+        Click(panel, QPoint(total.Left + 2, total.Bottom)); // bottom edge
+        Click(panel, QPoint(total.Left + 2, total.Top + 2), Qt::RightButton);
         QCOMPARE(opened.mid(0, 2), (QList<int>{5, 5}));
         // The right edge belongs to no label here (the gap to the next column), the
         // bottom edge to the label below.
@@ -285,6 +326,30 @@ private slots:
         }
         QCOMPARE(opened, 1);
         QCOMPARE(doubles.size(), 0);
+    }
+
+    void clickAfterADoubleClickIsAClick() {
+        TFDXPagePanel panel(nullptr, 96);
+        AddTestLayouts(panel);
+        panel.SetLayout("Ten", false);
+        Grab(panel);
+        QList<int> opened;
+        panel.ClickedInCellEvent = [&](QWidget*, TCellRect, TCellRect, int n, TWPRtfStorage&) {
+            opened << n;
+        };
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        // Through the window system, which turns the second press into a double click:
+        // a double click on label 1's strip outside its free area, then one click on
+        // label 2.
+        const TCellRect first = panel.CellRects[1].TotalRect;
+        const QPoint strip = panel.WidgetPoint(QPoint(first.Left + 2, first.Top + 1)).toPoint();
+        QTest::mouseDClick(panel.windowHandle(), Qt::LeftButton, {}, strip);
+        QCOMPARE(opened, (QList<int>{1}));
+        const TCellRect second = panel.CellRects[2].TotalRect;
+        QTest::mouseClick(panel.windowHandle(), Qt::LeftButton, {},
+                          panel.WidgetPoint(QPoint(second.Left + 10, second.Top + 10)).toPoint());
+        QCOMPARE(opened, (QList<int>{1, 2}));
     }
 
     void keysGoToOnKeyDown() {
