@@ -291,6 +291,9 @@ TWPRichText::TWPRichText(QWidget* parent)
     setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     setAcceptDrops(false);
     viewport()->setAcceptDrops(false);
+    // Placed over the page view, the control paints only the label's text area; what
+    // its whole logical pixels cover beyond it shows the page beneath.
+    viewport()->setAutoFillBackground(false);
     viewport()->setCursor(Qt::IBeamCursor);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
@@ -366,9 +369,11 @@ QTransform TWPRichText::PlacedSceneTransform(const QPainter& painter) const {
     if (!placed)
         return viewportTransform();
     const QTransform toDevice = painter.worldTransform().inverted() * painter.deviceTransform();
-    // Scrolled while the text overflows: by whole device pixels.
+    // Scrolled while the text overflows; the view scrolls by whole logical pixels.
     const QPointF scrolled =
-        (viewportTransform().map(QPointF(0, 0)) - m_textOffset) * devicePixelRatioF();
+        -QPointF(horizontalScrollBar()->value() - horizontalScrollBar()->minimum(),
+                 verticalScrollBar()->value() - verticalScrollBar()->minimum()) *
+        devicePixelRatioF();
     const QPointF origin = QPointF(placed->topLeft() + DevicePixels::Snap(scrolled));
     const qreal scale = DeviceScale();
     return QTransform(scale, 0, 0, scale, origin.x(), origin.y()) * toDevice.inverted();

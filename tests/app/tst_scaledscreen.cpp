@@ -1,0 +1,183 @@
+// The page view and the label editor on scaled screens: run at device pixel ratios 1,
+// 1.25 and 2 (QT_SCALE_FACTOR). The sheet is drawn at the screen's real resolution,
+// pixel for pixel, and a label's text is the same pixels in the editor as on the page.
+
+#include "MainFormFixture.h"
+#include "base/DevicePixels.h"
+#include "base/LengthConversions.h"
+#include "layouts/SheetGeometry.h"
+#include "richtext/WPRtfStorage.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+
+namespace {
+
+const QByteArray Folder30 = "File Folder 2/3 x 3-7/16 in, 30/sheet, white (5366, 8366)";
+const QColor Silver(192, 192, 192);
+
+// Two paragraphs in several sizes and styles: what a folder label holds.
+const QByteArray LabelRtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}}"
+                            "\\pard\\fs24\\b Accounts\\b0  2026 \\i payable\\i0\\par"
+                            "\\pard\\qc\\f1\\fs18 Taxes, receipts and \\ul letters\\ul0\\par}";
+
+struct ScaledFixture : MainFormFixture {
+    TMainForm& Open(int zoom = 100) {
+        WriteIni("[Zooming]\nMain=" + QByteArray::number(zoom) + "\n");
+        TMainForm& form = Start();
+        // Large enough for the labels the tests look at, whatever the screen's size.
+        form.setWindowState(Qt::WindowNoState);
+        form.resize(1100, 900);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        if (!QTest::qWaitForWindowExposed(&form))
+            qFatal("the main window was not shown");
+        UI.LayoutAnswers.push_back(Folder30);
+        form.New1->trigger();
+        return form;
+    }
+};
+
+QImage WindowImage(TMainForm& form) {
+    return form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Cell n's free area in device pixels of the window.
+QRect FreeArea(TMainForm& form, int n) {
+    const TCellRect free = form.FolioPanel->CellRects[n].FreeRect;
+    const int border = form.FolioPanel->BorderWidth();
+    const QPoint origin = form.FolioPanel->DeviceOrigin() + QPoint(border, border);
+    return QRect(origin + QPoint(free.Left, free.Top),
+                 origin + QPoint(free.Right - 1, free.Bottom - 1));
+}
+
+// The pixels of the selection frame around a free area (one pixel outside it on the
+// left and top, two on the right and bottom, where the editor's own area ends), in one
+// image: top row, bottom row, left column, right column.
+QImage FrameRing(const QImage& window, const QRect& area) {
+    const QRect frame = area.adjusted(-1, -1, 2, 2);
+    QImage ring(std::max(frame.width(), frame.height()), 4, QImage::Format_RGB32);
+    ring.fill(Qt::white);
+    for (int x = 0; x < frame.width(); ++x) {
+        ring.setPixel(x, 0, window.pixel(frame.left() + x, frame.top()));
+        ring.setPixel(x, 1, window.pixel(frame.left() + x, frame.bottom()));
+    }
+    for (int y = 0; y < frame.height(); ++y) {
+        ring.setPixel(y, 2, window.pixel(frame.left(), frame.top() + y));
+        ring.setPixel(y, 3, window.pixel(frame.right(), frame.top() + y));
+    }
+    return ring;
+}
+
+int DarkPixels(const QImage& image) {
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += qGray(image.pixel(x, y)) < 128;
+    return dark;
+}
+
+} // namespace
+
+class TestScaledScreen : public QObject {
+    Q_OBJECT
+
+private slots:
+    void sheetIsDrawnAtTheRealResolution() {
+        ScaledFixture f;
+        TMainForm& form = f.Open();
+        const qreal ratio = form.devicePixelRatioF();
+        const int ppi = int(std::lround(96 * ratio));
+        QCOMPARE(form.FolioPanel->PixelsPerInch(), ppi);
+        // The sheet's size at that resolution, in whole device pixels.
+        QCOMPARE(form.FolioPanel->SheetSize(),
+                 QSize(ToScreenPixels(8500, ppi), ToScreenPixels(11000, ppi)));
+
+        // Every label's outline lies where the formulas put it at that resolution, one
+        // device pixel thick.
+        const TLabelLayoutRecord& layout = form.FolioPanel->CurrentLayout;
+        const auto length = [ppi](std::int32_t v) { return ToScreenPixels(v, ppi); };
+        const TSheetGrid grid = TSheetGrid::From(layout, length, length);
+        const QImage shown = form.FolioPanel->grab().toImage();
+        const int border = form.FolioPanel->BorderWidth();
+        const QPoint origin(border, border);
+        for (int r = 0; r < layout.NumberDown; ++r) {
+            for (int c = 0; c < layout.NumberAcross; ++c) {
+                const TCellRect total = grid.Cell(c, r).TotalRect;
+                QCOMPARE(
+                    form.FolioPanel->CellRects[CellNumber(c, r, layout.NumberAcross)].TotalRect,
+                    total);
+                const QPoint topEdge = origin + QPoint((total.Left + total.Right) / 2, total.Top);
+                const QPoint leftEdge = origin + QPoint(total.Left, (total.Top + total.Bottom) / 2);
+                QCOMPARE(shown.pixelColor(topEdge), Silver);
+                QVERIFY(shown.pixelColor(topEdge + QPoint(0, 1)) != Silver);
+                QVERIFY(shown.pixelColor(topEdge + QPoint(0, 2)) != Silver);
+                QCOMPARE(shown.pixelColor(leftEdge), Silver);
+                QVERIFY(shown.pixelColor(leftEdge + QPoint(1, 0)) != Silver);
+                QVERIFY(shown.pixelColor(leftEdge + QPoint(2, 0)) != Silver);
+            }
+        }
+    }
+
+    void clickOpensTheLabelUnderThePointer() {
+        ScaledFixture f;
+        TMainForm& form = f.Open();
+        for (int n : {2, 17, 30}) {
+            const TCellRect total = form.FolioPanel->CellRects[n].TotalRect;
+            const QPoint inside((total.Left + total.Right) / 2, total.Top + 3);
+            QTest::mouseClick(form.FolioPanel, Qt::LeftButton, {},
+                              form.FolioPanel->WidgetPoint(inside).toPoint());
+            QCOMPARE(form.CurrentCell, n);
+        }
+    }
+
+    void labelTextIsTheSamePixelsInTheEditor_data() {
+        QTest::addColumn<int>("zoom");
+        QTest::newRow("100 %") << 100;
+        QTest::newRow("90 %") << 90;
+        QTest::newRow("70 %") << 70;
+        QTest::newRow("60 %") << 60;
+    }
+    void labelTextIsTheSamePixelsInTheEditor() {
+        QFETCH(int, zoom);
+        ScaledFixture f;
+        TMainForm& form = f.Open(zoom);
+        QCOMPARE(form.FolioPanel->Magnification(), zoom);
+        form.FolioPanel->CellRtfText(4)->LoadRtf(LabelRtf);
+        form.FolioPanel->ClickCell(4);
+        QCOMPARE(form.CurrentCell, 4);
+        QVERIFY(form.WPRichText1->isVisible());
+        // No caret in the picture.
+        form.FolioPanel->setFocus();
+        QTRY_VERIFY(!form.WPRichText1->hasFocus());
+        const QRect area = FreeArea(form, 4);
+        const QImage edited = WindowImage(form).copy(area);
+        // The selection frame one pixel outside, which the editor leaves alone.
+        const QImage editedFrame = FrameRing(WindowImage(form), area);
+
+        // What the editor itself draws there, not the page beneath it.
+        const qreal ratio = form.WPRichText1->devicePixelRatioF();
+        const QPoint anchor =
+            form.FolioPanel->mapTo(&form, QPoint()) - form.WPRichText1->mapTo(&form, QPoint());
+        const int border = form.FolioPanel->BorderWidth();
+        const TCellRect free = form.FolioPanel->CellRects[4].FreeRect;
+        const QPoint textOrigin = DevicePixels::Snap(QPointF(anchor) * ratio) +
+                                  QPoint(border + free.Left, border + free.Top);
+        const QImage editorAlone = form.WPRichText1->grab()
+                                       .toImage()
+                                       .convertToFormat(QImage::Format_RGB32)
+                                       .copy(QRect(textOrigin, area.size()));
+
+        form.EndCellEdit();
+        QVERIFY(form.WPRichText1->isHidden());
+        const QImage page = WindowImage(form).copy(area);
+        QVERIFY(DarkPixels(page) > 40);
+        QCOMPARE(edited, page);
+        QCOMPARE(editedFrame, FrameRing(WindowImage(form), area));
+        QCOMPARE(editorAlone, page);
+    }
+};
+
+QTEST_MAIN(TestScaledScreen)
+#include "tst_scaledscreen.moc"
