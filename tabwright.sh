@@ -20,6 +20,7 @@ PACKAGES=(
     fonts-liberation2 fonts-dejavu-core fonts-wine
     poppler-utils xvfb xauth libxkbcommon-dev
     cups cups-client cups-daemon printer-driver-cups-pdf
+    libreoffice-writer-nogui
 )
 
 install_packages() {

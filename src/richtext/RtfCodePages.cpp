@@ -33,8 +33,14 @@ constexpr struct {
     {1257, "windows-1257"},
     {1258, "windows-1258"},
     {10000, "macintosh"},
+    // The platform has no converters of the Mac CJK code pages: each is read as
+    // the standard encoding it extends, with the single bytes of AppleSingleByte.
+    {10001, "Shift_JIS"},
+    {10002, "Big5"},
+    {10003, "EUC-KR"},
     {10006, "x-mac-greek"},
     {10007, "x-mac-cyrillic"},
+    {10008, "GB2312"},
     {10029, "x-mac-centraleurroman"},
     {10081, "x-mac-turkish"},
     {20866, "KOI8-R"},
@@ -54,13 +60,37 @@ const char* CodecName(int codePage) {
     return nullptr;
 }
 
+// A single byte that Mac Japanese, Chinese Traditional or Chinese Simplified adds
+// to the encoding it extends (from Apple's mapping tables), or 0. Mac Korean's are
+// left out.
+char16_t AppleSingleByte(int codePage, unsigned char b) {
+    if (codePage != 10001 && codePage != 10002 && codePage != 10008)
+        return 0;
+    switch (b) {
+    case 0x80:
+        return codePage == 10008 ? 0x00FC : u'\\';
+    case 0xA0:
+        return 0x00A0;
+    case 0xFD:
+        return 0x00A9;
+    case 0xFE:
+        return 0x2122;
+    case 0xFF:
+        return 0x2026;
+    default:
+        return 0;
+    }
+}
+
 // The code pages of the font character sets (\fcharsetN) that have one.
 constexpr struct {
     int charset;
     int codePage;
 } Charsets[] = {
     {0, 1252},   {2, RtfCodePages::Symbol},
-    {77, 10000}, {85, 10006},
+    {77, 10000}, {78, 10001}, // Mac Roman, Mac Japanese (Shift JIS)
+    {79, 10003}, {80, 10008}, // Mac Korean (Hangul), Mac Chinese Simplified (GB2312)
+    {81, 10002}, {85, 10006}, // Mac Chinese Traditional (Big5), Mac Greek
     {88, 10029}, {89, 10007},
     {128, 932},  {129, 949},
     {134, 936},  {136, 950},
@@ -85,17 +115,35 @@ int ForCharset(int charset, int documentCodePage) {
 }
 
 bool IsDoubleByte(int codePage) {
-    return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950;
+    switch (codePage) {
+    case 932:
+    case 936:
+    case 949:
+    case 950:
+    case 10001:
+    case 10002:
+    case 10003:
+    case 10008:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool IsLeadByte(int codePage, unsigned char b) {
     switch (codePage) {
     case 932:
+    case 10001:
         return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
     case 936:
     case 949:
     case 950:
         return b >= 0x81 && b <= 0xFE;
+    case 10002:
+    case 10008:
+        return b >= 0xA1 && b <= 0xFC;
+    case 10003:
+        return b >= 0xA1 && b <= 0xFE;
     default:
         return false;
     }
@@ -134,6 +182,9 @@ const RtfCodePageDecoder::Table& RtfCodePageDecoder::TableFor(int codePage) {
                 decoder.resetState();
                 table[b] = ch.size() == 1 ? ch[0].unicode() : char16_t(0xFFFD);
             }
+            for (int b = 0; b < 256; ++b)
+                if (const char16_t apple = AppleSingleByte(codePage, static_cast<unsigned char>(b)))
+                    table[b] = apple;
         }
         it = tables_.emplace(codePage, table).first;
     }

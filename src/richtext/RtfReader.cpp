@@ -68,6 +68,8 @@ enum class Word : uint8_t {
     Super,
     Sub,
     NoSuperSub,
+    Up,
+    Down,
     // Paragraph formatting
     Pard,
     AlignLeft,
@@ -126,6 +128,7 @@ constexpr WordEntry Words[] = {
     {"datafield", Word::SkipDestination},
     {"datastore", Word::SkipDestination},
     {"deff", Word::Deff},
+    {"dn", Word::Down},
     {"docvar", Word::SkipDestination},
     {"emdash", Word::Character, 0x2014},
     {"emspace", Word::Character, 0x2003},
@@ -178,6 +181,7 @@ constexpr WordEntry Words[] = {
     {"mac", Word::Mac},
     {"nestcell", Word::Cell},
     {"nestrow", Word::Row},
+    {"nonesttables", Word::SkipDestination}, // text for readers without nested tables
     {"nonshppict", Word::SkipDestination},
     {"nosupersub", Word::NoSuperSub},
     {"objclass", Word::SkipDestination},
@@ -242,6 +246,7 @@ constexpr WordEntry Words[] = {
     {"ululdbwave", Word::Underline},
     {"ulw", Word::Underline},
     {"ulwave", Word::Underline},
+    {"up", Word::Up},
     {"upr", Word::Upr},
     {"userprops", Word::SkipDestination},
     {"v", Word::Hidden},
@@ -349,10 +354,16 @@ public:
                 continue;
             }
             const unsigned char c = data_[pos_];
+            // Whether this token is the first of its group (line ends and zero
+            // bytes are no tokens).
+            const bool groupStart = groupStart_;
+            if (c != '\r' && c != '\n' && c != 0)
+                groupStart_ = false;
             switch (c) {
             case '{':
                 ++pos_;
                 OpenGroup();
+                groupStart_ = true;
                 break;
             case '}':
                 ++pos_;
@@ -360,7 +371,7 @@ public:
                 break;
             case '\\':
                 ++pos_;
-                Control();
+                Control(groupStart);
                 break;
             case '\r':
             case '\n':
@@ -421,7 +432,7 @@ private:
         }
     }
 
-    void Control() {
+    void Control(bool groupStart) {
         if (pos_ >= size_)
             return;
         const unsigned char c = data_[pos_];
@@ -435,7 +446,14 @@ private:
             return;
         }
         if (c == '*') {
-            star_ = true;
+            // Only \* as the first token of a group marks an ignorable destination
+            // (the specification: "{\*\destination ...}"). Old StarWriter files
+            // also write it after other words ("{\b\*\cs7 text}"); such a \* is
+            // ignored, and the word after it is read as any other, so the group's
+            // text stays. (LibreOffice skips the rest of the group there when it
+            // does not know the word, but keeps the text before it.)
+            if (groupStart)
+                star_ = true;
             return;
         }
         if (ConsumeFallback())
@@ -683,6 +701,16 @@ private:
         case Word::NoSuperSub:
             if (!frozen)
                 g.chr.vertical = 0;
+            break;
+        case Word::Up:
+        case Word::Down:
+            // A shift up or down by N half-points (6 without a parameter): shown as
+            // super- or subscript; \up0 and \dn0 end the shift.
+            if (!frozen) {
+                const int shift = !token.hasParam ? 6 : p;
+                const int8_t up = shift > 0 ? 1 : shift < 0 ? -1 : 0;
+                g.chr.vertical = word == Word::Up ? up : int8_t(-up);
+            }
             break;
         case Word::Pard:
             LeaveStrayFontTable(g);
@@ -1191,6 +1219,7 @@ private:
     bool skipping_ = false;
     size_t skipNesting_ = 0;
     bool star_ = false;
+    bool groupStart_ = false; // the next token is the first of its group
     int fallbackLeft_ = 0;
     bool started_ = false; // a group has been opened
     bool outside_ = true;  // before the document group or after it closed

@@ -14,7 +14,9 @@ class QTextCursor;
 // Characters of a symbol font (\fcharset2) keep the byte's code, U+0000..U+00FF, in
 // that font's family and marked with SymbolFonts::SymbolCharsetProperty. Fields show
 // their result; table cells are separated by tabs and rows end paragraphs; pictures,
-// headers, footers, footnotes and other destinations are left out.
+// headers, footers, footnotes and other destinations are left out. Text shifted by
+// \upN or \dnN reads as super- or subscript. Only a \* that is the first token of
+// its group marks an ignorable destination; one after other words is ignored.
 //
 // The first paragraph read goes into the cursor's block; a final paragraph mark ends
 // the last paragraph without starting an empty one.

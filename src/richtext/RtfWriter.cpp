@@ -97,9 +97,6 @@ public:
                     ';';
         out_ += "}\\uc1\r\n";
 
-        current_ = RunProps();
-        out_ += "\\plain";
-        pendingSpace_ = true;
         size_t next = 0;
         for (QTextBlock block = document_->begin(); block.isValid(); block = block.next())
             WriteBlock(block, next);
@@ -172,6 +169,12 @@ private:
                 continue;
             Run run = RunFor(fragment.charFormat());
             run.text = fragment.text();
+            // Formats that differ only in what RTF does not carry make one run.
+            if (!runs.empty() && runs.back().props == run.props &&
+                runs.back().symbol == run.symbol) {
+                runs.back().text += run.text;
+                continue;
+            }
             runs.push_back(std::move(run));
         }
         // Only an empty paragraph's mark is written; others would list unused fonts.
@@ -179,6 +182,15 @@ private:
         blocks_.push_back(std::move(runs));
     }
 
+    // A paragraph: its properties after \pard, then each run in a group of its own
+    // that sets the run's character properties from the defaults. The paragraph
+    // mark goes into the last run's group, so it takes that run's properties; an
+    // empty paragraph's mark has a group of its own with the mark's properties.
+    //
+    // Groups, not \plain or turning properties off, end a run's properties: every
+    // reader restores a group's state at its closing brace, and LibreOffice loses
+    // the rest of a paragraph when superscript ends in any other way than at a
+    // closing brace or by \nosupersub.
     void WriteBlock(const QTextBlock& block, size_t& index) {
         const QTextBlockFormat format = block.blockFormat();
         Word("\\pard");
@@ -195,14 +207,19 @@ private:
         WordIfSet("\\ri", qRound(format.rightMargin()));
         WordIfSet("\\fi", qRound(format.textIndent()));
         const std::vector<Run>& runs = blocks_[index];
-        for (const Run& run : runs) {
-            SetProps(run.props);
-            WriteText(run.text, run.symbol);
+        for (size_t i = 0; i < runs.size(); ++i) {
+            OpenRun(runs[i].props);
+            WriteText(runs[i].text, runs[i].symbol);
+            if (i + 1 == runs.size())
+                Word("\\par");
+            CloseGroup();
         }
-        // An empty paragraph's height comes from its mark's attributes.
-        if (runs.empty())
-            SetProps(markFormats_[index].props);
-        Word("\\par");
+        if (runs.empty()) {
+            // An empty paragraph's height comes from its mark's attributes.
+            OpenRun(markFormats_[index].props);
+            Word("\\par");
+            CloseGroup();
+        }
         out_ += "\r\n";
         pendingSpace_ = false;
         ++index;
@@ -224,37 +241,32 @@ private:
             Word(word, value);
     }
 
-    // Writes the words that take the current attributes to props: only the changes,
-    // or \plain and everything set when an attribute goes off.
-    void SetProps(const RunProps& props) {
-        if (props == current_)
-            return;
-        const bool off = (current_.bold && !props.bold) || (current_.italic && !props.italic) ||
-                         (current_.underline && !props.underline) ||
-                         (current_.strike && !props.strike) ||
-                         (current_.color != 0 && props.color == 0) ||
-                         (current_.vertical != 0 && props.vertical != current_.vertical);
-        if (off) {
-            Word("\\plain");
-            current_ = RunProps();
-        }
-        if (props.font != current_.font)
-            Word("\\f", props.font);
-        if (props.halfPoints != current_.halfPoints)
-            Word("\\fs", props.halfPoints);
-        if (props.bold && !current_.bold)
+    // Opens a run's group and sets its character properties. The group starts in
+    // the document's defaults (\plain: font \deff0, 12 pt, nothing else), since
+    // nothing outside run groups sets a character property; font and size are
+    // written all the same, for readers that do not apply \deff.
+    void OpenRun(const RunProps& props) {
+        out_ += '{';
+        pendingSpace_ = false;
+        Word("\\f", props.font);
+        Word("\\fs", props.halfPoints);
+        if (props.bold)
             Word("\\b");
-        if (props.italic && !current_.italic)
+        if (props.italic)
             Word("\\i");
-        if (props.underline && !current_.underline)
+        if (props.underline)
             Word("\\ul");
-        if (props.strike && !current_.strike)
+        if (props.strike)
             Word("\\strike");
-        if (props.color != current_.color)
+        if (props.color != 0)
             Word("\\cf", props.color);
-        if (props.vertical != current_.vertical)
+        if (props.vertical != 0)
             Word(props.vertical > 0 ? "\\super" : "\\sub");
-        current_ = props;
+    }
+
+    void CloseGroup() {
+        out_ += '}';
+        pendingSpace_ = false;
     }
 
     void Hex(unsigned char b) {
@@ -363,7 +375,6 @@ private:
     std::vector<std::vector<Run>> blocks_;
     std::vector<Run> markFormats_;
     QByteArray out_;
-    RunProps current_;
     bool pendingSpace_ = false;
 };
 

@@ -1,3 +1,4 @@
+#include "LabelRuns.h"
 #include "richtext/LabelDocument.h"
 #include "richtext/RtfCodePages.h"
 #include "richtext/RtfReader.h"
@@ -152,6 +153,8 @@ private slots:
     void writerEscapesAndEncodes_data();
     void writerEscapesAndEncodes();
     void writerSymbolFont();
+    void writerGroupsEachRun_data();
+    void writerGroupsEachRun();
     void roundTrip_data();
     void roundTrip();
 
@@ -395,6 +398,9 @@ void TestRtf::reader_data() {
                              << "0:color=#0000ff;4:color=none;8:color=none";
     QTest::newRow("super and sub") << doc("x\\super 2\\nosupersub y\\sub 3") << "x2y3"
                                    << "1:valign=1;2:valign=0;3:valign=2";
+    QTest::newRow("up and dn shift as super and sub")
+        << doc("x\\up6 2\\up0 y\\dn4 3\\dn0 z{\\up 4}{\\dn-2 5}") << "x2y3z45"
+        << "0:valign=0;1:valign=1;2:valign=0;3:valign=2;4:valign=0;5:valign=1;6:valign=1";
     QTest::newRow("hidden text") << doc("see{\\v hidden} this") << "see this"
                                  << "";
     QTest::newRow("alignment") << doc("\\qc c\\par\\qr r\\par\\qj j\\par\\ql l\\par\\pard p")
@@ -439,6 +445,20 @@ void TestRtf::reader_data() {
     QTest::newRow("ignorable destination skipped")
         << doc("a{\\*\\mydest {nested \\b text} gone}b") << "ab"
         << "1:bold=0";
+    QTest::newRow("ignorable destination after a line end")
+        << doc("a{\r\n\\*\\mydest gone}b") << "ab"
+        << "";
+    QTest::newRow("star after a word keeps the group")
+        << doc("{\\b\\*\\cs7 bold} plain") << "bold plain"
+        << "0:bold=1;4:bold=0";
+    QTest::newRow("star after text keeps the group")
+        << doc("{text\\*\\mydest more}{\\i\\*\\x y}") << "textmorey"
+        << "8:italic=1";
+    QTest::newRow("star after text before a known word")
+        << doc("{\\f1 a\\*\\b b}c") << "abc"
+        << "0:font=Times New Roman;1:bold=1;2:bold=0;2:font=Arial";
+    QTest::newRow("nonesttables skipped") << doc("a{\\nonesttables x\\tab y\\par}b") << "ab"
+                                          << "";
     QTest::newRow("skipped destinations")
         << doc("{\\info{\\title T}}{\\stylesheet{\\s0 Normal;}}{\\header H}{\\footer F}"
                "{\\footnote N}{\\pict\\pngblip 89504e47}{\\*\\generator G;}x")
@@ -491,6 +511,24 @@ void TestRtf::reader_data() {
                                        << "";
     QTest::newRow("mac") << QByteArray("{\\rtf1\\mac \\'8a}") << "\u00E4"
                          << "";
+    // Mac CJK character sets: 78 Japanese, 79 Korean, 80 Chinese Simplified, 81
+    // Chinese Traditional.
+    const QByteArray macFonts =
+        "{\\rtf1\\mac\\deff0{\\fonttbl{\\f0 Geneva;}{\\f1\\fcharset78 Osaka;}{\\f2\\fcharset79 "
+        "Seoul;}{\\f3\\fcharset80 STSong;}{\\f4\\fcharset81 LiSung;}}";
+    QTest::newRow("mac japanese") << macFonts + "\\f1\\'82\\'a0\\'83A\\'b1\\'fd\\'80 x}"
+                                  << "\u3042\u30A2\uFF71\u00A9\\ x"
+                                  << "0:font=Osaka";
+    QTest::newRow("mac korean") << macFonts + "\\f2\\'b0\\'a1\\'c7\\'d1 x}"
+                                << "\uAC00\uD55C x"
+                                << "0:font=Seoul";
+    QTest::newRow("mac chinese simplified") << macFonts + "\\f3\\'c4\\'e3\\'ba\\'c3\\'80\\'ff x}"
+                                            << "\u4F60\u597D\u00FC\u2026 x"
+                                            << "0:font=STSong";
+    QTest::newRow("mac chinese traditional")
+        << macFonts + "\\f4\\'a4\\'40\\'a4\\'a4\\'fe x\\f0\\'8a}"
+        << "\u4E00\u4E2D\u2122 x\u00E4"
+        << "0:font=LiSung;5:font=Geneva";
     QTest::newRow("pc") << QByteArray("{\\rtf1\\pc \\'84}") << "\u00E4"
                         << "";
     QTest::newRow("raw high byte") << QByteArray("{\\rtf1 caf\xe9}") << "caf\u00E9"
@@ -669,6 +707,12 @@ void TestRtf::codePagesAreAvailable_data() {
     QTest::newRow("936") << 936 << QByteArray("\xc4\xe3") << "\u4F60";
     QTest::newRow("949") << 949 << QByteArray("\xb0\xa1") << "\uAC00";
     QTest::newRow("950") << 950 << QByteArray("\xa4\x40") << "\u4E00";
+    QTest::newRow("Mac Japanese") << 10001 << QByteArray("\x82\xa0\xb1\xa0")
+                                  << "\u3042\uFF71\u00A0";
+    QTest::newRow("Mac Chinese Traditional") << 10002 << QByteArray("\xa4\x40\x80") << "\u4E00\\";
+    QTest::newRow("Mac Korean") << 10003 << QByteArray("\xb0\xa1") << "\uAC00";
+    QTest::newRow("Mac Chinese Simplified")
+        << 10008 << QByteArray("\xc4\xe3\xfd") << "\u4F60\u00A9";
 }
 
 void TestRtf::codePagesAreAvailable() {
@@ -699,7 +743,7 @@ void TestRtf::writerHeader() {
                  "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}"
                  "{\\colortbl;}"),
              rtf.constData());
-    QVERIFY2(rtf.contains("\\pard\\ql\\fs20 Hi\\par"), rtf.constData());
+    QVERIFY2(rtf.contains("\r\n\\pard\\ql{\\f0\\fs20 Hi\\par}\r\n"), rtf.constData());
     QVERIFY(rtf.endsWith("}"));
 }
 
@@ -746,7 +790,7 @@ void TestRtf::writerSymbolFont() {
     cursor.insertText(QStringLiteral("x"), QTextCharFormat());
     const QByteArray rtf = storage.SaveRtf();
     QVERIFY2(rtf.contains("{\\f1\\ftech\\fcharset2 Wingdings;}"), rtf.constData());
-    QVERIFY2(rtf.contains("\\f1\\fs20\\'fc\\'7b\\'fc\\f0 x"), rtf.constData());
+    QVERIFY2(rtf.contains("{\\f1\\fs20\\'fc\\'7b\\'fc}{\\f0\\fs20 x\\par}"), rtf.constData());
 
     TWPRtfStorage back;
     back.LoadRtf(rtf);
@@ -759,6 +803,57 @@ void TestRtf::writerSymbolFont() {
     missing.LoadRtf("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 No Such Dingbats;}}\\f1\\'41}");
     QVERIFY2(missing.SaveRtf().contains("\\fcharset2 No Such Dingbats;"),
              missing.SaveRtf().constData());
+}
+
+void TestRtf::writerGroupsEachRun_data() {
+    // A document as LabelRuns describes it.
+    QTest::addColumn<QStringList>("runs");
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("superscript then more text")
+        << QStringList{"E = mc", "2:sup", " after", "|", "next"}
+        << QByteArray(
+               "\\pard\\ql{\\f0\\fs20 E = mc}{\\f0\\fs20\\super 2}{\\f0\\fs20  after\\par}\r\n"
+               "\\pard\\ql{\\f0\\fs20 next\\par}\r\n");
+    QTest::newRow("every attribute")
+        << QStringList{"a:b",     "b:i",   "c:u",   "d:s",      "e:red",
+                       "f:serif", "g:big", "h:sub", "i:b,i,sup"}
+        << QByteArray("\\pard\\ql{\\f0\\fs20\\b a}{\\f0\\fs20\\i b}{\\f0\\fs20\\ul c}"
+                      "{\\f0\\fs20\\strike d}{\\f0\\fs20\\cf1 e}{\\f1\\fs20 f}{\\f0\\fs40 g}"
+                      "{\\f0\\fs20\\sub h}{\\f0\\fs20\\b\\i\\super i\\par}\r\n");
+    QTest::newRow("paragraph mark of the last run")
+        << QStringList{"x", "y:b,red", "|", "|", "z"}
+        << QByteArray("\\pard\\ql{\\f0\\fs20 x}{\\f0\\fs20\\b\\cf1 y\\par}\r\n"
+                      "\\pard\\ql{\\f0\\fs20\\b\\cf1\\par}\r\n\\pard\\ql{\\f0\\fs20 z\\par}\r\n");
+}
+
+void TestRtf::writerGroupsEachRun() {
+    // Each run is a group that sets its attributes from the defaults; nothing is
+    // turned off or reset (LibreOffice drops the rest of a paragraph after
+    // "\super ... \plain"; tst_rtf_libreoffice shows it).
+    QFETCH(QStringList, runs);
+    QFETCH(QByteArray, body);
+    TWPRtfStorage storage;
+    LabelRuns::Fill(storage.RtfText(), runs);
+    const QByteArray rtf = storage.SaveRtf();
+    const qsizetype start = rtf.indexOf("\\uc1\r\n");
+    QVERIFY2(start > 0, rtf.constData());
+    QCOMPARE(rtf.mid(start + 6), body + "}");
+    for (const char* word :
+         {"\\plain", "\\b0", "\\i0", "\\ulnone", "\\strike0", "\\cf0", "\\nosupersub"})
+        QVERIFY2(!rtf.contains(word), rtf.constData());
+    // Read back, every character has its attributes again.
+    TWPRtfStorage back;
+    back.LoadRtf(rtf);
+    QCOMPARE(Text(back.RtfText()), Text(storage.RtfText()));
+    for (int pos = 0; pos + 1 < storage.RtfText()->characterCount(); ++pos) {
+        if (storage.RtfText()->characterAt(pos) == QChar::ParagraphSeparator)
+            continue;
+        for (const char* key :
+             {"font", "size", "bold", "italic", "ul", "strike", "color", "valign"})
+            QVERIFY2(Attribute(back.RtfText(), pos, QLatin1StringView(key)) ==
+                         Attribute(storage.RtfText(), pos, QLatin1StringView(key)),
+                     qPrintable(QStringLiteral("%1 at %2").arg(QLatin1StringView(key)).arg(pos)));
+    }
 }
 
 void TestRtf::roundTrip_data() {
@@ -1023,6 +1118,10 @@ void TestRtf::corpusSample_data() {
         << "\nA simple Example\n\nThis is normal" << true
         << "0:align=l;1:align=c;1:bold=1;1:size=18;1:color=none;3:color=#4869ff;10:color=#ea3e01;"
            "19:align=l;19:bold=0;19:size=12";
+    QTest::newRow("StarWriter star after words")
+        << "apache__tika__testRTFIgnoredControlWord.rtf"
+        << "The quick brown fox jumps over the lazy dog" << false
+        << "0:font=Courier New;0:size=12;0:italic=0";
     QTest::newRow("table cells") << "apache__tika__testRTFTableCellSeparation2.rtf"
                                  << "Fax / Phone Station\tFax / Phone #" << false << "0:font=Arial";
     QTest::newRow("nested fields") << "apache__tika__testRTF_nestedHyperlinkPageRef.rtf"
