@@ -553,10 +553,11 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 
 THelpViewer* TMainForm::HelpViewer() {
     if (!Help) {
-        Help = new THelpViewer(ProgramFolder() + QStringLiteral("help"), this);
-        Help->setWindowFlag(Qt::Window);
+        Help = std::make_unique<THelpViewer>(ProgramFolder() + QStringLiteral("help"));
+        // It goes when the main window goes; alone it does not keep the program running.
+        Help->setAttribute(Qt::WA_QuitOnClose, false);
     }
-    return Help;
+    return Help.get();
 }
 
 void TMainForm::ShowContextHelp(int contextNumber) {

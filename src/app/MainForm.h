@@ -196,5 +196,6 @@ private:
     int ScreenPpi = 96;
     QRect Screen;
     std::unique_ptr<TProfileFile> Settings;
-    THelpViewer* Help = nullptr;
+    // No parent: see THelpViewer. Owned here, so it ends with the main window.
+    std::unique_ptr<THelpViewer> Help;
 };

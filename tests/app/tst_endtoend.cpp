@@ -1,13 +1,16 @@
-// The whole program with its real dialogs, driven as a person would, in a fresh
-// program folder: make a page, type into two labels, save, quit; start again.
+// The whole program with its real dialogs, set up as main() sets it up and driven as
+// a person would, in a fresh program folder: make a page, type into two labels, save,
+// quit, start again; read the help beside a dialog.
 
+#include "app/HelpViewer.h"
 #include "app/MainForm.h"
-#include "app/QtUserInterface.h"
+#include "app/Program.h"
 #include "layouts/SelectLayout.h"
 #include "page/FDXPagePanel.h"
 #include "richtext/WPRtfStorage.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -15,10 +18,14 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTextDocument>
 #include <QTimer>
+#include <QToolButton>
 
 #include <functional>
 
@@ -43,12 +50,99 @@ void WhenShown(std::function<void(T*)> action) {
 
 const QString Layout = QStringLiteral("Address 1 x 2-5/8 in, 30 per sheet (5160, 8160)");
 
+// A click as the window system delivers it, where a modal dialog holds back the
+// clicks meant for the windows it blocks.
+void ClickThroughWindow(QWidget* widget, QPoint at = QPoint(-1, -1)) {
+    QWidget* window = widget->window();
+    if (at == QPoint(-1, -1))
+        at = widget->rect().center();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, widget->mapTo(window, at));
+}
+
+THelpViewer* ShownHelpViewer() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* viewer = qobject_cast<THelpViewer*>(window); viewer && viewer->isVisible())
+            return viewer;
+    return nullptr;
+}
+
+// The page a help window shows, with its anchor.
+QString Shown(THelpViewer* viewer) {
+    const QUrl url = viewer->Browser()->source();
+    return url.fileName() + (url.hasFragment() ? "#" + url.fragment() : QString());
+}
+
+// A fresh program folder with the shipped layout library and help pages.
+struct ProgramFolder {
+    QTemporaryDir Dir;
+    QString Path() const { return Dir.path() + QLatin1Char('/'); }
+    ProgramFolder() {
+        QFile::copy(QStringLiteral(TABWRIGHT_BIN_DIR "/TABWR.LLO"), Path() + "TABWR.LLO");
+        const QDir help(QStringLiteral(TABWRIGHT_BIN_DIR "/help"));
+        QDir().mkpath(Path() + "help");
+        for (const QString& name : help.entryList(QDir::Files))
+            QFile::copy(help.filePath(name), Path() + "help/" + name);
+    }
+};
+
 } // namespace
 
 class TestEndToEnd : public QObject {
     Q_OBJECT
 
 private slots:
+    // The help window beside a modal dialog: opened from the dialog's Help button, or
+    // open already when the dialog comes; either way it takes clicks while the dialog
+    // waits for its answer.
+    void helpBesideAModalDialog_data() {
+        QTest::addColumn<bool>("openBefore");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("from the Help button") << false << "layouts.html#select-layout";
+        QTest::newRow("open before the dialog") << true << "helponhelp.html";
+    }
+    void helpBesideAModalDialog() {
+        QFETCH(bool, openBefore);
+        QFETCH(QString, page);
+        ProgramFolder folder;
+        TProgram program({folder.Path(), 96, QRect(0, 0, 1280, 1024), nullptr});
+        TMainForm& form = program.MainForm();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_VERIFY(!form.FirstActivation);
+        if (openBefore)
+            form.HelponHelp1->trigger();
+
+        bool done = false;
+        WhenShown<TSelectLayout>([&](TSelectLayout* dialog) {
+            auto close = qScopeGuard([dialog] { dialog->reject(); });
+            if (!openBefore)
+                ClickThroughWindow(dialog->Helpbutton);
+            THelpViewer* viewer = ShownHelpViewer();
+            QVERIFY(viewer);
+            QVERIFY(QTest::qWaitForWindowExposed(viewer));
+            QCOMPARE(Shown(viewer), page);
+
+            viewer->resize(700, 300); // so that the contents need scrolling
+            ClickThroughWindow(viewer->ContentsButton());
+            QCOMPARE(Shown(viewer), QStringLiteral("contents.html"));
+            QScrollBar* bar = viewer->Browser()->verticalScrollBar();
+            QTRY_VERIFY(bar->maximum() > 0);
+            QCOMPARE(bar->value(), 0);
+            ClickThroughWindow(bar, QPoint(bar->width() / 2, bar->height() - 4));
+            QVERIFY(bar->value() > 0);
+            QCOMPARE(QApplication::activeModalWidget(), dialog); // still waiting
+            // The main window, which the dialog is about, stays blocked meanwhile.
+            ClickThroughWindow(form.ZoomPlusButton);
+            QCOMPARE(form.FolioPanel->Magnification(), 100);
+            done = true;
+        });
+        form.New1->trigger();
+        QVERIFY(done);
+        QVERIFY(form.FolioPanel->isHidden()); // cancelled: still no page
+        QVERIFY(form.close());
+        QVERIFY(ShownHelpViewer() == nullptr); // the help window goes with the program
+    }
+
     void makeSaveQuitAndReopen() {
         QTemporaryDir folder;
         const QString programFolder = folder.path() + QLatin1Char('/');
@@ -57,10 +151,8 @@ private slots:
         const QString pagePath = programFolder + "Office labels.FDX";
 
         {
-            TQtUserInterface ui;
-            TProgramContext context{programFolder, 96, QRect(0, 0, 1280, 1024), &ui};
-            TMainForm form(context);
-            ui.SetCentre([&form](QWidget* dialog) { form.CentreDialog(dialog); });
+            TProgram program({programFolder, 96, QRect(0, 0, 1280, 1024), nullptr});
+            TMainForm& form = program.MainForm();
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));
             QTRY_VERIFY(!form.FirstActivation);
@@ -111,9 +203,8 @@ private slots:
 
         // Start again: the page is back, with its text, its name in the caption and
         // in the File menu.
-        TQtUserInterface ui;
-        TProgramContext context{programFolder, 96, QRect(0, 0, 1280, 1024), &ui};
-        TMainForm form(context);
+        TProgram program({programFolder, 96, QRect(0, 0, 1280, 1024), nullptr});
+        TMainForm& form = program.MainForm();
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTRY_VERIFY(!form.FirstActivation);

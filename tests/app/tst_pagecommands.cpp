@@ -97,7 +97,7 @@ private slots:
         QCOMPARE(request.Title, QStringLiteral("Open Label Page File"));
         QCOMPARE(request.Folder, f.Folder());
         QCOMPARE(request.DefaultExtension, QStringLiteral("FDX"));
-        QCOMPARE(FileDialogFilter(request), QStringLiteral("Label Page File (*.[Ff][Dd][Xx])"));
+        QCOMPARE(FileDialogFilter(request), QStringLiteral("Label Page File (*.fdx)"));
         QVERIFY(!form.WPRichText1->isHidden());
         QCOMPARE(form.CurrentCell, 4);
         QCOMPARE(Text(form, 4), QStringLiteral("four"));
