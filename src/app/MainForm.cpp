@@ -34,6 +34,8 @@ const QString SectionDefaultFont = QStringLiteral("Default Font");
 const QString SectionHints = QStringLiteral("Hints");
 const QString SectionOnline = QStringLiteral("Online");
 
+const QChar CR(QLatin1Char('\r'));
+
 // Design size and place of the main window, before the saved placement applies.
 constexpr QRect DesignGeometry(177, 95, 620, 450);
 
@@ -501,8 +503,13 @@ void TMainForm::FormActivate() {
 }
 
 bool TMainForm::FormCloseQuery() {
-    RunGuarded([this] { CheckSaveNeeded(); }); // never refuses the close
-    return true;
+    bool mayDrop = false;
+    RunGuarded([&] { mayDrop = CheckSaveNeeded(); });
+    if (mayDrop || !Modified)
+        return true;
+    // The user wanted the page saved and it was not: the program stays, with the page.
+    ReopenCurrentCell();
+    return false;
 }
 
 bool TMainForm::FormClose() {
@@ -511,9 +518,19 @@ bool TMainForm::FormClose() {
         SavePreferences();
         SaveWindowPlacement();
     } catch (const Failure& failure) {
-        // A refused settings write keeps the window open.
-        UI().ShowError(this, failure.text());
-        return false;
+        // The first refusal keeps the window open, so the user can make the folder
+        // writable and close again; after that a refusal no longer holds the program:
+        // it closes without its settings.
+        if (!SettingsRefusedAtClose) {
+            SettingsRefusedAtClose = true;
+            UI().ShowError(this, failure.text() + CR +
+                                     QStringLiteral("The settings of this session (zoom, window "
+                                                    "place, recent files) will not be kept.") +
+                                     CR +
+                                     QStringLiteral("Close Tabwright again to close it without "
+                                                    "them."));
+            return false;
+        }
     }
     hide();
     return true;

@@ -148,7 +148,9 @@ public:
     void mnuClearAllCellContentsClick();
 
     // Page file commands.
-    void CheckSaveNeeded();
+    // False when the user wanted the page saved and it was not (Save As cancelled, a
+    // failed write): the caller must then keep the page rather than drop it.
+    bool CheckSaveNeeded();
     // name by value: callers pass CurrentFileName, which this empties first.
     void OpenFolioFile(QString name);
     // True when the page was written.
@@ -156,7 +158,8 @@ public:
     void New1Click();
     void Open1Click();
     void mnuSaveClick();
-    void mnuSaveAsClick();
+    // True when the page was written.
+    bool mnuSaveAsClick();
     void CancelButtonClick();
     void mnuCancelChangesClick();
     void SavebuttonClick();
@@ -191,8 +194,12 @@ private:
     TFileDialogRequest PageFileRequest(const QString& verb) const;
     void RunGuarded(const std::function<void()>& command);
     QString PlacementSection() const;
+    // Back to the label that was open, after a command stopped short.
+    void ReopenCurrentCell();
 
     TProgramContext Context;
+    // A close was held back once because the settings could not be written.
+    bool SettingsRefusedAtClose = false;
     int ScreenPpi = 96;
     QRect Screen;
     std::unique_ptr<TProfileFile> Settings;

@@ -2,9 +2,12 @@
 // a person would, in a fresh program folder: make a page, type into two labels, save,
 // quit, start again; read the help beside a dialog.
 
+#include "ScratchMounts.h"
+#include "TestFiles.h"
 #include "app/HelpViewer.h"
 #include "app/MainForm.h"
 #include "app/Program.h"
+#include "layouts/LayoutLibrary.h"
 #include "layouts/SelectLayout.h"
 #include "page/FDXPagePanel.h"
 #include "richtext/WPRtfStorage.h"
@@ -17,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -28,13 +32,14 @@
 #include <QToolButton>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
 // Runs action on the next modal dialog of type T once it is shown.
 template <typename T>
 void WhenShown(std::function<void(T*)> action) {
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(qApp);
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, [timer, action] {
         if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
@@ -70,6 +75,21 @@ THelpViewer* ShownHelpViewer() {
 QString Shown(THelpViewer* viewer) {
     const QUrl url = viewer->Browser()->source();
     return url.fileName() + (url.hasFragment() ? "#" + url.fragment() : QString());
+}
+
+// A page file, as bytes, whose first label holds text.
+QByteArray PageBytes(const QString& text) {
+    TFDXPagePanel page(nullptr, 96);
+    LoadLLOFile(QStringLiteral(TABWRIGHT_BIN_DIR "/"), page.Layouts, [](const QString&) {});
+    page.SetLayout(Layout.toLatin1(), false);
+    page.CellRtfText(1)->RtfText()->setPlainText(text);
+    QTemporaryDir dir;
+    page.SaveToFile(dir.path() + "/page.FDX");
+    return TestFiles::ReadAll(dir.path() + "/page.FDX");
+}
+
+QString FirstLabel(TMainForm& form) {
+    return form.FolioPanel->CellRtfText(1)->RtfText()->toPlainText();
 }
 
 // A fresh program folder with the shipped layout library and help pages.
@@ -141,6 +161,79 @@ private slots:
         QVERIFY(form.FolioPanel->isHidden()); // cancelled: still no page
         QVERIFY(form.close());
         QVERIFY(ShownHelpViewer() == nullptr); // the help window goes with the program
+    }
+
+    // Exit with unsaved changes, Yes to "Save changes?", and the save does not happen:
+    // the Save As dialog is cancelled, or the page's folder refuses the write. The
+    // program stays open with the page; No at the next Exit closes it.
+    void exitKeepsAPageThatWasNotSaved_data() {
+        QTest::addColumn<bool>("writeFails");
+        QTest::newRow("Save As cancelled") << false;
+        QTest::newRow("save refused") << true;
+    }
+    void exitKeepsAPageThatWasNotSaved() {
+        QFETCH(bool, writeFails);
+        ProgramFolder folder;
+        std::unique_ptr<ScratchMount> locked;
+        QString name;
+        if (writeFails) {
+            locked = std::make_unique<ScratchMount>(
+                ScratchMount::ReadOnly,
+                QList<QPair<QString, QByteArray>>{{"locked.FDX", PageBytes("first label")}});
+            if (!locked->usable())
+                QSKIP("cannot make a read-only folder here");
+            name = locked->file(QStringLiteral("locked.FDX"));
+            // The start reopens it.
+            TestFiles::WriteAll(folder.Path() + "TABWR.ini", "[MRU]\nF0=" + name.toUtf8() + "\n");
+        }
+        TProgram program({folder.Path(), 96, QRect(0, 0, 1280, 1024), nullptr});
+        TMainForm& form = program.MainForm();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_VERIFY(!form.FirstActivation);
+        if (!writeFails) {
+            WhenShown<TSelectLayout>([](TSelectLayout* dialog) { dialog->okbutton->click(); });
+            form.New1->trigger();
+        }
+        QCOMPARE(form.CurrentFileName, name);
+        QVERIFY(form.WPRichText1->isVisible());
+        QTest::keyClicks(form.WPRichText1, "typed ");
+        const QString typed = FirstLabel(form);
+        QVERIFY(typed.startsWith("typed "));
+
+        QStringList seen;
+        WhenShown<QMessageBox>([&](QMessageBox* question) {
+            seen << question->windowTitle() + ": " + question->text();
+            if (writeFails)
+                WhenShown<QMessageBox>([&](QMessageBox* told) {
+                    seen << told->text();
+                    QTest::keyClick(told, Qt::Key_Return);
+                });
+            else
+                WhenShown<QFileDialog>([&](QFileDialog* dialog) {
+                    seen << dialog->windowTitle();
+                    QTest::keyClick(dialog, Qt::Key_Escape);
+                });
+            QTest::mouseClick(question->button(QMessageBox::Yes), Qt::LeftButton);
+        });
+        form.Exit1->trigger();
+        QVERIFY(form.isVisible());
+        QCOMPARE(seen.size(), 2);
+        QCOMPARE(seen[0], QStringLiteral("Save: Save changes?"));
+        if (writeFails)
+            QVERIFY2(seen[1].startsWith("Unable to save " + name), qPrintable(seen[1]));
+        else
+            QCOMPARE(seen[1], QStringLiteral("Save Label Page File"));
+        QVERIFY(form.Modified);
+        QVERIFY(form.Savebutton->isVisible());
+        QCOMPARE(FirstLabel(form), typed);
+        QVERIFY(form.WPRichText1->isVisible()); // back in the label
+
+        WhenShown<QMessageBox>([](QMessageBox* question) {
+            QTest::mouseClick(question->button(QMessageBox::No), Qt::LeftButton);
+        });
+        form.Exit1->trigger();
+        QVERIFY(!form.isVisible());
     }
 
     void makeSaveQuitAndReopen() {

@@ -32,6 +32,13 @@ public slots:
     void open(const QUrl& url) { Opened << url; }
 };
 
+// What the user is told when closing cannot write the settings file.
+QString RefusedAtClose(const QString& ini) {
+    return "Unable to write to " + ini +
+           "\rThe settings of this session (zoom, window place, recent files) will not be "
+           "kept.\rClose Tabwright again to close it without them.";
+}
+
 class TestMainForm : public QObject {
     Q_OBJECT
 
@@ -162,9 +169,12 @@ private slots:
         QVERIFY(QFile::setPermissions(f.IniPath(), QFile::ReadOwner | QFile::ReadGroup));
         QVERIFY(!form.close());
         QVERIFY(form.isVisible());
-        QCOMPARE(f.UI.Messages("Error"), QStringList{"Unable to write to " + f.IniPath()});
+        QCOMPARE(f.UI.Messages("Error"), QStringList{RefusedAtClose(f.IniPath())});
+        // Mended meanwhile: the next close writes the settings.
+        form.FolioPanel->SetMagnification(80);
         QFile::setPermissions(f.IniPath(), QFile::ReadOwner | QFile::WriteOwner);
         QVERIFY(form.close());
+        QCOMPARE(TProfileFile(f.IniPath()).ReadInteger("Zooming", "Main", 0), 80);
     }
 
     void readOnlyProgramFolderAtClose() {
@@ -182,10 +192,15 @@ private slots:
         const QString ini = folder.file("TABWR.ini");
         QCOMPARE(ui.Messages("Error"), QStringList{"Unable to write to " + ini});
         form.show();
+        // The first close stays open and says what closing means now ...
         QVERIFY(!form.close());
         QVERIFY(form.isVisible());
-        QCOMPARE(ui.Messages("Error").last(), "Unable to write to " + ini);
-        form.hide();
+        QCOMPARE(ui.Messages("Error").last(), RefusedAtClose(ini));
+        // ... and the next one closes without the settings, without another word.
+        QVERIFY(form.close());
+        QVERIFY(!form.isVisible());
+        QCOMPARE(ui.Messages("Error").size(), 2);
+        QVERIFY(!QFile::exists(ini));
     }
 
     void missingLibraryIsToldOnce() {

@@ -1,4 +1,6 @@
 #include "MainFormFixture.h"
+#include "ScratchMounts.h"
+#include "TestFiles.h"
 #include "app/QtUserInterface.h"
 #include "base/ProfileFile.h"
 #include "richtext/WPRtfStorage.h"
@@ -188,14 +190,92 @@ private slots:
         QCOMPARE(reread.CellRtfText(5)->RtfText()->toPlainText(), QStringLiteral("Label five"));
     }
 
+    // Closing with unsaved changes of a page never saved: Yes, then the Save As dialog
+    // cancelled. The program stays open with the page; No at the next close lets it go.
     void closingAnUnsavedUntitledPage() {
         CommandFixture f;
         TMainForm& form = f.NewPage();
         f.Type(form, "never saved");
         f.UI.ConfirmAnswers.push_back(true);
         f.UI.SaveAnswers.push_back(std::nullopt); // Save As cancelled
-        QVERIFY(form.close());
+        QVERIFY(!form.close());
         QCOMPARE(f.UI.Kinds().mid(1), (QStringList{"Confirm", "Save"}));
+        QVERIFY(form.isVisible());
+        QVERIFY(form.Modified);
+        QVERIFY(!form.Savebutton->isHidden());
+        QCOMPARE(Text(form, 1), QStringLiteral("never saved"));
+        QVERIFY(!form.WPRichText1->isHidden()); // back in the label
+        f.UI.ConfirmAnswers.push_back(false);
+        QVERIFY(form.close());
+        QVERIFY(!f.UI.OutOfAnswers);
+    }
+
+    // A Yes to "Save changes?" whose save did not happen stops the command that asked:
+    // the page stays as it was, still modified, with its label open again.
+    void commandsKeepAPageWhoseSaveDidNotHappen_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("writeFails");
+        for (const char* command : {"New", "Open", "Change Layout", "recent file"}) {
+            QTest::addRow("%s, Save As cancelled", command) << QString(command) << false;
+            QTest::addRow("%s, write refused", command) << QString(command) << true;
+        }
+    }
+    void commandsKeepAPageWhoseSaveDidNotHappen() {
+        QFETCH(QString, command);
+        QFETCH(bool, writeFails);
+        CommandFixture f;
+        TMainForm& form = f.Show();
+        const QString other = f.MakeFile(QStringLiteral("other.FDX"), QStringLiteral("other"));
+        QString name; // the page's file: none, or one in a folder that refuses writes
+        std::unique_ptr<ScratchMount> locked;
+        if (writeFails) {
+            locked = std::make_unique<ScratchMount>(
+                ScratchMount::ReadOnly,
+                QList<QPair<QString, QByteArray>>{{"locked.FDX", TestFiles::ReadAll(other)}});
+            if (!locked->usable())
+                QSKIP("cannot make a read-only folder here");
+            name = locked->file(QStringLiteral("locked.FDX"));
+            f.UI.OpenAnswers.push_back(name);
+            form.Open1->trigger();
+            QCOMPARE(form.CurrentFileName, name);
+        } else {
+            f.NewPage();
+        }
+        form.FolioPanel->ClickCell(3);
+        f.Type(form, "keep me");
+        const int labels = form.FolioPanel->LabelsPerPage();
+        f.UI.Log.clear();
+        f.UI.ConfirmAnswers.push_back(true);
+        if (!writeFails)
+            f.UI.SaveAnswers.push_back(std::nullopt);
+
+        if (command == QLatin1String("New")) {
+            f.UI.LayoutAnswers.push_back(Ten);
+            form.New1->trigger();
+        } else if (command == QLatin1String("Open")) {
+            form.Open1->trigger();
+        } else if (command == QLatin1String("Change Layout")) {
+            f.UI.LayoutAnswers.push_back(Ten);
+            form.mnuChangeLayout->trigger();
+        } else {
+            QAction* entry = nullptr;
+            for (QAction* action : form.FileMenu->actions())
+                if (action->text().endsWith(QLatin1Char(' ') + other))
+                    entry = action;
+            QVERIFY(entry);
+            entry->trigger();
+        }
+        QCOMPARE(f.UI.Messages("Confirm"), QStringList{"Save changes?"});
+        QCOMPARE(f.UI.Kinds().last(), writeFails ? QStringLiteral("Inform") : "Save");
+        QVERIFY(!f.UI.OutOfAnswers); // nothing asked after the save: no Open dialog
+        QCOMPARE(form.FolioPanel->LabelsPerPage(), labels);
+        QCOMPARE(Text(form, 3), QStringLiteral("keep me"));
+        QCOMPARE(form.CurrentFileName, name);
+        QVERIFY(form.Modified);
+        QVERIFY(!form.Savebutton->isHidden());
+        QCOMPARE(form.CurrentCell, 3);
+        QVERIFY(!form.WPRichText1->isHidden());
+        QVERIFY(f.Recent().contains(other));
     }
 
     void changeLayoutOnASavedPage() {
