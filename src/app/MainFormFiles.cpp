@@ -60,7 +60,8 @@ void TMainForm::OpenFolioFile(QString name) {
             CurrentFileName.clear();
             WindowOperations::EndBusy();
             Inform(QStringLiteral("Unable to open ") + name + QStringLiteral(". Possibly ") + CR +
-                   QStringLiteral("corrupted, possibly not a Dori Vovara Zuzov file"));
+                   QStringLiteral("corrupted, possibly not a ") + App::GlobalApplicationName +
+                   QStringLiteral(" page file"));
         }
     }
     ProcessPendingRepaints();
@@ -70,7 +71,10 @@ void TMainForm::OpenFolioFile(QString name) {
     FolioPanel->SetSelectedCell(1);
     RepaintPage();
     ProcessPendingRepaints();
-    FolioPanel->ClickCell(1);
+    // A failed read may have left part of the file in the cells: with the page hidden
+    // the editor stays closed, or it would stand editable over the empty window.
+    if (!FolioPanel->isHidden())
+        FolioPanel->ClickCell(1);
     SetModified(false);
     UpdateControls();
     WindowOperations::EndBusy();

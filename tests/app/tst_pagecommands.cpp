@@ -4,6 +4,7 @@
 #include "app/QtUserInterface.h"
 #include "base/ProfileFile.h"
 #include "richtext/WPRtfStorage.h"
+#include "richtext/WPToolBar.h"
 #include "widgets/MRUFileList.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTextDocument>
 
 namespace {
@@ -351,23 +353,56 @@ private slots:
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     }
 
-    void damagedAndMissingFiles() {
+    // A file that is not a page file, or a page file cut short, whose first labels
+    // were read before the reading failed.
+    void damagedFile_data() {
+        QTest::addColumn<bool>("cutShort");
+        QTest::newRow("not a page file") << false;
+        QTest::newRow("page file cut short") << true;
+    }
+    void damagedFile() {
+        QFETCH(bool, cutShort);
         CommandFixture f;
         TMainForm& form = f.Show();
         const QString damaged = f.Folder() + "damaged.FDX";
-        QFile file(damaged);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("\x01\x02\x01\x02\x21\x00\x01garbage");
-        file.close();
+        if (cutShort) {
+            const QString whole = f.MakeFile("whole.FDX", "first label");
+            form.FolioPanel->ClickCell(2);
+            f.Type(form, "second label");
+            form.mnuSave->trigger();
+            const QByteArray bytes = TestFiles::ReadAll(whole);
+            TestFiles::WriteAll(damaged, bytes.left(bytes.size() - 40));
+        } else {
+            TestFiles::WriteAll(damaged, QByteArray("\x01\x02\x01\x02\x21\x00\x01garbage", 14));
+        }
         f.UI.OpenAnswers.push_back(damaged);
         form.Open1->trigger();
-        QCOMPARE(f.UI.Messages("Inform").last(),
-                 "Unable to open " + damaged +
-                     ". Possibly \rcorrupted, possibly not a Dori Vovara Zuzov file");
-        QVERIFY(form.FolioPanel->isHidden());
+        const QString told = f.UI.Messages("Inform").last();
+        QCOMPARE(told, "Unable to open " + damaged +
+                           ". Possibly \rcorrupted, possibly not a Tabwright page file");
+        // The help quotes it whole, with "file" for the name.
+        QTextBrowser help;
+        help.setSource(QUrl::fromLocalFile(TABWRIGHT_BIN_DIR "/help/page-files.html"));
+        QString quoted = told;
+        quoted.replace(damaged, QStringLiteral("file")).remove(QLatin1Char('\r'));
+        QVERIFY2(help.toPlainText().simplified().contains(quoted), qPrintable(quoted));
+        if (cutShort) // what was read stays in the cells, out of sight
+            QCOMPARE(Text(form, 1), QStringLiteral("first label"));
         QVERIFY(form.CurrentFileName.isEmpty());
+        QVERIFY(form.FolioPanel->isHidden());
+        QVERIFY(form.WPRichText1->isHidden());
+        QVERIFY(!form.WPToolBar1->isEnabled());
+        QVERIFY(!form.Modified);
+        // Open cancelled afterwards does not bring the editor back either.
+        f.UI.OpenAnswers.push_back(std::nullopt);
+        form.Open1->trigger();
+        QVERIFY(form.WPRichText1->isHidden());
+    }
 
-        // Cancelling all changes of a page whose file was deleted meanwhile.
+    // Cancelling all changes of a page whose file was deleted meanwhile.
+    void cancelChangesOfADeletedFile() {
+        CommandFixture f;
+        TMainForm& form = f.Show();
         const QString path = f.MakeFile("gone.FDX", "x");
         f.Type(form, "y");
         QFile::remove(path);
@@ -375,6 +410,7 @@ private slots:
         form.CancelButton->click();
         QCOMPARE(f.UI.Messages("Inform").last(), "File " + path + " no longer exists");
         QVERIFY(form.FolioPanel->isHidden());
+        QVERIFY(form.WPRichText1->isHidden());
         QVERIFY(!form.Modified);
     }
 
