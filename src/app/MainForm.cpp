@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -169,6 +170,16 @@ void TMainForm::CreateEditorArea() {
     connect(WPRichText1, &TWPRichText::OnKeyPress, this, &TMainForm::WPRichText1KeyPress);
     ScrollContents->resize(10, 10);
     ScrollBox2->setWidget(ScrollContents);
+
+    // Without it a first start shows nothing but grey.
+    PageHint =
+        new QLabel(QStringLiteral("Choose File > New to start a page, or File > Open to open one."),
+                   ScrollBox2->viewport());
+    PageHint->setObjectName(QStringLiteral("PageHint"));
+    PageHint->setAlignment(Qt::AlignCenter);
+    PageHint->setWordWrap(true);
+    PageHint->setForegroundRole(QPalette::PlaceholderText);
+    ScrollBox2->viewport()->installEventFilter(this); // keeps the hint in the middle
 
     WPToolBar1 = new TWPToolBar(WPRichText1, central);
     WPToolBar1->setObjectName(QStringLiteral("WPToolBar1"));
@@ -354,6 +365,7 @@ void TMainForm::UpdateControls() {
     mnuCancelChanges->setEnabled(pageShown && named);
     Savebutton->setVisible(Modified);
     CancelButton->setVisible(Modified && named);
+    PageHint->setVisible(!pageShown);
 }
 
 void TMainForm::UpdateCaption() {
@@ -555,6 +567,10 @@ void TMainForm::showEvent(QShowEvent* event) {
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == FolioPanel && event->type() == QEvent::Resize) {
         ScrollContents->resize(FolioPanel->width() + 10, FolioPanel->height() + 10);
+        return false;
+    }
+    if (watched == ScrollBox2->viewport() && event->type() == QEvent::Resize) {
+        PageHint->setGeometry(ScrollBox2->viewport()->rect().adjusted(20, 20, -20, -20));
         return false;
     }
     if (event->type() == QEvent::ToolTip && !HintsOn)

@@ -15,6 +15,7 @@ class QScrollArea;
 class QToolButton;
 class QPushButton;
 class QKeyEvent;
+class QLabel;
 class TFDXPagePanel;
 class THelpViewer;
 class TMRUFileList;
@@ -57,6 +58,8 @@ public:
     TWPToolBar* WPToolBar1 = nullptr;
     QScrollArea* ScrollBox2 = nullptr;
     QWidget* ScrollContents = nullptr;
+    // Stands in the empty page area until a page is shown.
+    QLabel* PageHint = nullptr;
     QMenu* FileMenu = nullptr;
     QMenu* HelpMenu = nullptr;
     QMenu* mnuOnline = nullptr;

@@ -13,11 +13,13 @@
 #include "richtext/WPRtfStorage.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
@@ -234,6 +236,82 @@ private slots:
         });
         form.Exit1->trigger();
         QVERIFY(!form.isVisible());
+    }
+
+    // The dialogs the program centres stand with their centre on the main window's,
+    // placed once they have their size.
+    void dialogsStandCentredOverTheMainWindow_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("Select Layout") << "New";
+        QTest::newRow("Default Editor Font") << "Default Editor Font";
+        QTest::newRow("About") << "About";
+    }
+    void dialogsStandCentredOverTheMainWindow() {
+        QFETCH(QString, command);
+        ProgramFolder folder;
+        TestFiles::WriteAll(folder.Path() + "TABWR.ini",
+                            "[TMainForm_Placement]\nLeft=100\nTop=50\nRight=900\nBottom=650\n"
+                            "Maximized=0\n");
+        TProgram program({folder.Path(), 96, QRect(0, 0, 1280, 1024), nullptr});
+        TMainForm& form = program.MainForm();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_VERIFY(!form.FirstActivation);
+        QCOMPARE(form.geometry(), QRect(100, 50, 800, 600));
+
+        QRect placed;
+        WhenShown<QDialog>([&](QDialog* dialog) {
+            placed = dialog->frameGeometry();
+            dialog->reject();
+        });
+        if (command == QLatin1String("New"))
+            form.New1->trigger();
+        else if (command == QLatin1String("Default Editor Font"))
+            form.DefaultEditorFont1->trigger();
+        else
+            form.About1->trigger();
+        QVERIFY(placed.width() > 150 && placed.height() > 80); // its own size, not a default
+        const QPoint off = placed.center() - form.frameGeometry().center();
+        QVERIFY2(qAbs(off.x()) <= 1 && qAbs(off.y()) <= 1,
+                 qPrintable(QStringLiteral("%1 pixels across, %2 down").arg(off.x()).arg(off.y())));
+    }
+
+    // The file dialogs show page files by their description and "*.fdx", and list them
+    // whatever the letter case of their extension.
+    void fileDialogListsPageFilesInAnyCase() {
+        ProgramFolder folder;
+        for (const char* name : {"a.FDX", "b.fdx", "c.Fdx", "d.txt", "e.fdx2"})
+            TestFiles::WriteAll(folder.Path() + name, "x");
+        TProgram program({folder.Path(), 96, QRect(0, 0, 1280, 1024), nullptr});
+        TMainForm& form = program.MainForm();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_VERIFY(!form.FirstActivation);
+
+        bool done = false;
+        WhenShown<QFileDialog>([&](QFileDialog* dialog) {
+            auto close = qScopeGuard([dialog] { dialog->reject(); });
+            auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            QVERIFY(types);
+            QCOMPARE(types->currentText(), QStringLiteral("Label Page File (*.fdx)"));
+            auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+            QVERIFY(list);
+            const auto listed = [list] {
+                QStringList names;
+                const QModelIndex root = list->rootIndex();
+                for (int row = 0; row < list->model()->rowCount(root); ++row)
+                    names << list->model()->index(row, 0, root).data().toString();
+                return names;
+            };
+            // The folder is read in the background: wait until the page files are in.
+            QTRY_VERIFY(listed().contains("a.FDX") && listed().contains("b.fdx") &&
+                        listed().contains("c.Fdx"));
+            QVERIFY(!listed().contains("d.txt"));
+            QVERIFY(!listed().contains("e.fdx2"));
+            done = true;
+        });
+        form.Open1->trigger();
+        QVERIFY(done);
     }
 
     void makeSaveQuitAndReopen() {
