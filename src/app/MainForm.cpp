@@ -517,11 +517,8 @@ void TMainForm::FormActivate() {
 bool TMainForm::FormCloseQuery() {
     bool mayDrop = false;
     RunGuarded([&] { mayDrop = CheckSaveNeeded(); });
-    if (mayDrop || !Modified)
-        return true;
-    // The user wanted the page saved and it was not: the program stays, with the page.
-    ReopenCurrentCell();
-    return false;
+    // When the user wanted the page saved and it was not, the program stays with it.
+    return mayDrop || !Modified;
 }
 
 bool TMainForm::FormClose() {
@@ -550,6 +547,7 @@ bool TMainForm::FormClose() {
 
 void TMainForm::closeEvent(QCloseEvent* event) {
     if (!FormCloseQuery() || !FormClose()) {
+        ReopenCurrentCell(); // the save question closed it
         event->ignore();
         return;
     }
