@@ -30,8 +30,9 @@ bool TMainForm::CheckSaveNeeded() {
         return true;
     if (!Confirm(QStringLiteral("Save changes?"), QStringLiteral("Save")))
         return true; // No: the changes may go
-    // Yes, but the save did not happen: dropping the page now would lose what the user
-    // just asked to keep. It stays, still modified.
+    // Yes: when the save does not happen after all (Save As cancelled, a failed write)
+    // the caller keeps the page, still modified, rather than drop what the user just
+    // asked to keep.
     return CurrentFileName.isEmpty() ? mnuSaveAsClick() : SaveFolioFile(CurrentFileName);
 }
 

@@ -22,6 +22,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -154,8 +155,10 @@ private slots:
             QVERIFY(bar->value() > 0);
             QCOMPARE(QApplication::activeModalWidget(), dialog); // still waiting
             // The main window, which the dialog is about, stays blocked meanwhile.
-            ClickThroughWindow(form.ZoomPlusButton);
-            QCOMPARE(form.FolioPanel->Magnification(), 100);
+            ClickThroughWindow(
+                form.menuBar(),
+                form.menuBar()->actionGeometry(form.FileMenu->menuAction()).center());
+            QVERIFY(!form.FileMenu->isVisible());
             done = true;
         });
         form.New1->trigger();
