@@ -11,4 +11,10 @@ public:
 
     // "64-bit version" on a 64-bit build.
     static QString WordSizeText();
+
+    // Room a title bar takes for its buttons on each side of the caption, in lines of
+    // the caption's font.
+    static constexpr int ButtonRoom = 3;
+    // The width the caption needs in a title bar.
+    int CaptionWidth() const;
 };

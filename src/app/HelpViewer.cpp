@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,7 +18,6 @@
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include <algorithm>
 #include <functional>
@@ -428,24 +426,8 @@ void THelpViewer::Present() {
         showNormal();
     else
         show();
-    // A dialog's Help button opens the viewer while that dialog runs modally. As a
-    // transient of the dialog the viewer takes input; otherwise the dialog would block
-    // it until closed, and the help would be unreadable when it is needed.
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == this)
-        modal = nullptr;
-    SetOwnerWindow(modal != nullptr ? modal : parentWidget());
-    if (auto* dialog = qobject_cast<QDialog*>(modal))
-        connect(
-            dialog, &QDialog::finished, this, [this] { SetOwnerWindow(parentWidget()); },
-            Qt::SingleShotConnection);
     raise();
     activateWindow();
-}
-
-void THelpViewer::SetOwnerWindow(QWidget* owner) {
-    if (QWindow* window = windowHandle())
-        window->setTransientParent(owner != nullptr ? owner->window()->windowHandle() : nullptr);
 }
 
 void THelpViewer::SetStatus(const QString& text) {

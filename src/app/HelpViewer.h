@@ -43,7 +43,8 @@ public:
 // The help window: the pages of the help folder in a browser, Back, Forward and
 // Contents buttons, and a keyword search whose list narrows as the user types.
 // It is a window of its own beside the main window, not a dialog: the user keeps
-// it open while working.
+// it open while working. Made without a parent, it is no part of the main window's
+// family, so the dialogs that are modal to the main window leave it usable.
 class THelpViewer : public QMainWindow {
     Q_OBJECT
 
@@ -82,7 +83,6 @@ private:
     void PageShown();
     void OpenExternal(const QUrl& url);
     void Present();
-    void SetOwnerWindow(QWidget* owner);
     void SetStatus(const QString& text);
 
     QString Folder;

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -33,6 +34,8 @@ const QString SectionPrinter = QStringLiteral("Printer");
 const QString SectionDefaultFont = QStringLiteral("Default Font");
 const QString SectionHints = QStringLiteral("Hints");
 const QString SectionOnline = QStringLiteral("Online");
+
+const QChar CR(QLatin1Char('\r'));
 
 // Design size and place of the main window, before the saved placement applies.
 constexpr QRect DesignGeometry(177, 95, 620, 450);
@@ -167,6 +170,16 @@ void TMainForm::CreateEditorArea() {
     connect(WPRichText1, &TWPRichText::OnKeyPress, this, &TMainForm::WPRichText1KeyPress);
     ScrollContents->resize(10, 10);
     ScrollBox2->setWidget(ScrollContents);
+
+    // Without it a first start shows nothing but grey.
+    PageHint =
+        new QLabel(QStringLiteral("Choose File > New to start a page, or File > Open to open one."),
+                   ScrollBox2->viewport());
+    PageHint->setObjectName(QStringLiteral("PageHint"));
+    PageHint->setAlignment(Qt::AlignCenter);
+    PageHint->setWordWrap(true);
+    PageHint->setForegroundRole(QPalette::PlaceholderText);
+    ScrollBox2->viewport()->installEventFilter(this); // keeps the hint in the middle
 
     WPToolBar1 = new TWPToolBar(WPRichText1, central);
     WPToolBar1->setObjectName(QStringLiteral("WPToolBar1"));
@@ -352,6 +365,7 @@ void TMainForm::UpdateControls() {
     mnuCancelChanges->setEnabled(pageShown && named);
     Savebutton->setVisible(Modified);
     CancelButton->setVisible(Modified && named);
+    PageHint->setVisible(!pageShown);
 }
 
 void TMainForm::UpdateCaption() {
@@ -501,8 +515,10 @@ void TMainForm::FormActivate() {
 }
 
 bool TMainForm::FormCloseQuery() {
-    RunGuarded([this] { CheckSaveNeeded(); }); // never refuses the close
-    return true;
+    bool mayDrop = false;
+    RunGuarded([&] { mayDrop = CheckSaveNeeded(); });
+    // When the user wanted the page saved and it was not, the program stays with it.
+    return mayDrop || !Modified;
 }
 
 bool TMainForm::FormClose() {
@@ -511,9 +527,19 @@ bool TMainForm::FormClose() {
         SavePreferences();
         SaveWindowPlacement();
     } catch (const Failure& failure) {
-        // A refused settings write keeps the window open.
-        UI().ShowError(this, failure.text());
-        return false;
+        // The first refusal keeps the window open, so the user can make the folder
+        // writable and close again; after that a refusal no longer holds the program:
+        // it closes without its settings.
+        if (!SettingsRefusedAtClose) {
+            SettingsRefusedAtClose = true;
+            UI().ShowError(this, failure.text() + CR +
+                                     QStringLiteral("The settings of this session (zoom, window "
+                                                    "place, recent files) will not be kept.") +
+                                     CR +
+                                     QStringLiteral("Close Tabwright again to close it without "
+                                                    "them."));
+            return false;
+        }
     }
     hide();
     return true;
@@ -521,6 +547,7 @@ bool TMainForm::FormClose() {
 
 void TMainForm::closeEvent(QCloseEvent* event) {
     if (!FormCloseQuery() || !FormClose()) {
+        ReopenCurrentCell(); // the save question closed it
         event->ignore();
         return;
     }
@@ -540,6 +567,10 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         ScrollContents->resize(FolioPanel->width() + 10, FolioPanel->height() + 10);
         return false;
     }
+    if (watched == ScrollBox2->viewport() && event->type() == QEvent::Resize) {
+        PageHint->setGeometry(ScrollBox2->viewport()->rect().adjusted(20, 20, -20, -20));
+        return false;
+    }
     if (event->type() == QEvent::ToolTip && !HintsOn)
         return true; // tool tips off for the whole application
     // The key hook sees each key once, at the widget it goes to, and only while this
@@ -553,10 +584,11 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 
 THelpViewer* TMainForm::HelpViewer() {
     if (!Help) {
-        Help = new THelpViewer(ProgramFolder() + QStringLiteral("help"), this);
-        Help->setWindowFlag(Qt::Window);
+        Help = std::make_unique<THelpViewer>(ProgramFolder() + QStringLiteral("help"));
+        // It goes when the main window goes; alone it does not keep the program running.
+        Help->setAttribute(Qt::WA_QuitOnClose, false);
     }
-    return Help;
+    return Help.get();
 }
 
 void TMainForm::ShowContextHelp(int contextNumber) {

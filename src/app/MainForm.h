@@ -15,6 +15,7 @@ class QScrollArea;
 class QToolButton;
 class QPushButton;
 class QKeyEvent;
+class QLabel;
 class TFDXPagePanel;
 class THelpViewer;
 class TMRUFileList;
@@ -57,6 +58,8 @@ public:
     TWPToolBar* WPToolBar1 = nullptr;
     QScrollArea* ScrollBox2 = nullptr;
     QWidget* ScrollContents = nullptr;
+    // Stands in the empty page area until a page is shown.
+    QLabel* PageHint = nullptr;
     QMenu* FileMenu = nullptr;
     QMenu* HelpMenu = nullptr;
     QMenu* mnuOnline = nullptr;
@@ -148,7 +151,9 @@ public:
     void mnuClearAllCellContentsClick();
 
     // Page file commands.
-    void CheckSaveNeeded();
+    // False when the user wanted the page saved and it was not (Save As cancelled, a
+    // failed write): the caller must then keep the page rather than drop it.
+    bool CheckSaveNeeded();
     // name by value: callers pass CurrentFileName, which this empties first.
     void OpenFolioFile(QString name);
     // True when the page was written.
@@ -156,7 +161,8 @@ public:
     void New1Click();
     void Open1Click();
     void mnuSaveClick();
-    void mnuSaveAsClick();
+    // True when the page was written.
+    bool mnuSaveAsClick();
     void CancelButtonClick();
     void mnuCancelChangesClick();
     void SavebuttonClick();
@@ -191,10 +197,15 @@ private:
     TFileDialogRequest PageFileRequest(const QString& verb) const;
     void RunGuarded(const std::function<void()>& command);
     QString PlacementSection() const;
+    // Back to the label that was open, after a command stopped short.
+    void ReopenCurrentCell();
 
     TProgramContext Context;
+    // A close was held back once because the settings could not be written.
+    bool SettingsRefusedAtClose = false;
     int ScreenPpi = 96;
     QRect Screen;
     std::unique_ptr<TProfileFile> Settings;
-    THelpViewer* Help = nullptr;
+    // No parent: see THelpViewer. Owned here, so it ends with the main window.
+    std::unique_ptr<THelpViewer> Help;
 };

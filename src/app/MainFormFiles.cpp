@@ -24,18 +24,23 @@ TFileDialogRequest TMainForm::PageFileRequest(const QString& verb) const {
     return request;
 }
 
-void TMainForm::CheckSaveNeeded() {
+bool TMainForm::CheckSaveNeeded() {
     EndCellEdit();
     if (!Modified)
-        return;
+        return true;
     if (!Confirm(QStringLiteral("Save changes?"), QStringLiteral("Save")))
-        return;
-    if (!CurrentFileName.isEmpty())
-        SaveFolioFile(CurrentFileName);
-    else
-        mnuSaveAsClick();
-    // The question is answered; the command that asked goes on in any case.
-    SetModified(false);
+        return true; // No: the changes may go
+    // Yes: when the save does not happen after all (Save As cancelled, a failed write)
+    // the caller keeps the page, still modified, rather than drop what the user just
+    // asked to keep.
+    return CurrentFileName.isEmpty() ? mnuSaveAsClick() : SaveFolioFile(CurrentFileName);
+}
+
+void TMainForm::ReopenCurrentCell() {
+    // Without a page shown there is no label to go back to.
+    if (CurrentCell >= 1 && !FolioPanel->isHidden())
+        FolioPanel->ClickCell(CurrentCell);
+    UpdateControls();
 }
 
 void TMainForm::OpenFolioFile(QString name) {
@@ -56,7 +61,8 @@ void TMainForm::OpenFolioFile(QString name) {
             CurrentFileName.clear();
             WindowOperations::EndBusy();
             Inform(QStringLiteral("Unable to open ") + name + QStringLiteral(". Possibly ") + CR +
-                   QStringLiteral("corrupted, possibly not a Dori Vovara Zuzov file"));
+                   QStringLiteral("corrupted, possibly not a ") + App::GlobalApplicationName +
+                   QStringLiteral(" page file"));
         }
     }
     ProcessPendingRepaints();
@@ -66,7 +72,10 @@ void TMainForm::OpenFolioFile(QString name) {
     FolioPanel->SetSelectedCell(1);
     RepaintPage();
     ProcessPendingRepaints();
-    FolioPanel->ClickCell(1);
+    // A failed read may have left part of the file in the cells: with the page hidden
+    // the editor stays closed, or it would stand editable over the empty window.
+    if (!FolioPanel->isHidden())
+        FolioPanel->ClickCell(1);
     SetModified(false);
     UpdateControls();
     WindowOperations::EndBusy();
@@ -103,7 +112,10 @@ void TMainForm::New1Click() {
     const std::optional<QByteArray> name = UI().ChooseLayout(this, *FolioPanel);
     if (!name)
         return;
-    CheckSaveNeeded(); // the question comes after the layout was chosen
+    if (!CheckSaveNeeded()) { // the question comes after the layout was chosen
+        ReopenCurrentCell();
+        return;
+    }
     WindowOperations::BeginBusy();
     EndCellEdit();
     WindowOperations::EndBusy();
@@ -123,7 +135,10 @@ void TMainForm::New1Click() {
 
 void TMainForm::Open1Click() {
     EndCellEdit();
-    CheckSaveNeeded();
+    if (!CheckSaveNeeded()) {
+        ReopenCurrentCell();
+        return;
+    }
     const std::optional<QString> name =
         UI().GetOpenFileName(this, PageFileRequest(QStringLiteral("Open")));
     if (name) {
@@ -134,8 +149,8 @@ void TMainForm::Open1Click() {
                    QStringLiteral(" (*.") + App::GlobalFileExtension + QLatin1Char(')'));
         else
             OpenFolioFile(*name);
-    } else if (CurrentCell >= 1) {
-        FolioPanel->ClickCell(CurrentCell); // reopen the cell closed above
+    } else {
+        ReopenCurrentCell(); // the one closed above
     }
     UpdateControls();
 }
@@ -171,7 +186,7 @@ QString TMainForm::DefaultPageFileName() const {
     }
 }
 
-void TMainForm::mnuSaveAsClick() {
+bool TMainForm::mnuSaveAsClick() {
     for (;;) {
         TFileDialogRequest request = PageFileRequest(QStringLiteral("Save"));
         request.ProposedName = CurrentFileName.isEmpty() ? DefaultPageFileName()
@@ -179,7 +194,7 @@ void TMainForm::mnuSaveAsClick() {
         const std::optional<QString> name = UI().GetSaveFileName(this, request);
         if (!name) {
             UpdateControls();
-            return;
+            return false;
         }
         const qsizetype dot = name->lastIndexOf(QLatin1Char('.'));
         const QString extension = dot < 0 ? QString() : name->mid(dot + 1, 3).toUpper();
@@ -187,12 +202,13 @@ void TMainForm::mnuSaveAsClick() {
             Inform(QStringLiteral("File extension must be: ") + App::GlobalFileExtension);
             continue;
         }
-        if (SaveFolioFile(*name)) {
+        const bool written = SaveFolioFile(*name);
+        if (written) {
             MRUList->AddFile(*name);
             MRUList->SaveToSettings();
         }
         UpdateControls();
-        return;
+        return written;
     }
 }
 
@@ -227,7 +243,10 @@ void TMainForm::mnuChangeLayoutClick() {
     const std::optional<QByteArray> name = UI().ChooseLayout(this, *FolioPanel);
     if (!name)
         return;
-    CheckSaveNeeded();
+    if (!CheckSaveNeeded()) {
+        ReopenCurrentCell();
+        return;
+    }
     WindowOperations::BeginBusy();
     EndCellEdit();
     WindowOperations::EndBusy();
@@ -246,7 +265,13 @@ void TMainForm::mnuLayoutInfoClick() {
 }
 
 void TMainForm::MRUItemClick(QAction*, const QString& AFilename) {
-    CheckSaveNeeded();
+    if (!CheckSaveNeeded()) {
+        // The click took the entry off the list; the file was not opened, so it goes
+        // back (at the top, where a reopened file goes too).
+        MRUList->AddFile(AFilename);
+        ReopenCurrentCell();
+        return;
+    }
     if (QFileInfo::exists(AFilename))
         OpenFolioFile(AFilename);
     else

@@ -7,6 +7,7 @@
 #include "page/FDXPagePanel.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -17,12 +18,49 @@ QString MessageLines(const QString& text) {
     return lines;
 }
 
+namespace {
+
+// Centres a dialog each time it is shown: the show event comes after the dialog took
+// its final size and before it reaches the screen. Centred earlier, a dialog that
+// sizes itself at its first show would stand with its corner at the centre.
+class TCentreWhenShown : public QObject {
+public:
+    TCentreWhenShown(QWidget* dialog, std::function<void(QWidget*)> centre)
+        : QObject(dialog), Centre(std::move(centre)) {
+        dialog->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && !event->spontaneous())
+            Centre(static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    std::function<void(QWidget*)> Centre;
+};
+
+} // namespace
+
 TQtUserInterface::TQtUserInterface(std::function<void(QWidget*)> centre)
     : Centre(std::move(centre)) {}
+
+void TQtUserInterface::Prepare(QWidget* dialog, bool centred) const {
+    // Without a parent window there is nothing to be modal to but the application.
+    dialog->setWindowModality(dialog->parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
+    if (centred && Centre)
+        new TCentreWhenShown(dialog, Centre);
+}
+
+void TQtUserInterface::ShowHelp(int contextNumber) const {
+    if (Help)
+        Help(contextNumber);
+}
 
 void TQtUserInterface::Inform(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), MessageLines(text),
                     QMessageBox::Ok, parent);
+    Prepare(&box, false);
     box.exec();
 }
 
@@ -30,22 +68,19 @@ bool TQtUserInterface::Confirm(QWidget* parent, const QString& text, const QStri
     QMessageBox box(QMessageBox::Question, caption, MessageLines(text),
                     QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::Yes);
+    Prepare(&box, false);
     return box.exec() == QMessageBox::Yes;
 }
 
 void TQtUserInterface::ShowError(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::Critical, App::GlobalApplicationName, MessageLines(text),
                     QMessageBox::Ok, parent);
+    Prepare(&box, false);
     box.exec();
 }
 
-// "Label Page File (*.[Ff][Dd][Xx])": the file names match in any letter case.
 QString FileDialogFilter(const TFileDialogRequest& request) {
-    QString pattern;
-    for (QChar ch : request.FilterExtension)
-        pattern +=
-            ch.isLetter() ? QStringLiteral("[%1%2]").arg(ch.toUpper(), ch.toLower()) : QString(ch);
-    return QStringLiteral("%1 (*.%2)").arg(request.FilterName, pattern);
+    return QStringLiteral("%1 (*.%2)").arg(request.FilterName, request.FilterExtension.toLower());
 }
 
 namespace {
@@ -55,7 +90,11 @@ QFileDialog* MakeDialog(QWidget* parent, const TFileDialogRequest& request) {
         new QFileDialog(parent, request.Title, request.Folder, FileDialogFilter(request));
     dialog->setWindowTitle(request.Title);
     dialog->setDefaultSuffix(request.DefaultExtension);
-    dialog->setOption(QFileDialog::DontUseNativeDialog, false);
+    // The program's own dialog, not the desktop's: only it matches the name filter in
+    // any letter case (GTK's patterns, for one, match case by case), so page files
+    // named .FDX, .fdx or .Fdx all show under "*.fdx".
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
     dialog->setOption(QFileDialog::ReadOnly, false);
     return dialog;
 }
@@ -65,6 +104,7 @@ QFileDialog* MakeDialog(QWidget* parent, const TFileDialogRequest& request) {
 std::optional<QString> TQtUserInterface::GetOpenFileName(QWidget* parent,
                                                          const TFileDialogRequest& request) {
     std::unique_ptr<QFileDialog> dialog(MakeDialog(parent, request));
+    Prepare(dialog.get(), false);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
@@ -75,6 +115,7 @@ std::optional<QString> TQtUserInterface::GetOpenFileName(QWidget* parent,
 std::optional<QString> TQtUserInterface::GetSaveFileName(QWidget* parent,
                                                          const TFileDialogRequest& request) {
     std::unique_ptr<QFileDialog> dialog(MakeDialog(parent, request));
+    Prepare(dialog.get(), false);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     if (!request.ProposedName.isEmpty())
@@ -85,13 +126,14 @@ std::optional<QString> TQtUserInterface::GetSaveFileName(QWidget* parent,
 }
 
 std::optional<QByteArray> TQtUserInterface::ChooseLayout(QWidget* parent, TFDXPagePanel& source) {
-    return ::ChooseLayout(parent, source.Layouts, Centre, Help);
+    return ::ChooseLayout(
+        parent, source.Layouts, [this](QWidget* dialog) { Prepare(dialog, true); },
+        [this](int contextNumber) { ShowHelp(contextNumber); });
 }
 
 bool TQtUserInterface::ChooseDefaultFont(QWidget* parent, TDefaultFont& font) {
     TDefaultFontDialog dialog(font, parent);
-    if (Centre)
-        Centre(&dialog);
+    Prepare(&dialog, true);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     font = dialog.Font();
@@ -100,9 +142,7 @@ bool TQtUserInterface::ChooseDefaultFont(QWidget* parent, TDefaultFont& font) {
 
 void TQtUserInterface::ShowAbout(QWidget* parent) {
     TAboutBox box(parent);
-    box.adjustSize();
-    if (Centre)
-        Centre(&box);
+    Prepare(&box, true);
     box.exec();
 }
 

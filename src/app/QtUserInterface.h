@@ -5,9 +5,14 @@
 #include <functional>
 
 // The seam implemented with the program's real dialogs.
+//
+// Every dialog is modal to its parent window only (window-modal): it blocks the main
+// window, as a dialog must, but not the help window, which stands apart from the main
+// window so that a dialog's help can be read, clicked and scrolled while the dialog
+// waits for its answer. An application-modal dialog would block the help window too.
 class TQtUserInterface : public TUserInterface {
 public:
-    // centre places a dialog before it is shown (the main window's CentreDialog).
+    // centre places a dialog once it has its size (the main window's CentreDialog).
     explicit TQtUserInterface(std::function<void(QWidget*)> centre = {});
 
     void Inform(QWidget* parent, const QString& text) override;
@@ -26,6 +31,12 @@ public:
     // Opens a help topic by context number (the dialogs' Help buttons).
     void SetHelp(std::function<void(int)> help) { Help = std::move(help); }
 
+    // What every dialog goes through before it runs: its modality, and with centred
+    // its place, set when it is shown and so has its final size.
+    void Prepare(QWidget* dialog, bool centred) const;
+    // The Help button of the dialog with that context number.
+    void ShowHelp(int contextNumber) const;
+
 private:
     std::function<void(QWidget*)> Centre;
     std::function<void(int)> Help;
@@ -34,6 +45,6 @@ private:
 // A carriage return in a message starts a new line.
 QString MessageLines(const QString& text);
 
-// The file dialog's filter: the description and a pattern matching the extension in
-// any letter case.
+// The file dialog's filter as the user sees it: "Label Page File (*.fdx)". The
+// program's own file dialog matches it in any letter case.
 QString FileDialogFilter(const TFileDialogRequest& request);

@@ -43,7 +43,10 @@ void CentreDialog(QWidget* form, QWidget* mainWindow, const QRect& screen) {
     const bool isMain = form == mainWindow || !mainWindow;
     const QRect main = mainWindow ? mainWindow->frameGeometry() : QRect();
     const bool maximised = mainWindow && mainWindow->isMaximized();
-    form->move(CentreDialog(form->size(), isMain, maximised, main, screen).topLeft());
+    // Outer sizes on both sides, as move() places the outer corner; before the window
+    // system has given the form its frame, that is its own size.
+    form->move(
+        CentreDialog(form->frameGeometry().size(), isMain, maximised, main, screen).topLeft());
 }
 
 // The busy cursor is a state, not a count: EndBusy after any number of BeginBusy

@@ -1,6 +1,5 @@
 #include "ApplicationStyle.h"
-#include "MainForm.h"
-#include "QtUserInterface.h"
+#include "Program.h"
 #include "SingleInstance.h"
 #include "WindowOperations.h"
 
@@ -53,12 +52,10 @@ int main(int argc, char* argv[]) {
     if (!instance.TryBecomePrimary())
         return 0;
 
-    TQtUserInterface ui;
     TProgramContext context;
     context.ProgramFolder = WindowOperations::DefaultProgramFolder();
-    context.UI = &ui;
-    TMainForm mainForm(context);
-    ui.SetCentre([&mainForm](QWidget* dialog) { mainForm.CentreDialog(dialog); });
+    TProgram program(context);
+    TMainForm& mainForm = program.MainForm();
     QObject::connect(&instance, &TSingleInstance::RaiseRequested, &mainForm,
                      [&mainForm] { BringToFront(&mainForm); });
 

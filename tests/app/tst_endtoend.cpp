@@ -1,33 +1,48 @@
-// The whole program with its real dialogs, driven as a person would, in a fresh
-// program folder: make a page, type into two labels, save, quit; start again.
+// The whole program with its real dialogs, set up as main() sets it up and driven as
+// a person would, in a fresh program folder: make a page, type into two labels, save,
+// quit, start again; read the help beside a dialog.
 
+#include "ScratchMounts.h"
+#include "TestFiles.h"
+#include "app/HelpViewer.h"
 #include "app/MainForm.h"
-#include "app/QtUserInterface.h"
+#include "app/Program.h"
+#include "layouts/LayoutLibrary.h"
 #include "layouts/SelectLayout.h"
 #include "page/FDXPagePanel.h"
 #include "richtext/WPRtfStorage.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTextDocument>
 #include <QTimer>
+#include <QToolButton>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
 // Runs action on the next modal dialog of type T once it is shown.
 template <typename T>
 void WhenShown(std::function<void(T*)> action) {
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(qApp);
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, [timer, action] {
         if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
@@ -43,12 +58,265 @@ void WhenShown(std::function<void(T*)> action) {
 
 const QString Layout = QStringLiteral("Address 1 x 2-5/8 in, 30 per sheet (5160, 8160)");
 
+// A click as the window system delivers it, where a modal dialog holds back the
+// clicks meant for the windows it blocks.
+void ClickThroughWindow(QWidget* widget, QPoint at = QPoint(-1, -1)) {
+    QWidget* window = widget->window();
+    if (at == QPoint(-1, -1))
+        at = widget->rect().center();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, widget->mapTo(window, at));
+}
+
+THelpViewer* ShownHelpViewer() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* viewer = qobject_cast<THelpViewer*>(window); viewer && viewer->isVisible())
+            return viewer;
+    return nullptr;
+}
+
+// The page a help window shows, with its anchor.
+QString Shown(THelpViewer* viewer) {
+    const QUrl url = viewer->Browser()->source();
+    return url.fileName() + (url.hasFragment() ? "#" + url.fragment() : QString());
+}
+
+// A page file, as bytes, whose first label holds text.
+QByteArray PageBytes(const QString& text) {
+    TFDXPagePanel page(nullptr, 96);
+    LoadLLOFile(QStringLiteral(TABWRIGHT_BIN_DIR "/"), page.Layouts, [](const QString&) {});
+    page.SetLayout(Layout.toLatin1(), false);
+    page.CellRtfText(1)->RtfText()->setPlainText(text);
+    QTemporaryDir dir;
+    page.SaveToFile(dir.path() + "/page.FDX");
+    return TestFiles::ReadAll(dir.path() + "/page.FDX");
+}
+
+QString FirstLabel(TMainForm& form) {
+    return form.FolioPanel->CellRtfText(1)->RtfText()->toPlainText();
+}
+
+// A fresh program folder with the shipped layout library and help pages.
+struct ProgramFolder {
+    QTemporaryDir Dir;
+    QString Path() const { return Dir.path() + QLatin1Char('/'); }
+    ProgramFolder() {
+        QFile::copy(QStringLiteral(TABWRIGHT_BIN_DIR "/TABWR.LLO"), Path() + "TABWR.LLO");
+        const QDir help(QStringLiteral(TABWRIGHT_BIN_DIR "/help"));
+        QDir().mkpath(Path() + "help");
+        for (const QString& name : help.entryList(QDir::Files))
+            QFile::copy(help.filePath(name), Path() + "help/" + name);
+    }
+};
+
 } // namespace
 
 class TestEndToEnd : public QObject {
     Q_OBJECT
 
 private slots:
+    // The help window beside a modal dialog: opened from the dialog's Help button, or
+    // open already when the dialog comes; either way it takes clicks while the dialog
+    // waits for its answer.
+    void helpBesideAModalDialog_data() {
+        QTest::addColumn<bool>("openBefore");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("from the Help button") << false << "layouts.html#select-layout";
+        QTest::newRow("open before the dialog") << true << "helponhelp.html";
+    }
+    void helpBesideAModalDialog() {
+        QFETCH(bool, openBefore);
+        QFETCH(QString, page);
+        ProgramFolder folder;
+        TProgram program({folder.Path(), 96, QRect(0, 0, 1280, 1024), nullptr});
+        TMainForm& form = program.MainForm();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_VERIFY(!form.FirstActivation);
+        if (openBefore)
+            form.HelponHelp1->trigger();
+
+        bool done = false;
+        WhenShown<TSelectLayout>([&](TSelectLayout* dialog) {
+            auto close = qScopeGuard([dialog] { dialog->reject(); });
+            if (!openBefore)
+                ClickThroughWindow(dialog->Helpbutton);
+            THelpViewer* viewer = ShownHelpViewer();
+            QVERIFY(viewer);
+            QVERIFY(QTest::qWaitForWindowExposed(viewer));
+            QCOMPARE(Shown(viewer), page);
+
+            viewer->resize(700, 300); // so that the contents need scrolling
+            ClickThroughWindow(viewer->ContentsButton());
+            QCOMPARE(Shown(viewer), QStringLiteral("contents.html"));
+            QScrollBar* bar = viewer->Browser()->verticalScrollBar();
+            QTRY_VERIFY(bar->maximum() > 0);
+            QCOMPARE(bar->value(), 0);
+            ClickThroughWindow(bar, QPoint(bar->width() / 2, bar->height() - 4));
+            QVERIFY(bar->value() > 0);
+            QCOMPARE(QApplication::activeModalWidget(), dialog); // still waiting
+            // The main window, which the dialog is about, stays blocked meanwhile.
+            ClickThroughWindow(
+                form.menuBar(),
+                form.menuBar()->actionGeometry(form.FileMenu->menuAction()).center());
+            QVERIFY(!form.FileMenu->isVisible());
+            done = true;
+        });
+        form.New1->trigger();
+        QVERIFY(done);
+        QVERIFY(form.FolioPanel->isHidden()); // cancelled: still no page
+        QVERIFY(form.close());
+        QVERIFY(ShownHelpViewer() == nullptr); // the help window goes with the program
+    }
+
+    // Exit with unsaved changes, Yes to "Save changes?", and the save does not happen:
+    // the Save As dialog is cancelled, or the page's folder refuses the write. The
+    // program stays open with the page; No at the next Exit closes it.
+    void exitKeepsAPageThatWasNotSaved_data() {
+        QTest::addColumn<bool>("writeFails");
+        QTest::newRow("Save As cancelled") << false;
+        QTest::newRow("save refused") << true;
+    }
+    void exitKeepsAPageThatWasNotSaved() {
+        QFETCH(bool, writeFails);
+        ProgramFolder folder;
+        std::unique_ptr<ScratchMount> locked;
+        QString name;
+        if (writeFails) {
+            locked = std::make_unique<ScratchMount>(
+                ScratchMount::ReadOnly,
+                QList<QPair<QString, QByteArray>>{{"locked.FDX", PageBytes("first label")}});
+            if (!locked->usable())
+                QSKIP("cannot make a read-only folder here");
+            name = locked->file(QStringLiteral("locked.FDX"));
+            // The start reopens it.
+            TestFiles::WriteAll(folder.Path() + "TABWR.ini", "[MRU]\nF0=" + name.toUtf8() + "\n");
+        }
+        TProgram program({folder.Path(), 96, QRect(0, 0, 1280, 1024), nullptr});
+        TMainForm& form = program.MainForm();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_VERIFY(!form.FirstActivation);
+        if (!writeFails) {
+            WhenShown<TSelectLayout>([](TSelectLayout* dialog) { dialog->okbutton->click(); });
+            form.New1->trigger();
+        }
+        QCOMPARE(form.CurrentFileName, name);
+        QVERIFY(form.WPRichText1->isVisible());
+        QTest::keyClicks(form.WPRichText1, "typed ");
+        const QString typed = FirstLabel(form);
+        QVERIFY(typed.startsWith("typed "));
+
+        QStringList seen;
+        WhenShown<QMessageBox>([&](QMessageBox* question) {
+            seen << question->windowTitle() + ": " + question->text();
+            if (writeFails)
+                WhenShown<QMessageBox>([&](QMessageBox* told) {
+                    seen << told->text();
+                    QTest::keyClick(told, Qt::Key_Return);
+                });
+            else
+                WhenShown<QFileDialog>([&](QFileDialog* dialog) {
+                    seen << dialog->windowTitle();
+                    QTest::keyClick(dialog, Qt::Key_Escape);
+                });
+            QTest::mouseClick(question->button(QMessageBox::Yes), Qt::LeftButton);
+        });
+        form.Exit1->trigger();
+        QVERIFY(form.isVisible());
+        QCOMPARE(seen.size(), 2);
+        QCOMPARE(seen[0], QStringLiteral("Save: Save changes?"));
+        if (writeFails)
+            QVERIFY2(seen[1].startsWith("Unable to save " + name), qPrintable(seen[1]));
+        else
+            QCOMPARE(seen[1], QStringLiteral("Save Label Page File"));
+        QVERIFY(form.Modified);
+        QVERIFY(form.Savebutton->isVisible());
+        QCOMPARE(FirstLabel(form), typed);
+        QVERIFY(form.WPRichText1->isVisible()); // back in the label
+
+        WhenShown<QMessageBox>([](QMessageBox* question) {
+            QTest::mouseClick(question->button(QMessageBox::No), Qt::LeftButton);
+        });
+        form.Exit1->trigger();
+        QVERIFY(!form.isVisible());
+    }
+
+    // The dialogs the program centres stand with their centre on the main window's,
+    // placed once they have their size.
+    void dialogsStandCentredOverTheMainWindow_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("Select Layout") << "New";
+        QTest::newRow("Default Editor Font") << "Default Editor Font";
+        QTest::newRow("About") << "About";
+    }
+    void dialogsStandCentredOverTheMainWindow() {
+        QFETCH(QString, command);
+        ProgramFolder folder;
+        TestFiles::WriteAll(folder.Path() + "TABWR.ini",
+                            "[TMainForm_Placement]\nLeft=100\nTop=50\nRight=900\nBottom=650\n"
+                            "Maximized=0\n");
+        TProgram program({folder.Path(), 96, QRect(0, 0, 1280, 1024), nullptr});
+        TMainForm& form = program.MainForm();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_VERIFY(!form.FirstActivation);
+        QCOMPARE(form.geometry(), QRect(100, 50, 800, 600));
+
+        QRect placed;
+        WhenShown<QDialog>([&](QDialog* dialog) {
+            placed = dialog->frameGeometry();
+            dialog->reject();
+        });
+        if (command == QLatin1String("New"))
+            form.New1->trigger();
+        else if (command == QLatin1String("Default Editor Font"))
+            form.DefaultEditorFont1->trigger();
+        else
+            form.About1->trigger();
+        QVERIFY(placed.width() > 150 && placed.height() > 80); // its own size, not a default
+        const QPoint off = placed.center() - form.frameGeometry().center();
+        QVERIFY2(qAbs(off.x()) <= 1 && qAbs(off.y()) <= 1,
+                 qPrintable(QStringLiteral("%1 pixels across, %2 down").arg(off.x()).arg(off.y())));
+    }
+
+    // The file dialogs show page files by their description and "*.fdx", and list them
+    // whatever the letter case of their extension.
+    void fileDialogListsPageFilesInAnyCase() {
+        ProgramFolder folder;
+        for (const char* name : {"a.FDX", "b.fdx", "c.Fdx", "d.txt", "e.fdx2"})
+            TestFiles::WriteAll(folder.Path() + name, "x");
+        TProgram program({folder.Path(), 96, QRect(0, 0, 1280, 1024), nullptr});
+        TMainForm& form = program.MainForm();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_VERIFY(!form.FirstActivation);
+
+        bool done = false;
+        WhenShown<QFileDialog>([&](QFileDialog* dialog) {
+            auto close = qScopeGuard([dialog] { dialog->reject(); });
+            auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            QVERIFY(types);
+            QCOMPARE(types->currentText(), QStringLiteral("Label Page File (*.fdx)"));
+            auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+            QVERIFY(list);
+            const auto listed = [list] {
+                QStringList names;
+                const QModelIndex root = list->rootIndex();
+                for (int row = 0; row < list->model()->rowCount(root); ++row)
+                    names << list->model()->index(row, 0, root).data().toString();
+                return names;
+            };
+            // The folder is read in the background: wait until the page files are in.
+            QTRY_VERIFY(listed().contains("a.FDX") && listed().contains("b.fdx") &&
+                        listed().contains("c.Fdx"));
+            QVERIFY(!listed().contains("d.txt"));
+            QVERIFY(!listed().contains("e.fdx2"));
+            done = true;
+        });
+        form.Open1->trigger();
+        QVERIFY(done);
+    }
+
     void makeSaveQuitAndReopen() {
         QTemporaryDir folder;
         const QString programFolder = folder.path() + QLatin1Char('/');
@@ -57,10 +325,8 @@ private slots:
         const QString pagePath = programFolder + "Office labels.FDX";
 
         {
-            TQtUserInterface ui;
-            TProgramContext context{programFolder, 96, QRect(0, 0, 1280, 1024), &ui};
-            TMainForm form(context);
-            ui.SetCentre([&form](QWidget* dialog) { form.CentreDialog(dialog); });
+            TProgram program({programFolder, 96, QRect(0, 0, 1280, 1024), nullptr});
+            TMainForm& form = program.MainForm();
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));
             QTRY_VERIFY(!form.FirstActivation);
@@ -111,9 +377,8 @@ private slots:
 
         // Start again: the page is back, with its text, its name in the caption and
         // in the File menu.
-        TQtUserInterface ui;
-        TProgramContext context{programFolder, 96, QRect(0, 0, 1280, 1024), &ui};
-        TMainForm form(context);
+        TProgram program({programFolder, 96, QRect(0, 0, 1280, 1024), nullptr});
+        TMainForm& form = program.MainForm();
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTRY_VERIFY(!form.FirstActivation);

@@ -2,6 +2,7 @@
 // help folders made for the failure cases.
 
 #include "app/HelpViewer.h"
+#include "app/QtUserInterface.h"
 
 #include <QDesktopServices>
 #include <QDialog>
@@ -157,6 +158,7 @@ private slots:
     void missingPages();
     void missingIndex();
     void externalLinksOpenOutside();
+    void usableWhileDialogIsModal_data();
     void usableWhileDialogIsModal();
     void indexParser_data();
     void indexParser();
@@ -594,17 +596,30 @@ void TestHelpViewer::externalLinksOpenOutside() {
     QCOMPARE(PageOf(viewer.Browser()->source()), QLatin1String(THelpViewer::ContentsPage));
 }
 
+// The help window as the program makes it, without a parent, beside a dialog made
+// ready by the program's dialog layer: opened from within the dialog (as its Help
+// button does) or open before the dialog came.
+void TestHelpViewer::usableWhileDialogIsModal_data() {
+    QTest::addColumn<bool>("openBefore");
+    QTest::newRow("opened from the dialog") << false;
+    QTest::newRow("open before the dialog") << true;
+}
+
 void TestHelpViewer::usableWhileDialogIsModal() {
+    QFETCH(bool, openBefore);
     QWidget main;
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
-    THelpViewer viewer(ShippedFolder(), &main);
+    THelpViewer viewer(ShippedFolder());
     QDialog dialog(&main);
+    TQtUserInterface().Prepare(&dialog, false);
+    if (openBefore)
+        viewer.ShowTopic(1002);
     bool exposed = false;
     QString shownAfterClick;
     QTimer::singleShot(0, &dialog, [&] {
-        // As a dialog's Help button does.
-        viewer.ShowTopic(1002);
+        if (!openBefore)
+            viewer.ShowTopic(1002);
         exposed = QTest::qWaitForWindowExposed(&viewer);
         const QPoint at =
             viewer.ContentsButton()->mapTo(&viewer, viewer.ContentsButton()->rect().center());
@@ -616,7 +631,6 @@ void TestHelpViewer::usableWhileDialogIsModal() {
     dialog.exec();
     QVERIFY(exposed);
     QCOMPARE(shownAfterClick, QLatin1String(THelpViewer::ContentsPage));
-    QCOMPARE(viewer.windowHandle()->transientParent(), main.windowHandle());
 }
 
 void TestHelpViewer::indexParser_data() {

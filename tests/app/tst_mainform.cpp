@@ -1,5 +1,6 @@
 #include "MainFormFixture.h"
 #include "ScratchMounts.h"
+#include "TestFiles.h"
 #include "app/AboutBox.h"
 #include "app/ApplicationStyle.h"
 #include "app/DefaultFontDialog.h"
@@ -17,6 +18,8 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
@@ -31,6 +34,13 @@ public:
 public slots:
     void open(const QUrl& url) { Opened << url; }
 };
+
+// What the user is told when closing cannot write the settings file.
+QString RefusedAtClose(const QString& ini) {
+    return "Unable to write to " + ini +
+           "\rThe settings of this session (zoom, window place, recent files) will not be "
+           "kept.\rClose Tabwright again to close it without them.";
+}
 
 class TestMainForm : public QObject {
     Q_OBJECT
@@ -162,9 +172,12 @@ private slots:
         QVERIFY(QFile::setPermissions(f.IniPath(), QFile::ReadOwner | QFile::ReadGroup));
         QVERIFY(!form.close());
         QVERIFY(form.isVisible());
-        QCOMPARE(f.UI.Messages("Error"), QStringList{"Unable to write to " + f.IniPath()});
+        QCOMPARE(f.UI.Messages("Error"), QStringList{RefusedAtClose(f.IniPath())});
+        // Mended meanwhile: the next close writes the settings.
+        form.FolioPanel->SetMagnification(80);
         QFile::setPermissions(f.IniPath(), QFile::ReadOwner | QFile::WriteOwner);
         QVERIFY(form.close());
+        QCOMPARE(TProfileFile(f.IniPath()).ReadInteger("Zooming", "Main", 0), 80);
     }
 
     void readOnlyProgramFolderAtClose() {
@@ -182,10 +195,15 @@ private slots:
         const QString ini = folder.file("TABWR.ini");
         QCOMPARE(ui.Messages("Error"), QStringList{"Unable to write to " + ini});
         form.show();
+        // The first close stays open and says what closing means now ...
         QVERIFY(!form.close());
         QVERIFY(form.isVisible());
-        QCOMPARE(ui.Messages("Error").last(), "Unable to write to " + ini);
-        form.hide();
+        QCOMPARE(ui.Messages("Error").last(), RefusedAtClose(ini));
+        // ... and the next one closes without the settings, without another word.
+        QVERIFY(form.close());
+        QVERIFY(!form.isVisible());
+        QCOMPARE(ui.Messages("Error").size(), 2);
+        QVERIFY(!QFile::exists(ini));
     }
 
     void missingLibraryIsToldOnce() {
@@ -348,6 +366,60 @@ private slots:
         MainFormFixture f;
         f.Create().About1->trigger();
         QCOMPARE(f.UI.Kinds(), QStringList{"About"});
+    }
+
+    // Wide enough for its caption in a title bar, whatever the font: the caption in
+    // bold, with room for the title bar's buttons, three lines of its font on each side.
+    void aboutBoxFitsItsCaption_data() {
+        QTest::addColumn<qreal>("points");
+        QTest::newRow("desktop font") << 0.0;
+        QTest::newRow("16 pt") << 16.0;
+        QTest::newRow("24 pt") << 24.0;
+    }
+    void aboutBoxFitsItsCaption() {
+        QFETCH(qreal, points);
+        const QFont before = QApplication::font();
+        auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+        if (points > 0) {
+            QFont larger = before;
+            larger.setPointSizeF(points);
+            QApplication::setFont(larger);
+        }
+        TAboutBox box;
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QFont caption = box.font();
+        caption.setBold(true);
+        const QFontMetrics metrics(caption);
+        QVERIFY2(box.width() >= metrics.horizontalAdvance(box.windowTitle()) + 6 * metrics.height(),
+                 qPrintable(QString::number(box.width())));
+        for (QLabel* label : box.findChildren<QLabel*>())
+            QVERIFY(label->width() >= label->sizeHint().width());
+    }
+
+    // Until a page is shown the page area says how to get one.
+    void hintInTheEmptyPageArea() {
+        MainFormFixture f;
+        TMainForm& form = f.Start();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QWidget* area = form.ScrollBox2->viewport();
+        QCOMPARE(area->childAt(area->rect().center()), form.PageHint);
+        QCOMPARE(form.PageHint->text(),
+                 QStringLiteral("Choose File > New to start a page, or File > Open to open one."));
+
+        f.UI.LayoutAnswers.push_back("Shipping 2 x 4 in, 10 per sheet (5163, 8163)");
+        form.New1->trigger();
+        QVERIFY(form.FolioPanel->isVisible());
+        QVERIFY(!form.PageHint->isVisible());
+
+        // A failed open hides the page again: the hint is back.
+        const QString damaged = f.Folder() + "damaged.FDX";
+        TestFiles::WriteAll(damaged, "not a page");
+        f.UI.OpenAnswers.push_back(damaged);
+        form.Open1->trigger();
+        QVERIFY(form.FolioPanel->isHidden());
+        QCOMPARE(area->childAt(area->rect().center()), form.PageHint);
     }
 
     void website() {

@@ -1,7 +1,10 @@
 #include "MainFormFixture.h"
+#include "ScratchMounts.h"
+#include "TestFiles.h"
 #include "app/QtUserInterface.h"
 #include "base/ProfileFile.h"
 #include "richtext/WPRtfStorage.h"
+#include "richtext/WPToolBar.h"
 #include "widgets/MRUFileList.h"
 
 #include <QApplication>
@@ -9,6 +12,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTextDocument>
 
 namespace {
@@ -97,7 +101,7 @@ private slots:
         QCOMPARE(request.Title, QStringLiteral("Open Label Page File"));
         QCOMPARE(request.Folder, f.Folder());
         QCOMPARE(request.DefaultExtension, QStringLiteral("FDX"));
-        QCOMPARE(FileDialogFilter(request), QStringLiteral("Label Page File (*.[Ff][Dd][Xx])"));
+        QCOMPARE(FileDialogFilter(request), QStringLiteral("Label Page File (*.fdx)"));
         QVERIFY(!form.WPRichText1->isHidden());
         QCOMPARE(form.CurrentCell, 4);
         QCOMPARE(Text(form, 4), QStringLiteral("four"));
@@ -188,14 +192,92 @@ private slots:
         QCOMPARE(reread.CellRtfText(5)->RtfText()->toPlainText(), QStringLiteral("Label five"));
     }
 
+    // Closing with unsaved changes of a page never saved: Yes, then the Save As dialog
+    // cancelled. The program stays open with the page; No at the next close lets it go.
     void closingAnUnsavedUntitledPage() {
         CommandFixture f;
         TMainForm& form = f.NewPage();
         f.Type(form, "never saved");
         f.UI.ConfirmAnswers.push_back(true);
         f.UI.SaveAnswers.push_back(std::nullopt); // Save As cancelled
-        QVERIFY(form.close());
+        QVERIFY(!form.close());
         QCOMPARE(f.UI.Kinds().mid(1), (QStringList{"Confirm", "Save"}));
+        QVERIFY(form.isVisible());
+        QVERIFY(form.Modified);
+        QVERIFY(!form.Savebutton->isHidden());
+        QCOMPARE(Text(form, 1), QStringLiteral("never saved"));
+        QVERIFY(!form.WPRichText1->isHidden()); // back in the label
+        f.UI.ConfirmAnswers.push_back(false);
+        QVERIFY(form.close());
+        QVERIFY(!f.UI.OutOfAnswers);
+    }
+
+    // A Yes to "Save changes?" whose save did not happen stops the command that asked:
+    // the page stays as it was, still modified, with its label open again.
+    void commandsKeepAPageWhoseSaveDidNotHappen_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("writeFails");
+        for (const char* command : {"New", "Open", "Change Layout", "recent file"}) {
+            QTest::addRow("%s, Save As cancelled", command) << QString(command) << false;
+            QTest::addRow("%s, write refused", command) << QString(command) << true;
+        }
+    }
+    void commandsKeepAPageWhoseSaveDidNotHappen() {
+        QFETCH(QString, command);
+        QFETCH(bool, writeFails);
+        CommandFixture f;
+        TMainForm& form = f.Show();
+        const QString other = f.MakeFile(QStringLiteral("other.FDX"), QStringLiteral("other"));
+        QString name; // the page's file: none, or one in a folder that refuses writes
+        std::unique_ptr<ScratchMount> locked;
+        if (writeFails) {
+            locked = std::make_unique<ScratchMount>(
+                ScratchMount::ReadOnly,
+                QList<QPair<QString, QByteArray>>{{"locked.FDX", TestFiles::ReadAll(other)}});
+            if (!locked->usable())
+                QSKIP("cannot make a read-only folder here");
+            name = locked->file(QStringLiteral("locked.FDX"));
+            f.UI.OpenAnswers.push_back(name);
+            form.Open1->trigger();
+            QCOMPARE(form.CurrentFileName, name);
+        } else {
+            f.NewPage();
+        }
+        form.FolioPanel->ClickCell(3);
+        f.Type(form, "keep me");
+        const int labels = form.FolioPanel->LabelsPerPage();
+        f.UI.Log.clear();
+        f.UI.ConfirmAnswers.push_back(true);
+        if (!writeFails)
+            f.UI.SaveAnswers.push_back(std::nullopt);
+
+        if (command == QLatin1String("New")) {
+            f.UI.LayoutAnswers.push_back(Ten);
+            form.New1->trigger();
+        } else if (command == QLatin1String("Open")) {
+            form.Open1->trigger();
+        } else if (command == QLatin1String("Change Layout")) {
+            f.UI.LayoutAnswers.push_back(Ten);
+            form.mnuChangeLayout->trigger();
+        } else {
+            QAction* entry = nullptr;
+            for (QAction* action : form.FileMenu->actions())
+                if (action->text().endsWith(QLatin1Char(' ') + other))
+                    entry = action;
+            QVERIFY(entry);
+            entry->trigger();
+        }
+        QCOMPARE(f.UI.Messages("Confirm"), QStringList{"Save changes?"});
+        QCOMPARE(f.UI.Kinds().last(), writeFails ? QStringLiteral("Inform") : "Save");
+        QVERIFY(!f.UI.OutOfAnswers); // nothing asked after the save: no Open dialog
+        QCOMPARE(form.FolioPanel->LabelsPerPage(), labels);
+        QCOMPARE(Text(form, 3), QStringLiteral("keep me"));
+        QCOMPARE(form.CurrentFileName, name);
+        QVERIFY(form.Modified);
+        QVERIFY(!form.Savebutton->isHidden());
+        QCOMPARE(form.CurrentCell, 3);
+        QVERIFY(!form.WPRichText1->isHidden());
+        QVERIFY(f.Recent().contains(other));
     }
 
     void changeLayoutOnASavedPage() {
@@ -271,23 +353,56 @@ private slots:
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     }
 
-    void damagedAndMissingFiles() {
+    // A file that is not a page file, or a page file cut short, whose first labels
+    // were read before the reading failed.
+    void damagedFile_data() {
+        QTest::addColumn<bool>("cutShort");
+        QTest::newRow("not a page file") << false;
+        QTest::newRow("page file cut short") << true;
+    }
+    void damagedFile() {
+        QFETCH(bool, cutShort);
         CommandFixture f;
         TMainForm& form = f.Show();
         const QString damaged = f.Folder() + "damaged.FDX";
-        QFile file(damaged);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("\x01\x02\x01\x02\x21\x00\x01garbage");
-        file.close();
+        if (cutShort) {
+            const QString whole = f.MakeFile("whole.FDX", "first label");
+            form.FolioPanel->ClickCell(2);
+            f.Type(form, "second label");
+            form.mnuSave->trigger();
+            const QByteArray bytes = TestFiles::ReadAll(whole);
+            TestFiles::WriteAll(damaged, bytes.left(bytes.size() - 40));
+        } else {
+            TestFiles::WriteAll(damaged, QByteArray("\x01\x02\x01\x02\x21\x00\x01garbage", 14));
+        }
         f.UI.OpenAnswers.push_back(damaged);
         form.Open1->trigger();
-        QCOMPARE(f.UI.Messages("Inform").last(),
-                 "Unable to open " + damaged +
-                     ". Possibly \rcorrupted, possibly not a Dori Vovara Zuzov file");
-        QVERIFY(form.FolioPanel->isHidden());
+        const QString told = f.UI.Messages("Inform").last();
+        QCOMPARE(told, "Unable to open " + damaged +
+                           ". Possibly \rcorrupted, possibly not a Tabwright page file");
+        // The help quotes it whole, with "file" for the name.
+        QTextBrowser help;
+        help.setSource(QUrl::fromLocalFile(TABWRIGHT_BIN_DIR "/help/page-files.html"));
+        QString quoted = told;
+        quoted.replace(damaged, QStringLiteral("file")).remove(QLatin1Char('\r'));
+        QVERIFY2(help.toPlainText().simplified().contains(quoted), qPrintable(quoted));
+        if (cutShort) // what was read stays in the cells, out of sight
+            QCOMPARE(Text(form, 1), QStringLiteral("first label"));
         QVERIFY(form.CurrentFileName.isEmpty());
+        QVERIFY(form.FolioPanel->isHidden());
+        QVERIFY(form.WPRichText1->isHidden());
+        QVERIFY(!form.WPToolBar1->isEnabled());
+        QVERIFY(!form.Modified);
+        // Open cancelled afterwards does not bring the editor back either.
+        f.UI.OpenAnswers.push_back(std::nullopt);
+        form.Open1->trigger();
+        QVERIFY(form.WPRichText1->isHidden());
+    }
 
-        // Cancelling all changes of a page whose file was deleted meanwhile.
+    // Cancelling all changes of a page whose file was deleted meanwhile.
+    void cancelChangesOfADeletedFile() {
+        CommandFixture f;
+        TMainForm& form = f.Show();
         const QString path = f.MakeFile("gone.FDX", "x");
         f.Type(form, "y");
         QFile::remove(path);
@@ -295,6 +410,7 @@ private slots:
         form.CancelButton->click();
         QCOMPARE(f.UI.Messages("Inform").last(), "File " + path + " no longer exists");
         QVERIFY(form.FolioPanel->isHidden());
+        QVERIFY(form.WPRichText1->isHidden());
         QVERIFY(!form.Modified);
     }
 
