@@ -140,6 +140,14 @@ public:
     const QTextDocument* RtfText() const { return m_document; }
     void Assign(const QTextDocument* source);
     void Assign(const TWPRtfStorage& storage);
+    // Takes a refused edit back: the text becomes a copy of accepted, the state before
+    // that edit, and the undo history of the edits before it stays. The refused edit
+    // leaves no trace in it (nothing to redo). Raises OnChange.
+    void TakeBackEdit(const TWPRtfStorage& accepted);
+
+    // A widget that works on this editor, as its toolbar does (not owned): the focus
+    // coming back from it, its lists or their pop-ups is no new entry (no OnEnter).
+    void SetFocusCompanion(QWidget* companion) { m_focusCompanion = companion; }
 
     // The owner's pop-up menu (not owned); none when null.
     void SetPopupMenu(QMenu* menu) { m_popupMenu = menu; }
@@ -183,6 +191,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
@@ -206,6 +215,7 @@ private:
     void RestartBlink();
     bool CaretShown() const;
     static bool IsOwnShortcut(const QKeyEvent& event);
+    void FocusMoved(QWidget* now);
 
     QGraphicsScene* m_scene;
     TWPRtfStorage m_storage;
@@ -214,6 +224,9 @@ private:
     TWPTextLines m_lines;
     QTimer m_blink;
     QPointer<QMenu> m_popupMenu;
+    QPointer<QWidget> m_focusCompanion;
+    // The focus is with the companion, or was until it came here.
+    bool m_focusWithCompanion = false;
     QStringList m_fonts;
     QList<QColor> m_colors;
     int m_screenPixelsPerInch = 96;

@@ -45,8 +45,9 @@ public:
     QAction* SelectAllAction() const { return m_selectAll; }
 
 private:
-    QAction* AddAction(const char* themeIcon, const QString& text, const QString& iconText,
-                       const QString& toolTip);
+    // The theme's icon where it has one, the drawn picture otherwise.
+    QAction* AddAction(const char* themeIcon, const QIcon& drawn, const QString& text,
+                       const QString& iconText, const QString& toolTip);
     void ApplyFontName(const QString& name);
     void ApplyFontSize(const QString& text);
     void ApplyColor(int index);
