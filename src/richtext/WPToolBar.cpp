@@ -274,8 +274,13 @@ void TWPToolBar::UpdateFromEditor() {
     if (!m_editor)
         return;
     const TWPWritingAttr attr = m_editor->GetWritingAttr();
-    // A font that is not installed shows as the one it is drawn in.
-    const QString family = LabelDocument::DrawnFamily(m_editor->FontName(attr.FontNr));
+    // A font that is not installed shows as the one it is drawn in. Asking fontconfig
+    // takes long, and the caret moves often.
+    const QString name = m_editor->FontName(attr.FontNr);
+    auto drawn = m_drawnFamilies.constFind(name);
+    if (drawn == m_drawnFamilies.constEnd())
+        drawn = m_drawnFamilies.insert(name, LabelDocument::DrawnFamily(name));
+    const QString& family = *drawn;
     {
         const QSignalBlocker blocker(m_fontName);
         const int listed = m_fontName->findText(family, Qt::MatchFixedString);
