@@ -69,12 +69,15 @@ QFont DefaultFont() {
 }
 
 QStringList FontFamilies() {
+    // Qt lists fontconfig's generic families under these names; they are no
+    // family of their own, and other programs do not know them.
+    const QSet<QString> generic = {QStringLiteral("serif"), QStringLiteral("sans serif"),
+                                   QStringLiteral("monospace")};
     QStringList families;
-    QSet<QString> seen;
+    QSet<QString> seen = generic;
     for (const QString& listed : QFontDatabase::families()) {
         const QString family = WithoutFoundry(listed);
-        // fontconfig's generic names ("Sans Serif") are no family of their own.
-        if (QFontDatabase::isPrivateFamily(listed) || !QFontDatabase::hasFamily(family))
+        if (QFontDatabase::isPrivateFamily(listed))
             continue;
         if (!seen.contains(family.toCaseFolded())) {
             seen.insert(family.toCaseFolded());

@@ -11,6 +11,7 @@
 #include <QIntValidator>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -27,15 +28,6 @@ void DrawPicture(QPainter& p, Picture picture) {
     const QColor ink(40, 40, 40);
     p.setPen(QPen(ink, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
-    const auto letter = [&p](const QString& text, bool bold, bool italic, bool underline) {
-        QFont font(QStringLiteral("DejaVu Serif"));
-        font.setPixelSize(13);
-        font.setBold(bold);
-        font.setItalic(italic);
-        font.setUnderline(underline);
-        p.setFont(font);
-        p.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, text);
-    };
     const auto lines = [&p](Qt::Alignment alignment) {
         for (int i = 0; i < 4; ++i) {
             const qreal length = i % 2 ? 8 : 12;
@@ -53,15 +45,36 @@ void DrawPicture(QPainter& p, Picture picture) {
             p.drawLine(QPointF(rect.left() + 2, y), QPointF(rect.right() - 2, y));
     };
     switch (picture) {
-    case Picture::Bold:
-        letter(QStringLiteral("B"), true, false, false);
+    // The letters are drawn as lines: a font face of their own would cost start-up time.
+    case Picture::Bold: {
+        QPainterPath b;
+        b.moveTo(4, 13.5);
+        b.lineTo(4, 2.5);
+        b.lineTo(8.5, 2.5);
+        b.cubicTo(11.5, 2.5, 11.5, 7.8, 8.5, 7.8);
+        b.lineTo(4, 7.8);
+        b.moveTo(8.5, 7.8);
+        b.cubicTo(12.5, 7.8, 12.5, 13.5, 8.5, 13.5);
+        b.lineTo(4, 13.5);
+        p.setPen(QPen(ink, 2.2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        p.drawPath(b);
         break;
+    }
     case Picture::Italic:
-        letter(QStringLiteral("I"), false, true, false);
+        p.drawLine(QPointF(9.5, 2.5), QPointF(6.5, 13.5));
+        p.drawLine(QPointF(7.5, 2.5), QPointF(11.5, 2.5));
+        p.drawLine(QPointF(4.5, 13.5), QPointF(8.5, 13.5));
         break;
-    case Picture::Underline:
-        letter(QStringLiteral("U"), false, false, true);
+    case Picture::Underline: {
+        QPainterPath u;
+        u.moveTo(4, 2);
+        u.lineTo(4, 8);
+        u.cubicTo(4, 12, 12, 12, 12, 8);
+        u.lineTo(12, 2);
+        p.drawPath(u);
+        p.drawLine(QPointF(3, 14.5), QPointF(13, 14.5));
         break;
+    }
     case Picture::Left:
         lines(Qt::AlignLeft);
         break;
