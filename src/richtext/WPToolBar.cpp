@@ -1,6 +1,7 @@
 #include "WPToolBar.h"
 
 #include "LabelDocument.h"
+#include "PaintedIcon.h"
 #include "WPRichText.h"
 
 #include <QAbstractItemView>
@@ -12,7 +13,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 #include <QSignalBlocker>
 #include <QStyle>
 
@@ -113,17 +113,7 @@ void DrawPicture(QPainter& p, Picture picture) {
 
 // A button's picture for desktops whose icon theme has none.
 QIcon DrawnIcon(Picture picture) {
-    QIcon icon;
-    for (int scale : {1, 2}) {
-        QPixmap pixmap(16 * scale, 16 * scale);
-        pixmap.setDevicePixelRatio(scale);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        DrawPicture(painter, picture);
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    return PaintedIcon(16, [picture](QPainter& painter) { DrawPicture(painter, picture); });
 }
 
 } // namespace
