@@ -127,9 +127,11 @@ public:
     // attributes.
     void InsertText(const QString& text);
 
+    // The selection as RTF, HTML and plain text.
     void CopyToClipboard();
     void CutToClipboard();
-    // Replaces the selection with the clipboard: RTF first, then HTML, then plain text.
+    // Replaces the selection with the clipboard: RTF first (under any of its names,
+    // or as plain text that is RTF), then HTML, then plain text.
     void PasteFromClipboard();
 
     void Undo();
