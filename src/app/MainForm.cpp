@@ -142,7 +142,9 @@ void TMainForm::CreateEditorArea() {
 
     auto* strip = new QWidget(central);
     strip->setObjectName(QStringLiteral("Panel3"));
-    strip->setFixedHeight(27);
+    // The design height, or more where the desktop's font makes the buttons taller.
+    strip->setMinimumHeight(27);
+    strip->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     column->addWidget(strip);
 
     ScrollBox2 = new QScrollArea(central);
@@ -221,7 +223,8 @@ void TMainForm::CreateToolStrip() {
 
     auto* right = new QWidget(strip);
     right->setObjectName(QStringLiteral("Panel1"));
-    right->setFixedWidth(140);
+    // The design width, or as much as the buttons need to show their captions whole.
+    right->setMinimumWidth(140);
     auto* buttons = new QHBoxLayout(right);
     buttons->setContentsMargins(0, 0, 0, 0);
     Savebutton = TextButton(right, QStringLiteral("&Save"), QColor(0, 128, 0),
@@ -574,8 +577,10 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ToolTip && !HintsOn)
         return true; // tool tips off for the whole application
     // The key hook sees each key once, at the widget it goes to, and only while this
-    // window is the active one: dialogs are not affected.
+    // window is the active one: dialogs are not affected. An open pop-up (a list's
+    // drop-down, a menu) keeps its keys: Page Down moves the list, not the zoom.
     if (event->type() == QEvent::KeyPress && QApplication::activeWindow() == this &&
+        !QApplication::activePopupWidget() &&
         watched == (QApplication::focusWidget() ? static_cast<QObject*>(QApplication::focusWidget())
                                                 : static_cast<QObject*>(this)))
         return AppMessage(static_cast<QKeyEvent*>(event));

@@ -84,10 +84,13 @@ void TMainForm::WPRichText1Change() {
         ~Reset() { flag = false; }
     } reset{InChange};
     if (WPRichText1->TextHeight() > WPRichText1->LabelHeight()) {
-        // The text no longer fits the label: the edit is taken back whole.
-        WPRichText1->Assign(*EditCellStorage);
+        // The text no longer fits the label: the edit is taken back whole, back to the
+        // cell's text, with the undo history of the accepted edits kept.
+        WPRichText1->TakeBackEdit(*EditCellStorage);
         WPRichText1->SetCaretPosition(SavedCaretPosition);
-        WPRichText1->SetWritingAttr(SavedAttributes);
+        // Attributes the caret has already would only be one more step of undo.
+        if (WPRichText1->GetWritingAttr() != SavedAttributes)
+            WPRichText1->SetWritingAttr(SavedAttributes);
         UI().Beep();
         return;
     }

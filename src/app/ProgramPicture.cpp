@@ -1,5 +1,7 @@
 #include "ProgramPicture.h"
 
+#include "richtext/PaintedIcon.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -94,15 +96,5 @@ void DrawTool(QPainter& p, TToolPicture picture) {
 } // namespace
 
 QIcon ToolIcon(TToolPicture picture) {
-    QIcon icon;
-    for (int scale : {1, 2}) {
-        QPixmap pixmap(20 * scale, 20 * scale);
-        pixmap.setDevicePixelRatio(scale);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        DrawTool(painter, picture);
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    return PaintedIcon(20, [picture](QPainter& painter) { DrawTool(painter, picture); });
 }

@@ -1,7 +1,10 @@
 #include "LabelDocument.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QPaintDevice>
+#include <QSet>
 
 namespace {
 
@@ -45,6 +48,16 @@ TwipDevice& LayoutDevice() {
     return device;
 }
 
+// Qt names a family that several foundries make "Family [Foundry]".
+QString WithoutFoundry(const QString& family) {
+    if (family.endsWith(u']')) {
+        const qsizetype open = family.lastIndexOf(QLatin1String(" ["));
+        if (open > 0)
+            return family.left(open);
+    }
+    return family;
+}
+
 } // namespace
 
 namespace LabelDocument {
@@ -53,6 +66,36 @@ QFont DefaultFont() {
     QFont font(QStringLiteral("Arial"));
     font.setPointSizeF(10);
     return font;
+}
+
+QStringList FontFamilies() {
+    // Qt lists fontconfig's generic families under these names; they are no
+    // family of their own, and other programs do not know them.
+    const QSet<QString> generic = {QStringLiteral("serif"), QStringLiteral("sans serif"),
+                                   QStringLiteral("monospace")};
+    QStringList families;
+    QSet<QString> seen = generic;
+    for (const QString& listed : QFontDatabase::families()) {
+        const QString family = WithoutFoundry(listed);
+        if (QFontDatabase::isPrivateFamily(listed))
+            continue;
+        if (!seen.contains(family.toCaseFolded())) {
+            seen.insert(family.toCaseFolded());
+            families.append(family);
+        }
+    }
+    return families;
+}
+
+QString DrawnFamily(const QString& name) {
+    if (name.isEmpty() || QFontDatabase::hasFamily(name))
+        return name;
+    const QString drawn = WithoutFoundry(QFontInfo(QFont(name)).family());
+    // A name fontconfig knows nothing of gets its default family, which stands in
+    // for no font in particular: such a name is shown as it is.
+    const QString unknown =
+        WithoutFoundry(QFontInfo(QFont(QStringLiteral("Tabwright No Such Family"))).family());
+    return drawn.compare(unknown, Qt::CaseInsensitive) != 0 ? drawn : name;
 }
 
 void Configure(QTextDocument* document) {

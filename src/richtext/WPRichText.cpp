@@ -26,13 +26,36 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace {
 
 const QString RtfMimeType = QStringLiteral("text/rtf");
-const QString RtfMimeTypeAlternative = QStringLiteral("application/rtf");
+
+// The names programs offer RTF under: MIME types, and the Windows clipboard format
+// that X11 programs pass on as it is (Qt on Windows wraps it in a MIME type).
+bool IsRtfType(const QString& type) {
+    static const QStringList names = {
+        QStringLiteral("text/rtf"),         QStringLiteral("application/rtf"),
+        QStringLiteral("text/richtext"),    QStringLiteral("application/x-rtf"),
+        QStringLiteral("Rich Text Format"),
+    };
+    const QString name = type.section(u';', 0, 0).trimmed();
+    return names.contains(name, Qt::CaseInsensitive) ||
+           type.contains(QLatin1String("\"Rich Text Format\""), Qt::CaseInsensitive);
+}
+
+// RTF begins with its header group, after white space at most.
+bool LooksLikeRtf(QByteArrayView bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF")) // a UTF-8 byte order mark
+        bytes = bytes.sliced(3);
+    while (!bytes.isEmpty() && std::isspace(static_cast<unsigned char>(bytes.front())))
+        bytes = bytes.sliced(1);
+    return bytes.startsWith("{\\rtf");
+}
 
 // HTML lengths are CSS pixels of a 96-dpi screen; label documents measure in twips.
 constexpr qreal TwipsPerCssPixel = LabelDocument::TwipsPerInch / 96.0;
@@ -45,17 +68,19 @@ QString FormatFamily(const QTextCharFormat& format, const QFont& fallback) {
     return format.font().resolve(fallback).family();
 }
 
-// Pasted HTML measures in CSS pixels, which a twip layout would take for twips.
-void ConvertCssPixels(QTextDocument& document) {
+// HTML measures in CSS pixels, which a twip layout would take for twips: paragraph
+// lengths are multiplied by factor (TwipsPerCssPixel from HTML, its inverse to HTML),
+// and text sized in pixels is sized in points.
+void ConvertLengths(QTextDocument& document, qreal factor) {
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         QTextBlockFormat blockFormat = block.blockFormat();
-        blockFormat.setTopMargin(blockFormat.topMargin() * TwipsPerCssPixel);
-        blockFormat.setBottomMargin(blockFormat.bottomMargin() * TwipsPerCssPixel);
-        blockFormat.setLeftMargin(blockFormat.leftMargin() * TwipsPerCssPixel);
-        blockFormat.setRightMargin(blockFormat.rightMargin() * TwipsPerCssPixel);
-        blockFormat.setTextIndent(blockFormat.textIndent() * TwipsPerCssPixel);
+        blockFormat.setTopMargin(blockFormat.topMargin() * factor);
+        blockFormat.setBottomMargin(blockFormat.bottomMargin() * factor);
+        blockFormat.setLeftMargin(blockFormat.leftMargin() * factor);
+        blockFormat.setRightMargin(blockFormat.rightMargin() * factor);
+        blockFormat.setTextIndent(blockFormat.textIndent() * factor);
         cursor.setPosition(block.position());
         cursor.setBlockFormat(blockFormat);
         QList<std::pair<QTextFragment, QTextCharFormat>> changes;
@@ -115,6 +140,35 @@ void CopyRange(const QTextDocument& source, int from, int to, QTextDocument& tar
             break;
     }
     cursor.endEditBlock();
+}
+
+// The characters of a paragraph as runs of one format each, however the document
+// happens to split them into fragments.
+QList<std::pair<int, QTextCharFormat>> Runs(const QTextBlock& block) {
+    QList<std::pair<int, QTextCharFormat>> runs;
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const int end = fragment.position() + fragment.length() - block.position();
+        const QTextCharFormat format = Detached(fragment.charFormat());
+        if (!runs.isEmpty() && runs.last().second == format)
+            runs.last().first = end;
+        else
+            runs.append({end, format});
+    }
+    return runs;
+}
+
+// Same paragraphs, characters and formats.
+bool SameContent(const QTextDocument& a, const QTextDocument& b) {
+    if (a.blockCount() != b.blockCount())
+        return false;
+    for (QTextBlock x = a.begin(), y = b.begin(); x.isValid() && y.isValid();
+         x = x.next(), y = y.next()) {
+        if (x.text() != y.text() || Detached(x.blockFormat()) != Detached(y.blockFormat()) ||
+            Detached(x.charFormat()) != Detached(y.charFormat()) || Runs(x) != Runs(y))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -303,6 +357,8 @@ TWPRichText::TWPRichText(QWidget* parent)
         m_caretOn = !m_caretOn;
         m_item->update();
     });
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { FocusMoved(now); });
     connect(m_document, &QTextDocument::contentsChanged, this, &TWPRichText::DocumentChanged);
     connect(m_document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             [this] { UpdateSceneRect(); });
@@ -829,6 +885,9 @@ QMimeData* TWPRichText::SelectionMimeData() const {
     CopyRange(*m_document, cursor.selectionStart(), cursor.selectionEnd(), *selection.RtfText());
     auto* data = new QMimeData;
     data->setData(RtfMimeType, selection.SaveRtf());
+    // For programs that take HTML and no RTF.
+    ConvertLengths(*selection.RtfText(), 1 / TwipsPerCssPixel);
+    data->setHtml(selection.RtfText()->toHtml());
     data->setText(cursor.selection().toPlainText());
     return data;
 }
@@ -855,23 +914,39 @@ void TWPRichText::PasteFromClipboard() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     if (!data)
         return;
-    for (const QString& type : {RtfMimeType, RtfMimeTypeAlternative}) {
-        if (data->hasFormat(type)) {
-            TWPRtfStorage pasted;
-            pasted.LoadRtf(data->data(type));
-            InsertDocument(*pasted.RtfText());
-            return;
+    const auto pasteRtf = [this](const QByteArray& rtf) {
+        TWPRtfStorage pasted;
+        pasted.LoadRtf(rtf);
+        InsertDocument(*pasted.RtfText());
+    };
+    // RTF first, under whichever of its names it comes.
+    for (const QString& type : data->formats()) {
+        if (IsRtfType(type)) {
+            const QByteArray rtf = data->data(type);
+            if (LooksLikeRtf(rtf)) {
+                pasteRtf(rtf);
+                return;
+            }
         }
     }
     if (data->hasHtml()) {
         const std::unique_ptr<QTextDocument> pasted(LabelDocument::Create());
         pasted->setHtml(data->html());
-        ConvertCssPixels(*pasted);
+        ConvertLengths(*pasted, TwipsPerCssPixel);
         InsertDocument(*pasted);
         return;
     }
-    if (data->hasText())
-        InsertText(data->text());
+    if (data->hasText()) {
+        // Some programs offer RTF as plain text too: a label never shows RTF source.
+        const QString text = data->text();
+        const QByteArray plain = data->data(QStringLiteral("text/plain"));
+        if (LooksLikeRtf(plain))
+            pasteRtf(plain);
+        else if (LooksLikeRtf(text.toUtf8()))
+            pasteRtf(text.toUtf8());
+        else
+            InsertText(text);
+    }
 }
 
 // Inserts a whole document at the caret in place of the selection, as one edit: its
@@ -919,6 +994,32 @@ void TWPRichText::Assign(const QTextDocument* source) {
 
 void TWPRichText::Assign(const TWPRtfStorage& storage) {
     Assign(storage.RtfText());
+}
+
+void TWPRichText::TakeBackEdit(const TWPRtfStorage& accepted) {
+    {
+        Quiet quiet(*this);
+        QTextCursor cursor = TextCursor();
+        if (m_document->isUndoAvailable())
+            m_document->undo(&cursor);
+        // Typing joins one undo step with the keystrokes before it, so the undo may
+        // have gone back further than the refused edit: the rest of the accepted text
+        // comes back as one step of its own.
+        if (!SameContent(*m_document, *accepted.RtfText())) {
+            QTextCursor all(m_document);
+            all.beginEditBlock();
+            all.select(QTextCursor::Document);
+            all.removeSelectedText();
+            CopyRange(*accepted.RtfText(), 0, accepted.RtfText()->characterCount() - 1,
+                      *m_document);
+            all.endEditBlock();
+            cursor = QTextCursor(m_document);
+        }
+        m_document->clearUndoRedoStacks(QTextDocument::RedoStack);
+        SetCursor(cursor);
+    }
+    emit OnChange();
+    NotifyCaret();
 }
 
 void TWPRichText::DocumentChanged() {
@@ -1070,6 +1171,16 @@ void TWPRichText::keyPressEvent(QKeyEvent* event) {
         PasteFromClipboard();
         return;
     }
+    if (event->matches(QKeySequence::InsertParagraphSeparator) && !m_readOnly) {
+        // Qt resets the paragraph's format and then inserts the new one as two steps
+        // of undo; to the user the key is one.
+        QTextCursor step(m_document);
+        step.beginEditBlock();
+        QGraphicsView::keyPressEvent(event);
+        step.endEditBlock();
+        NotifyCaret();
+        return;
+    }
     QGraphicsView::keyPressEvent(event);
     NotifyCaret();
 }
@@ -1124,13 +1235,35 @@ void TWPRichText::mouseDoubleClickEvent(QMouseEvent* event) {
     NotifyCaret();
 }
 
+void TWPRichText::FocusMoved(QWidget* now) {
+    // Leaving the window (no focus widget) and coming back here change nothing.
+    if (!now || now == this)
+        return;
+    bool companion = false;
+    // Across windows, since the lists' pop-ups are windows of their own.
+    for (QWidget* widget = now; widget && m_focusCompanion && !companion;
+         widget = widget->parentWidget())
+        companion = widget == m_focusCompanion;
+    m_focusWithCompanion = companion;
+}
+
 void TWPRichText::focusInEvent(QFocusEvent* event) {
     QGraphicsView::focusInEvent(event);
     m_item->setFocus(event->reason());
     RestartBlink();
-    // Coming back to the window or from a pop-up menu is no new entry.
-    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+    const bool fromCompanion = std::exchange(m_focusWithCompanion, false);
+    // Coming back to the window, from a pop-up menu or from the toolbar is no new
+    // entry: formatting chosen there for an empty label must stay.
+    if (!fromCompanion && event->reason() != Qt::ActiveWindowFocusReason &&
+        event->reason() != Qt::PopupFocusReason)
         emit OnEnter();
+}
+
+void TWPRichText::showEvent(QShowEvent* event) {
+    QGraphicsView::showEvent(event);
+    // Shown again (another label, or the same one reopened): the next focus is an
+    // entry, wherever it comes from.
+    m_focusWithCompanion = false;
 }
 
 void TWPRichText::focusOutEvent(QFocusEvent* event) {

@@ -141,9 +141,11 @@ public:
     // attributes.
     void InsertText(const QString& text);
 
+    // The selection as RTF, HTML and plain text.
     void CopyToClipboard();
     void CutToClipboard();
-    // Replaces the selection with the clipboard: RTF first, then HTML, then plain text.
+    // Replaces the selection with the clipboard: RTF first (under any of its names,
+    // or as plain text that is RTF), then HTML, then plain text.
     void PasteFromClipboard();
 
     void Undo();
@@ -154,6 +156,14 @@ public:
     const QTextDocument* RtfText() const { return m_document; }
     void Assign(const QTextDocument* source);
     void Assign(const TWPRtfStorage& storage);
+    // Takes a refused edit back: the text becomes a copy of accepted, the state before
+    // that edit, and the undo history of the edits before it stays. The refused edit
+    // leaves no trace in it (nothing to redo). Raises OnChange.
+    void TakeBackEdit(const TWPRtfStorage& accepted);
+
+    // A widget that works on this editor, as its toolbar does (not owned): the focus
+    // coming back from it, its lists or their pop-ups is no new entry (no OnEnter).
+    void SetFocusCompanion(QWidget* companion) { m_focusCompanion = companion; }
 
     // The owner's pop-up menu (not owned); none when null.
     void SetPopupMenu(QMenu* menu) { m_popupMenu = menu; }
@@ -197,6 +207,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void drawBackground(QPainter* painter, const QRectF& rect) override;
@@ -228,6 +239,7 @@ private:
     void RestartBlink();
     bool CaretShown() const;
     static bool IsOwnShortcut(const QKeyEvent& event);
+    void FocusMoved(QWidget* now);
 
     QGraphicsScene* m_scene;
     TWPRtfStorage m_storage;
@@ -236,6 +248,9 @@ private:
     TWPTextLines m_lines;
     QTimer m_blink;
     QPointer<QMenu> m_popupMenu;
+    QPointer<QWidget> m_focusCompanion;
+    // The focus is with the companion, or was until it came here.
+    bool m_focusWithCompanion = false;
     QStringList m_fonts;
     QList<QColor> m_colors;
     int m_screenPixelsPerInch = 96;

@@ -1,17 +1,20 @@
 #include "WPToolBar.h"
 
+#include "LabelDocument.h"
+#include "PaintedIcon.h"
 #include "WPRichText.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QIcon>
 #include <QIntValidator>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPixmap>
+#include <QPainterPath>
 #include <QSignalBlocker>
+#include <QStyle>
 
 namespace {
 
@@ -19,18 +22,123 @@ QString SizeText(qreal points) {
     return QString::number(points, 'g', 4);
 }
 
+enum class Picture { Bold, Italic, Underline, Left, Centre, Right, Copy, Cut, Paste, All };
+
+void DrawPicture(QPainter& p, Picture picture) {
+    const QColor ink(40, 40, 40);
+    p.setPen(QPen(ink, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    const auto lines = [&p](Qt::Alignment alignment) {
+        for (int i = 0; i < 4; ++i) {
+            const qreal length = i % 2 ? 8 : 12;
+            const qreal left = alignment == Qt::AlignLeft    ? 2
+                               : alignment == Qt::AlignRight ? 14 - length
+                                                             : 8 - length / 2;
+            const qreal y = 3 + i * 3.5;
+            p.drawLine(QPointF(left, y), QPointF(left + length, y));
+        }
+    };
+    const auto sheet = [&p](const QRectF& rect) {
+        p.setBrush(Qt::white);
+        p.drawRect(rect);
+        for (qreal y = rect.top() + 3; y < rect.bottom() - 1; y += 2.5)
+            p.drawLine(QPointF(rect.left() + 2, y), QPointF(rect.right() - 2, y));
+    };
+    switch (picture) {
+    // The letters are drawn as lines: a font face of their own would cost start-up time.
+    case Picture::Bold: {
+        QPainterPath b;
+        b.moveTo(4, 13.5);
+        b.lineTo(4, 2.5);
+        b.lineTo(8.5, 2.5);
+        b.cubicTo(11.5, 2.5, 11.5, 7.8, 8.5, 7.8);
+        b.lineTo(4, 7.8);
+        b.moveTo(8.5, 7.8);
+        b.cubicTo(12.5, 7.8, 12.5, 13.5, 8.5, 13.5);
+        b.lineTo(4, 13.5);
+        p.setPen(QPen(ink, 2.2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        p.drawPath(b);
+        break;
+    }
+    case Picture::Italic:
+        p.drawLine(QPointF(9.5, 2.5), QPointF(6.5, 13.5));
+        p.drawLine(QPointF(7.5, 2.5), QPointF(11.5, 2.5));
+        p.drawLine(QPointF(4.5, 13.5), QPointF(8.5, 13.5));
+        break;
+    case Picture::Underline: {
+        QPainterPath u;
+        u.moveTo(4, 2);
+        u.lineTo(4, 8);
+        u.cubicTo(4, 12, 12, 12, 12, 8);
+        u.lineTo(12, 2);
+        p.drawPath(u);
+        p.drawLine(QPointF(3, 14.5), QPointF(13, 14.5));
+        break;
+    }
+    case Picture::Left:
+        lines(Qt::AlignLeft);
+        break;
+    case Picture::Centre:
+        lines(Qt::AlignHCenter);
+        break;
+    case Picture::Right:
+        lines(Qt::AlignRight);
+        break;
+    case Picture::Copy:
+        sheet(QRectF(1.5, 1.5, 8, 10));
+        sheet(QRectF(6.5, 4.5, 8, 10));
+        break;
+    case Picture::Cut:
+        p.drawEllipse(QPointF(4.5, 12), 2.5, 2.5);
+        p.drawEllipse(QPointF(11.5, 12), 2.5, 2.5);
+        p.drawLine(QPointF(6, 10), QPointF(11, 1.5));
+        p.drawLine(QPointF(10, 10), QPointF(5, 1.5));
+        break;
+    case Picture::Paste:
+        p.setBrush(QColor(190, 150, 90));
+        p.drawRoundedRect(QRectF(1.5, 2.5, 9, 12), 1, 1);
+        p.setBrush(QColor(200, 200, 200));
+        p.drawRect(QRectF(4, 1.5, 4, 2.5));
+        sheet(QRectF(6.5, 6, 8, 8.5));
+        break;
+    case Picture::All:
+        p.setPen(QPen(ink, 1, Qt::DotLine));
+        p.drawRect(QRectF(1.5, 1.5, 13, 13));
+        p.setPen(QPen(ink, 1.2));
+        p.drawLine(QPointF(4, 6), QPointF(12, 6));
+        p.drawLine(QPointF(4, 10), QPointF(10, 10));
+        break;
+    }
+}
+
+// A button's picture for desktops whose icon theme has none.
+QIcon DrawnIcon(Picture picture) {
+    return PaintedIcon(16, [picture](QPainter& painter) { DrawPicture(painter, picture); });
+}
+
 } // namespace
 
 TWPToolBar::TWPToolBar(QWidget* parent) : QToolBar(parent) {
     setWindowTitle(tr("Formatting"));
     setObjectName(QStringLiteral("WPToolBar"));
+    // It stays where its window puts it, with small pictures, so that all of it fits
+    // beside the label.
+    setMovable(false);
+    setFloatable(false);
+    setIconSize(QSize(16, 16));
 
     m_fontName = new QComboBox(this);
     m_fontName->setEditable(true);
     m_fontName->setInsertPolicy(QComboBox::NoInsert);
-    m_fontName->addItems(QFontDatabase::families());
-    m_fontName->setMinimumContentsLength(14);
-    m_fontName->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_fontName->addItems(LabelDocument::FontFamilies());
+    // As wide as the longest name where there is room; narrower only when the
+    // toolbar would otherwise hide its buttons. The list always shows whole names.
+    m_fontName->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_fontName->setMinimumContentsLength(8);
+    QAbstractItemView* names = m_fontName->view();
+    names->setMinimumWidth(names->sizeHintForColumn(0) +
+                           2 * names->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) +
+                           names->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     m_fontName->setToolTip(tr("Font"));
     addWidget(m_fontName);
     connect(m_fontName, &QComboBox::textActivated, this, &TWPToolBar::ApplyFontName);
@@ -49,7 +157,7 @@ TWPToolBar::TWPToolBar(QWidget* parent) : QToolBar(parent) {
     // Completing "7" to "72" would turn a refused size into another one.
     m_fontSize->setCompleter(nullptr);
     m_fontSize->setMinimumContentsLength(3);
-    m_fontSize->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_fontSize->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_fontSize->setToolTip(tr("Font size"));
     addWidget(m_fontSize);
     connect(m_fontSize, &QComboBox::textActivated, this, &TWPToolBar::ApplyFontSize);
@@ -67,10 +175,12 @@ TWPToolBar::TWPToolBar(QWidget* parent) : QToolBar(parent) {
     connect(m_color, &QComboBox::activated, this, &TWPToolBar::ApplyColor);
 
     addSeparator();
-    m_bold = AddAction("format-text-bold", tr("Bold"), tr("B"), tr("Bold (Ctrl+B)"));
-    m_italic = AddAction("format-text-italic", tr("Italic"), tr("I"), tr("Italic (Ctrl+I)"));
-    m_underline =
-        AddAction("format-text-underline", tr("Underline"), tr("U"), tr("Underline (Ctrl+U)"));
+    m_bold = AddAction("format-text-bold", DrawnIcon(Picture::Bold), tr("Bold"), tr("B"),
+                       tr("Bold (Ctrl+B)"));
+    m_italic = AddAction("format-text-italic", DrawnIcon(Picture::Italic), tr("Italic"), tr("I"),
+                         tr("Italic (Ctrl+I)"));
+    m_underline = AddAction("format-text-underline", DrawnIcon(Picture::Underline), tr("Underline"),
+                            tr("U"), tr("Underline (Ctrl+U)"));
     for (QAction* action : {m_bold, m_italic, m_underline})
         action->setCheckable(true);
     const auto style = [this](unsigned bit) {
@@ -87,10 +197,12 @@ TWPToolBar::TWPToolBar(QWidget* parent) : QToolBar(parent) {
 
     addSeparator();
     m_alignment = new QActionGroup(this);
-    m_alignLeft = AddAction("format-justify-left", tr("Align Left"), tr("Left"), tr("Align left"));
-    m_alignCenter = AddAction("format-justify-center", tr("Centre"), tr("Centre"), tr("Centre"));
-    m_alignRight =
-        AddAction("format-justify-right", tr("Align Right"), tr("Right"), tr("Align right"));
+    m_alignLeft = AddAction("format-justify-left", DrawnIcon(Picture::Left), tr("Align Left"),
+                            tr("Left"), tr("Align left"));
+    m_alignCenter = AddAction("format-justify-center", DrawnIcon(Picture::Centre), tr("Centre"),
+                              tr("Centre"), tr("Centre"));
+    m_alignRight = AddAction("format-justify-right", DrawnIcon(Picture::Right), tr("Align Right"),
+                             tr("Right"), tr("Align right"));
     const std::pair<QAction*, Qt::Alignment> alignments[] = {{m_alignLeft, Qt::AlignLeft},
                                                              {m_alignCenter, Qt::AlignHCenter},
                                                              {m_alignRight, Qt::AlignRight}};
@@ -106,10 +218,12 @@ TWPToolBar::TWPToolBar(QWidget* parent) : QToolBar(parent) {
     }
 
     addSeparator();
-    m_copy = AddAction("edit-copy", tr("Copy"), tr("Copy"), tr("Copy"));
-    m_cut = AddAction("edit-cut", tr("Cut"), tr("Cut"), tr("Cut"));
-    m_paste = AddAction("edit-paste", tr("Paste"), tr("Paste"), tr("Paste"));
-    m_selectAll = AddAction("edit-select-all", tr("Select All"), tr("All"), tr("Select all"));
+    m_copy = AddAction("edit-copy", DrawnIcon(Picture::Copy), tr("Copy"), tr("Copy"), tr("Copy"));
+    m_cut = AddAction("edit-cut", DrawnIcon(Picture::Cut), tr("Cut"), tr("Cut"), tr("Cut"));
+    m_paste =
+        AddAction("edit-paste", DrawnIcon(Picture::Paste), tr("Paste"), tr("Paste"), tr("Paste"));
+    m_selectAll = AddAction("edit-select-all", DrawnIcon(Picture::All), tr("Select All"), tr("All"),
+                            tr("Select all"));
     const auto command = [this](void (TWPRichText::*operation)()) {
         return [this, operation] {
             if (m_editor) {
@@ -133,10 +247,9 @@ const QList<int>& TWPToolBar::StandardSizes() {
     return sizes;
 }
 
-QAction* TWPToolBar::AddAction(const char* themeIcon, const QString& text, const QString& iconText,
-                               const QString& toolTip) {
-    auto* action = new QAction(QIcon::fromTheme(QString::fromLatin1(themeIcon)), text, this);
-    // Shown instead of the icon where the theme has none.
+QAction* TWPToolBar::AddAction(const char* themeIcon, const QIcon& drawn, const QString& text,
+                               const QString& iconText, const QString& toolTip) {
+    auto* action = new QAction(QIcon::fromTheme(QString::fromLatin1(themeIcon), drawn), text, this);
     action->setIconText(iconText);
     action->setToolTip(toolTip);
     addAction(action);
@@ -147,8 +260,11 @@ void TWPToolBar::SetEditor(TWPRichText* editor) {
     for (const QMetaObject::Connection& connection : m_editorConnections)
         disconnect(connection);
     m_editorConnections.clear();
+    if (m_editor)
+        m_editor->SetFocusCompanion(nullptr);
     m_editor = editor;
     if (editor) {
+        editor->SetFocusCompanion(this);
         m_editorConnections.append(
             connect(editor, &TWPRichText::CaretMoved, this, &TWPToolBar::UpdateFromEditor));
         m_editorConnections.append(
@@ -161,7 +277,13 @@ void TWPToolBar::UpdateFromEditor() {
     if (!m_editor)
         return;
     const TWPWritingAttr attr = m_editor->GetWritingAttr();
-    const QString family = m_editor->FontName(attr.FontNr);
+    // A font that is not installed shows as the one it is drawn in. Asking fontconfig
+    // takes long, and the caret moves often.
+    const QString name = m_editor->FontName(attr.FontNr);
+    auto drawn = m_drawnFamilies.constFind(name);
+    if (drawn == m_drawnFamilies.constEnd())
+        drawn = m_drawnFamilies.insert(name, LabelDocument::DrawnFamily(name));
+    const QString& family = *drawn;
     {
         const QSignalBlocker blocker(m_fontName);
         const int listed = m_fontName->findText(family, Qt::MatchFixedString);

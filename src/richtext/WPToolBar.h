@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QToolBar>
@@ -45,8 +46,9 @@ public:
     QAction* SelectAllAction() const { return m_selectAll; }
 
 private:
-    QAction* AddAction(const char* themeIcon, const QString& text, const QString& iconText,
-                       const QString& toolTip);
+    // The theme's icon where it has one, the drawn picture otherwise.
+    QAction* AddAction(const char* themeIcon, const QIcon& drawn, const QString& text,
+                       const QString& iconText, const QString& toolTip);
     void ApplyFontName(const QString& name);
     void ApplyFontSize(const QString& text);
     void ApplyColor(int index);
@@ -54,6 +56,8 @@ private:
 
     QPointer<TWPRichText> m_editor;
     QList<QMetaObject::Connection> m_editorConnections;
+    // Font names and the families they are drawn in.
+    QHash<QString, QString> m_drawnFamilies;
     QComboBox* m_fontName;
     QComboBox* m_fontSize;
     QComboBox* m_color;

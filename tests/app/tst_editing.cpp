@@ -5,12 +5,18 @@
 #include "richtext/WPRtfStorage.h"
 #include "richtext/WPToolBar.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
@@ -22,6 +28,55 @@ const QByteArray Single = "Full Sheet 8-1/2 x 11 in, 1 per sheet (5165, 8165)";
 
 QString Text(TMainForm& form, int n) {
     return form.FolioPanel->CellRtfText(n)->RtfText()->toPlainText();
+}
+
+// The format of the character at a document offset.
+QTextCharFormat FormatAt(QTextDocument* document, int position) {
+    QTextCursor cursor(document);
+    cursor.setPosition(position);
+    cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
+    return cursor.charFormat();
+}
+
+// The formatting toolbar's lists, and ways of choosing from them.
+enum List { Font, Size, Colour };
+enum How { Keys, Mouse, Typed };
+
+QComboBox* ToolbarList(TMainForm& form, int list) {
+    return list == Font   ? form.WPToolBar1->FontNameBox()
+           : list == Size ? form.WPToolBar1->FontSizeBox()
+                          : form.WPToolBar1->ColorBox();
+}
+
+// Opens a list's drop-down with a click on its arrow, as a user does.
+bool ClickOpen(QComboBox* box) {
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = box->isEditable();
+    option.subControls = QStyle::SC_All;
+    const QRect arrow =
+        box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, arrow.center());
+    return QTest::qWaitFor([box] { return box->view()->isVisible(); });
+}
+
+// Opens it from the keyboard instead: F4 in the list, which a click into it focuses;
+// a list that cannot be typed into would open at the click, so Tab goes to it from
+// the field before it.
+bool KeyOpen(QComboBox* box) {
+    if (box->isEditable()) {
+        QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+    } else {
+        QWidget* before = box->previousInFocusChain();
+        QTest::mouseClick(before, Qt::LeftButton);
+        if (!QTest::qWaitFor([before] { return before->hasFocus(); }))
+            return false;
+        QTest::keyClick(before, Qt::Key_Tab);
+    }
+    if (!QTest::qWaitFor([box] { return box->hasFocus(); }))
+        return false;
+    QTest::keyClick(box->isEditable() ? static_cast<QWidget*>(box->lineEdit()) : box, Qt::Key_F4);
+    return QTest::qWaitFor([box] { return box->view()->isVisible(); });
 }
 
 // A main window shown and active, with a new page of the given layout, cell 1 open.
@@ -230,6 +285,147 @@ private slots:
         QApplication::setActiveWindow(&dialog);
         QTest::keyClick(&dialog, Qt::Key_PageDown);
         QCOMPARE(form.FolioPanel->Magnification(), 80);
+    }
+
+    // Formatting picked from the toolbar for an empty label is what the next
+    // characters get: the focus coming back from the toolbar is no new entry.
+    void formattingChosenInAnEmptyLabelStays_data() {
+        QTest::addColumn<int>("list");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("how");
+        QTest::newRow("size, drop-down by mouse, keys") << int(Size) << "14" << int(Keys);
+        QTest::newRow("size typed, Enter") << int(Size) << "13" << int(Typed);
+        QTest::newRow("font, drop-down by F4, mouse")
+            << int(Font) << "Liberation Serif" << int(Mouse);
+        QTest::newRow("font typed, Enter") << int(Font) << "Liberation Mono" << int(Typed);
+        QTest::newRow("colour, drop-down by mouse, keys") << int(Colour) << "Red" << int(Keys);
+        QTest::newRow("colour, drop-down by F4, mouse") << int(Colour) << "Teal" << int(Mouse);
+    }
+    void formattingChosenInAnEmptyLabelStays() {
+        QFETCH(int, list);
+        QFETCH(QString, item);
+        QFETCH(int, how);
+        EditingFixture f;
+        TMainForm& form = f.Open();
+        QTRY_VERIFY(form.WPRichText1->hasFocus());
+        QComboBox* box = ToolbarList(form, list);
+        const int index = box->findText(item);
+        QVERIFY(index >= 0 || how == Typed);
+        if (how == Typed) {
+            QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+            QTRY_VERIFY(box->hasFocus());
+            box->lineEdit()->selectAll();
+            QTest::keyClicks(box->lineEdit(), item);
+            QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        } else if (how == Keys) {
+            QVERIFY(ClickOpen(box));
+            QAbstractItemView* view = box->view();
+            for (int step = 0; step < box->count() && view->currentIndex().row() != index; ++step)
+                QTest::keyClick(view,
+                                view->currentIndex().row() < index ? Qt::Key_Down : Qt::Key_Up);
+            QTest::keyClick(view, Qt::Key_Return);
+        } else {
+            QVERIFY(KeyOpen(box));
+            QAbstractItemView* view = box->view();
+            const QModelIndex wanted = box->model()->index(index, 0);
+            view->scrollTo(wanted); // as the wheel would
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                              view->visualRect(wanted).center());
+        }
+        QTRY_VERIFY(!box->view()->isVisible());
+        QTRY_VERIFY(form.WPRichText1->hasFocus());
+        f.Type(form, "xy");
+        QCOMPARE(Text(form, 1), QStringLiteral("xy"));
+        for (int at : {0, 1}) {
+            const QTextCharFormat format = FormatAt(form.FolioPanel->CellRtfText(1)->RtfText(), at);
+            if (list == Font)
+                QCOMPARE(format.fontFamilies().toStringList().value(0), item);
+            else if (list == Size)
+                QCOMPARE(format.fontPointSize(), item.toDouble());
+            else
+                QCOMPARE(format.foreground().color(), WPColor::Standard()[index]);
+        }
+    }
+
+    // While a list of the toolbar is open, Page Down and Page Up move in the list.
+    void pageKeysMoveAnOpenList_data() {
+        QTest::addColumn<int>("list");
+        QTest::newRow("font") << int(Font);
+        QTest::newRow("size") << int(Size);
+        QTest::newRow("colour") << int(Colour);
+    }
+    void pageKeysMoveAnOpenList() {
+        QFETCH(int, list);
+        EditingFixture f;
+        f.WriteIni("[Zooming]\nMain=80\n");
+        TMainForm& form = f.Open();
+        QComboBox* box = ToolbarList(form, list);
+        QVERIFY(ClickOpen(box));
+        QAbstractItemView* view = box->view();
+        const int before = view->currentIndex().row();
+        QTest::keyClick(view, Qt::Key_PageDown);
+        const int down = view->currentIndex().row();
+        QVERIFY2(down > before, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(down)));
+        QTest::keyClick(view, Qt::Key_PageUp);
+        QVERIFY(view->currentIndex().row() < down);
+        QCOMPARE(form.FolioPanel->Magnification(), 80);
+        QVERIFY(view->isVisible());
+        QVERIFY(!form.WPRichText1->isHidden());
+        // Closed, the keys zoom again.
+        QTest::keyClick(view, Qt::Key_Escape);
+        QTRY_VERIFY(!view->isVisible());
+        form.WPRichText1->SetFocus();
+        QTRY_VERIFY(form.WPRichText1->hasFocus());
+        QTest::keyClick(form.WPRichText1, Qt::Key_PageDown);
+        QCOMPARE(form.FolioPanel->Magnification(), 90);
+    }
+
+    // A keystroke refused because the label is full leaves the history of the
+    // accepted ones as it was, and no trace of its own.
+    void refusedKeystrokeKeepsTheUndoHistory_data() {
+        QTest::addColumn<bool>("words");
+        QTest::newRow("lines of text") << true;
+        QTest::newRow("empty lines") << false;
+    }
+    void refusedKeystrokeKeepsTheUndoHistory() {
+        QFETCH(bool, words);
+        EditingFixture f;
+        TMainForm& form = f.Open();
+        QStringList states{QString()};
+        int lines = 0;
+        while (f.UI.Beeps == 0 && lines < 50) {
+            if (words)
+                f.Type(form, QStringLiteral("Line %1").arg(++lines));
+            else
+                ++lines;
+            if (Text(form, 1) != states.last())
+                states << Text(form, 1);
+            QTest::keyClick(form.WPRichText1, Qt::Key_Return);
+            if (Text(form, 1) != states.last())
+                states << Text(form, 1);
+        }
+        QCOMPARE(f.UI.Beeps, 1);
+        QCOMPARE(Text(form, 1), states.last());
+        QTextDocument* shown = form.WPRichText1->RtfText();
+        QVERIFY(!shown->isRedoAvailable());
+        QTest::keyClick(form.WPRichText1, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(f.UI.Beeps, 1);
+        QCOMPARE(Text(form, 1), states.last());
+        // Each Ctrl+Z goes back to an earlier accepted state, down to the empty label.
+        int at = int(states.size()) - 1;
+        for (int step = 0; step < 200 && !Text(form, 1).isEmpty(); ++step) {
+            QTest::keyClick(form.WPRichText1, Qt::Key_Z, Qt::ControlModifier);
+            const int earlier = int(states.lastIndexOf(Text(form, 1), at - 1));
+            QVERIFY2(earlier >= 0 && earlier < at, qPrintable(Text(form, 1)));
+            QCOMPARE(shown->toPlainText(), Text(form, 1));
+            at = earlier;
+        }
+        QCOMPARE(Text(form, 1), QString());
+        // Redo comes back to the last accepted state, never beyond it.
+        while (shown->isRedoAvailable())
+            QTest::keyClick(form.WPRichText1, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(Text(form, 1), states.last());
+        QCOMPARE(f.UI.Beeps, 1);
     }
 
     void defaultFontOnAnEmptyLabelOnly() {

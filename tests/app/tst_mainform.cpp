@@ -264,6 +264,53 @@ private slots:
         QVERIFY(!form.WPToolBar1->isEnabled());
     }
 
+    // Both strips show every control at the window's design size; nothing goes into
+    // the toolbar's overflow.
+    void everyControlShowsAtTheDesignSize() {
+        MainFormFixture f;
+        f.WriteIni("[TMainForm_Placement]\nLeft=177\nTop=95\nRight=797\nBottom=545\n"
+                   "Maximized=0\n");
+        TMainForm& form = f.Start();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.size(), QSize(620, 450));
+        form.CurrentFileName = f.Folder() + "a.FDX";
+        form.SetModified(true); // shows Save and Cancel
+        TWPToolBar* toolBar = form.WPToolBar1;
+        const QRect bar(toolBar->mapTo(&form, QPoint(0, 0)), toolBar->size());
+        QVERIFY(form.rect().contains(bar));
+        auto* extension = toolBar->findChild<QToolButton*>("qt_toolbar_ext_button");
+        QVERIFY(extension);
+        QTRY_VERIFY2(!extension->isVisible(), "controls were moved into the overflow");
+        for (QAction* action : toolBar->actions()) {
+            if (action->isSeparator())
+                continue;
+            QWidget* control = toolBar->widgetForAction(action);
+            QVERIFY2(control && control->isVisible(), qPrintable(action->text()));
+            const QRect shown(control->mapTo(&form, QPoint(0, 0)), control->size());
+            QVERIFY2(bar.contains(shown), qPrintable(action->text()));
+        }
+
+        QWidget* strip = form.findChild<QWidget*>("Panel3");
+        const QRect stripRect(strip->mapTo(&form, QPoint(0, 0)), strip->size());
+        QVERIFY(form.rect().contains(stripRect));
+        QList<QRect> taken;
+        for (QWidget* control :
+             QList<QWidget*>{form.ZoomPlusButton, form.ZoomMinusButton, form.Printbutton,
+                             form.ReplicateOnebutton, form.ReplicateAllbutton, form.GetSymbolbutton,
+                             form.Savebutton, form.CancelButton}) {
+            QVERIFY2(control->isVisible(), qPrintable(control->toolTip()));
+            const QRect shown(control->mapTo(&form, QPoint(0, 0)), control->size());
+            QVERIFY2(stripRect.contains(shown), qPrintable(control->toolTip()));
+            for (const QRect& other : taken)
+                QVERIFY2(!other.intersects(shown), qPrintable(control->toolTip()));
+            taken.append(shown);
+            // A text button shows its whole caption.
+            if (auto* button = qobject_cast<QPushButton*>(control))
+                QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
+        }
+    }
+
     void updateControls_data() {
         QTest::addColumn<bool>("page");
         QTest::addColumn<bool>("editor");

@@ -478,6 +478,75 @@ private slots:
         QCOMPARE(FormatAt(m_editor->RtfText(), 2).fontWeight() >= QFont::Bold, bold);
     }
 
+    // RTF is read as RTF under every name programs offer it by, and its source never
+    // lands in a label as text.
+    void pasteReadsRtfUnderEveryName_data() {
+        QTest::addColumn<QStringList>("types");
+        QTest::addColumn<QStringList>("contents"); // "rtf", "enriched" or "plain", by type
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("bold");
+        const QStringList rtf{"rtf"};
+        for (const char* type :
+             {"text/rtf", "application/rtf", "text/richtext", "application/x-rtf",
+              "Rich Text Format", "TEXT/RTF", "text/rtf;charset=windows-1252",
+              "application/x-qt-windows-mime;value=\"Rich Text Format\""})
+            QTest::newRow(type) << QStringList{type} << rtf << "[rtf]" << true;
+        QTest::newRow("text/richtext, its source as text/plain")
+            << QStringList{"text/richtext", "text/plain"} << QStringList{"rtf", "rtf"} << "[rtf]"
+            << true;
+        QTest::newRow("RTF as text/plain only")
+            << QStringList{"text/plain"} << rtf << "[rtf]" << true;
+        QTest::newRow("text/richtext that is not RTF")
+            << QStringList{"text/richtext", "text/plain"} << QStringList{"enriched", "plain"}
+            << "[plain]" << false;
+    }
+    void pasteReadsRtfUnderEveryName() {
+        QFETCH(QStringList, types);
+        QFETCH(QStringList, contents);
+        QFETCH(QString, expected);
+        QFETCH(bool, bold);
+        QMap<QString, QByteArray> clipboard;
+        for (qsizetype i = 0; i < types.size(); ++i)
+            clipboard[types[i]] = contents[i] == u"rtf"        ? "\r\n" + RtfOf("[rtf]", true)
+                                  : contents[i] == u"enriched" ? QByteArray("<bold>[rtf]</bold>")
+                                                               : QByteArray("[plain]");
+        SetClipboard(clipboard);
+        Type(QStringLiteral("a--b"));
+        m_editor->SetCaretPosition(1);
+        m_editor->SetSelLength(2);
+        m_editor->PasteFromClipboard();
+        QCOMPARE(Text(), u'a' + expected + u'b');
+        QCOMPARE(FormatAt(m_editor->RtfText(), 2).fontWeight() >= QFont::Bold, bold);
+    }
+
+    // Programs that take HTML and no RTF get the formatting too, in CSS units.
+    void copyOffersHtmlWithTheFormatting() {
+        TWPWritingAttr attr = m_editor->GetWritingAttr();
+        attr.FontNr = m_editor->FontIndex(Serif);
+        attr.Size = 14;
+        attr.Style = WPStyle::Bold;
+        attr.ColorNr = 9; // red
+        m_editor->SetWritingAttr(attr);
+        Type(QStringLiteral("Taxes"));
+        m_editor->SetIndents(0, 720, 0);
+        m_editor->SelectAllText();
+        m_editor->CopyToClipboard();
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(data->hasHtml());
+        QTextDocument other; // as another program reads it, at 96 CSS pixels an inch
+        other.setHtml(data->html());
+        QCOMPARE(other.toPlainText(), QStringLiteral("Taxes"));
+        const QTextCharFormat format = FormatAt(&other, 1);
+        QCOMPARE(FamilyOf(format), Serif);
+        QCOMPARE(format.fontPointSize(), 14.0);
+        QVERIFY(format.fontWeight() >= QFont::Bold);
+        QCOMPARE(format.foreground().color(), QColor(255, 0, 0));
+        QCOMPARE(other.firstBlock().blockFormat().leftMargin(), 48.0); // half an inch
+        // RTF and plain text are still there.
+        QVERIFY(data->hasFormat(QStringLiteral("text/rtf")));
+        QCOMPARE(data->text(), QStringLiteral("Taxes"));
+    }
+
     void pasteWithTheKeyboardAndOfSeveralParagraphs() {
         TWPRtfStorage source;
         FillDocument(source.RtfText(), QStringLiteral("one\ntwo"));

@@ -1,13 +1,17 @@
+#include "InkImages.h"
 #include "richtext/WPRichText.h"
 #include "richtext/WPRtfStorage.h"
 #include "richtext/WPToolBar.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFontInfo>
 #include <QLineEdit>
+#include <QProcess>
+#include <QSet>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -30,6 +34,20 @@ QTextCharFormat FormatAt(const QTextDocument* document, int position) {
 QString FamilyOf(const QTextCharFormat& format) {
     const QStringList families = format.fontFamilies().toStringList();
     return families.isEmpty() ? QString() : families.first();
+}
+
+// Every family name fontconfig knows, as other programs ask for fonts by.
+QSet<QString> FontconfigFamilies() {
+    QProcess list;
+    list.start(QStringLiteral("fc-list"), {QStringLiteral(":"), QStringLiteral("family")});
+    QSet<QString> families;
+    if (!list.waitForFinished())
+        return families;
+    for (const QString& line : QString::fromUtf8(list.readAllStandardOutput()).split(u'\n'))
+        for (const QString& name : line.split(u','))
+            if (!name.trimmed().isEmpty())
+                families.insert(name.trimmed());
+    return families;
 }
 
 } // namespace
@@ -104,6 +122,88 @@ private slots:
         // Buttons show an icon from the theme, or their short text where it has none.
         for (QAction* action : {m_toolBar->BoldAction(), m_toolBar->CopyAction()})
             QVERIFY(!action->icon().isNull() || !action->iconText().isEmpty());
+    }
+
+    // One entry per family, named as fontconfig (and every other program) names it.
+    void fontListNamesEachFamilyOnce() {
+        const QSet<QString> known = FontconfigFamilies();
+        QVERIFY2(known.contains(Sans), "fc-list (package fontconfig) lists the fonts");
+        QComboBox* names = m_toolBar->FontNameBox();
+        QSet<QString> seen;
+        for (int i = 0; i < names->count(); ++i) {
+            const QString name = names->itemText(i);
+            QVERIFY2(known.contains(name), qPrintable(name));
+            QVERIFY2(!seen.contains(name.toCaseFolded()), qPrintable(name));
+            seen.insert(name.toCaseFolded());
+        }
+        QVERIFY(names->findText(Serif) >= 0);
+        // What is chosen is what the RTF calls the font.
+        m_editor->InsertText(QStringLiteral("x"));
+        for (int i = 0; i < names->count(); ++i) {
+            m_editor->SelectAllText();
+            Enter(names, names->itemText(i));
+            TWPRtfStorage copy;
+            copy.Assign(m_editor->RtfText());
+            const QByteArray rtf = copy.SaveRtf();
+            QVERIFY2(rtf.contains(' ' + names->itemText(i).toUtf8() + ';'), rtf.constData());
+        }
+    }
+
+    // The box shows a whole name, and its list every name whole.
+    void fontListShowsWholeNames() {
+        QComboBox* names = m_toolBar->FontNameBox();
+        QString longest;
+        for (int i = 0; i < names->count(); ++i)
+            if (names->fontMetrics().horizontalAdvance(names->itemText(i)) >
+                names->fontMetrics().horizontalAdvance(longest))
+                longest = names->itemText(i);
+        QVERIFY(names->lineEdit()->width() >=
+                names->lineEdit()->fontMetrics().horizontalAdvance(longest) + 4);
+        // Squeezed by a narrow window, the box gives way, its list does not.
+        m_toolBar->resize(300, m_toolBar->height());
+        QTRY_VERIFY(names->lineEdit()->width() <
+                    names->lineEdit()->fontMetrics().horizontalAdvance(longest));
+        names->setFocus();
+        QTest::keyClick(names->lineEdit(), Qt::Key_F4);
+        QAbstractItemView* view = names->view();
+        QTRY_VERIFY(view->isVisible());
+        for (int i = 0; i < names->count(); ++i) {
+            const QModelIndex index = names->model()->index(i, 0);
+            QVERIFY2(view->sizeHintForIndex(index).width() <= view->viewport()->width(),
+                     qPrintable(names->itemText(i)));
+        }
+        QTest::keyClick(view, Qt::Key_Escape);
+        QTRY_VERIFY(!view->isVisible());
+    }
+
+    // Arial is not installed: it shows as, and is drawn in, the font fontconfig puts
+    // in for it, while the document keeps the name Arial.
+    void arialShowsAsTheFontItIsDrawnIn() {
+        QVERIFY(m_editor->RtfText()->isEmpty());
+        QCOMPARE(m_editor->FontName(m_editor->GetWritingAttr().FontNr), QStringLiteral("Arial"));
+        QCOMPARE(m_toolBar->FontNameBox()->currentText(), Sans);
+        QCOMPARE(m_toolBar->FontNameBox()->currentIndex(),
+                 m_toolBar->FontNameBox()->findText(Sans));
+        QTest::keyClicks(m_editor, QStringLiteral("Hamburgefonts"));
+        QCOMPARE(m_toolBar->FontNameBox()->currentText(), Sans);
+        // A size from the toolbar leaves the name alone.
+        m_editor->SelectAllText();
+        Enter(m_toolBar->FontSizeBox(), QStringLiteral("20"));
+        TWPRtfStorage copy;
+        copy.Assign(m_editor->RtfText());
+        const QByteArray rtf = copy.SaveRtf();
+        QVERIFY2(rtf.contains(" Arial;") && !rtf.contains("Liberation"), rtf.constData());
+        // Drawn as the same text in Liberation Sans is.
+        m_editor->SetCaretPosition(0);
+        m_toolBar->FontSizeBox()->setFocus(); // no caret in the pictures
+        QTRY_VERIFY(!m_editor->hasFocus());
+        const QImage arial = m_editor->grab().toImage();
+        m_editor->SelectAllText();
+        m_editor->SetFontName(Sans);
+        m_editor->SetCaretPosition(0);
+        const QImage liberation = m_editor->grab().toImage();
+        QVERIFY(InkImages::InkBands(arial) == 1);
+        QCOMPARE(arial, liberation);
     }
 
     void enabledAsAWhole() {
