@@ -1,11 +1,11 @@
 #include "DefaultFontDialog.h"
 
+#include "richtext/LabelDocument.h"
 #include "richtext/WPRichText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFontComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -16,9 +16,17 @@ TDefaultFontDialog::TDefaultFontDialog(const TDefaultFont& font, QWidget* parent
     : QDialog(parent) {
     setWindowTitle(QStringLiteral("Default Editor Font"));
 
-    NameBox = new QFontComboBox(this);
-    NameBox->setCurrentFont(QFont(font.Name));
-    NameBox->setEditText(font.Name); // keep a name that is not installed here
+    // The families as the toolbar lists them: each once, under the name other programs
+    // know, never with a foundry tag that would end up in the labels' RTF.
+    NameBox = new QComboBox(this);
+    NameBox->setEditable(true);
+    NameBox->setInsertPolicy(QComboBox::NoInsert);
+    NameBox->addItems(LabelDocument::FontFamilies());
+    const int listed = NameBox->findText(font.Name, Qt::MatchFixedString);
+    if (listed >= 0)
+        NameBox->setCurrentIndex(listed);
+    NameBox->setEditText(listed >= 0 ? NameBox->itemText(listed)
+                                     : font.Name); // kept if not installed
     SizeBox = new QSpinBox(this);
     SizeBox->setRange(1, 1638);
     SizeBox->setSuffix(QStringLiteral(" pt"));
@@ -79,7 +87,6 @@ TDefaultFontDialog::TDefaultFontDialog(const TDefaultFont& font, QWidget* parent
     layout->addWidget(Preview);
     layout->addWidget(buttons);
 
-    connect(NameBox, &QFontComboBox::currentFontChanged, this, &TDefaultFontDialog::UpdatePreview);
     connect(NameBox, &QComboBox::editTextChanged, this, &TDefaultFontDialog::UpdatePreview);
     connect(SizeBox, &QSpinBox::valueChanged, this, &TDefaultFontDialog::UpdatePreview);
     connect(ColorBox, &QComboBox::currentIndexChanged, this, &TDefaultFontDialog::UpdatePreview);
@@ -102,7 +109,7 @@ TDefaultFont TDefaultFontDialog::Font() const {
 
 void TDefaultFontDialog::UpdatePreview() {
     const TDefaultFont chosen = Font();
-    QFont font(chosen.Name);
+    QFont font(LabelDocument::DrawnFamily(chosen.Name));
     font.setPointSize(chosen.Size);
     font.setBold(chosen.Bold);
     font.setItalic(chosen.Italic);

@@ -6,7 +6,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QFontComboBox;
 class QLabel;
 class QSpinBox;
 
@@ -21,7 +20,7 @@ public:
 
     TDefaultFont Font() const;
 
-    QFontComboBox* NameBox = nullptr;
+    QComboBox* NameBox = nullptr;
     QSpinBox* SizeBox = nullptr;
     QCheckBox* BoldBox = nullptr;
     QCheckBox* ItalicBox = nullptr;

@@ -503,6 +503,15 @@ private slots:
         dialog.ColorBox->setCurrentIndex(12); // blue
         QCOMPARE(dialog.Font(),
                  (TDefaultFont{"Liberation Serif", 9, true, true, false, true, 0xFF0000}));
+        // The font list names each family once, without a foundry tag.
+        for (int i = 0; i < dialog.NameBox->count(); ++i)
+            QVERIFY2(!dialog.NameBox->itemText(i).contains(QLatin1Char('[')),
+                     qPrintable(dialog.NameBox->itemText(i)));
+        int sans = 0;
+        for (int i = 0; i < dialog.NameBox->count(); ++i)
+            sans += dialog.NameBox->itemText(i).startsWith("Liberation Sans") &&
+                    !dialog.NameBox->itemText(i).contains("Narrow");
+        QCOMPARE(sans, 1);
         // A colour outside the 16 is kept as it is.
         TDefaultFontDialog odd(TDefaultFont{"Arial", 10, false, false, false, false, 0x123456});
         QCOMPARE(odd.ColorBox->count(), 17);
