@@ -1,6 +1,7 @@
 #include "LayoutLibrary.h"
 
 #include "ValueStream.h"
+#include "base/BoundedFile.h"
 #include "base/Failure.h"
 
 #include <QFile>
@@ -57,13 +58,16 @@ void LoadLLOFile(const QString& programFolder, TLabelLayoutArray& layouts,
 
 void LoadLayoutLibraryFile(const QString& path, TLabelLayoutArray& layouts,
                            const std::function<void(const QString&)>& report) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        report(QStringLiteral("Cannot open file %1").arg(path));
+    QByteArray bytes;
+    try {
+        bytes = BoundedFile::Read(path, BoundedFile::LayoutLibraryLimit);
+    } catch (const Failure& failure) {
+        // A file that is there but cannot be used says why; a missing one does not.
+        report(failure.text() + (QFile::exists(path) && !failure.reason().isEmpty()
+                                     ? QStringLiteral(" (%1)").arg(failure.reason())
+                                     : QString()));
         return;
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
     try {
         LayoutLibrary::Read(bytes, layouts);
     } catch (const Failure& failure) {

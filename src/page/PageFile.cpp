@@ -3,12 +3,15 @@
 
 #include "FDXPagePanel.h"
 #include "base/AtomicFile.h"
+#include "base/BoundedFile.h"
 #include "base/Failure.h"
 #include "layouts/LayoutLibrary.h"
 #include "layouts/ValueStream.h"
 #include "richtext/WPRtfStorage.h"
 
 #include <QFile>
+
+#include <new>
 
 namespace {
 
@@ -134,13 +137,17 @@ void TFDXPagePanel::LoadFromBytes(const QByteArray& bytes) {
 }
 
 void TFDXPagePanel::LoadFromFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    try {
+        bytes = BoundedFile::Read(path, BoundedFile::PageFileLimit);
+    } catch (const Failure&) {
         ReleaseCells();
         LabelCount = 0;
-        throw Failure(QStringLiteral("Cannot open file %1").arg(path), file.errorString());
+        throw;
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
-    LoadFromBytes(bytes);
+    try {
+        LoadFromBytes(bytes);
+    } catch (const std::bad_alloc&) {
+        throw Failure(QStringLiteral("Stream read error"), QStringLiteral("not enough memory"));
+    }
 }

@@ -1,0 +1,98 @@
+#include "BoundedFile.h"
+
+#include "Failure.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace BoundedFile {
+
+QString SizeText(std::int64_t bytes) {
+    if (bytes < 1024)
+        return QStringLiteral("%1 bytes").arg(bytes);
+    static const char* const units[] = {"KB", "MB", "GB", "TB"};
+    double value = double(bytes);
+    int unit = -1;
+    while (value >= 1024 && unit < 3) {
+        value /= 1024;
+        ++unit;
+    }
+    return QStringLiteral("%1 %2")
+        .arg(value, 0, 'g', value < 10 ? 2 : 3)
+        .arg(QLatin1String(units[unit]));
+}
+
+namespace {
+
+[[noreturn]] void Refuse(const QString& path, const QString& reason) {
+    throw Failure(QStringLiteral("Cannot open file %1").arg(path), reason);
+}
+
+QString SystemReason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Closes the descriptor however the reading ends.
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+} // namespace
+
+QByteArray Read(const QString& path, std::int64_t limit) {
+    // Not blocking on open: a FIFO would wait for a writer for ever.
+    const QByteArray name = QFile::encodeName(path);
+    const Descriptor file{::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    if (file.fd < 0)
+        Refuse(path, SystemReason(errno));
+    struct stat status {};
+    if (::fstat(file.fd, &status) != 0)
+        Refuse(path, SystemReason(errno));
+    if (!S_ISREG(status.st_mode))
+        Refuse(path, QStringLiteral("not a regular file"));
+    if (status.st_size > limit)
+        Refuse(path, QStringLiteral("the file is %1; at most %2 are read")
+                         .arg(SizeText(status.st_size), SizeText(limit)));
+    try {
+        QByteArray bytes;
+        bytes.resize(qsizetype(status.st_size));
+        qsizetype filled = 0;
+        for (;;) {
+            // One byte more than the limit shows a file that grew while being read.
+            if (filled == bytes.size()) {
+                if (bytes.size() > limit)
+                    Refuse(path, QStringLiteral("the file is larger than %1").arg(SizeText(limit)));
+                bytes.resize(std::min<qsizetype>(qsizetype(limit) + 1,
+                                                 std::max<qsizetype>(4096, bytes.size() * 2)));
+            }
+            const ssize_t got =
+                ::read(file.fd, bytes.data() + filled, size_t(bytes.size() - filled));
+            if (got < 0) {
+                if (errno == EINTR)
+                    continue;
+                throw Failure(QStringLiteral("Stream read error"), SystemReason(errno));
+            }
+            if (got == 0)
+                break;
+            filled += got;
+        }
+        if (filled > limit)
+            Refuse(path, QStringLiteral("the file is larger than %1").arg(SizeText(limit)));
+        bytes.truncate(filled);
+        return bytes;
+    } catch (const std::bad_alloc&) {
+        throw Failure(QStringLiteral("Stream read error"), QStringLiteral("not enough memory"));
+    }
+}
+
+} // namespace BoundedFile

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+// Reading a whole file of outside data (a page file, the layout library, the settings
+// file, the help index) at once, with a limit far above any real file of its kind and
+// far below what would exhaust the program: a file beyond it is refused before a byte
+// is read, as are devices, FIFOs and folders, which could block or never end. Running
+// out of memory while reading is reported like any read error.
+namespace BoundedFile {
+
+// The limits, in bytes. A page of 200 full labels is a few megabytes.
+inline constexpr std::int64_t PageFileLimit = 64ll << 20;
+inline constexpr std::int64_t LayoutLibraryLimit = 1ll << 20; // 50 layouts are 5 KB
+inline constexpr std::int64_t SettingsFileLimit = 16ll << 20;
+inline constexpr std::int64_t HelpIndexLimit = 4ll << 20;
+// RTF or HTML of one label, from a file or the clipboard.
+inline constexpr std::int64_t LabelTextLimit = 16ll << 20;
+
+// A size as people read it: "812 bytes", "3.1 MB", "40 GB".
+QString SizeText(std::int64_t bytes);
+
+// Reads the regular file at path, of at most limit bytes. Throws Failure with the
+// text "Cannot open file <path>" and the reason: the system's explanation, "not a
+// regular file", "the file is 40 GB; at most 64 MB are read", or "not enough memory".
+QByteArray Read(const QString& path, std::int64_t limit);
+
+} // namespace BoundedFile
