@@ -11,11 +11,25 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <limits>
+
+namespace {
+
+// The document layout goes on laying a document out in the background, a step at a
+// time on a timer, down to its end. A copy the renderer paints is laid out as deep as
+// it paints and no deeper: the timer's steps are dropped.
+class TNoBackgroundLayout : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Timer; }
+};
+
+} // namespace
 
 // One source's copy with its layout.
 struct TWPRenderer::Copy {
     Copy() {
         Document()->setUndoRedoEnabled(false);
+        Document()->documentLayout()->installEventFilter(&quietLayout);
         QObject::connect(Document(), &QTextDocument::contentsChange, Document(),
                          [this](int, int, int) {
                              // Changed through RtfText(): it no longer equals its source.
@@ -42,6 +56,7 @@ struct TWPRenderer::Copy {
         stale = false;
     }
 
+    TNoBackgroundLayout quietLayout;
     TWPRtfStorage storage;
     TWPTextLines lines{storage.RtfText()};
     QList<QMetaObject::Connection> watches;
@@ -146,6 +161,10 @@ const QList<TWPLine>& TWPRenderer::Lines() {
     return Current().lines.Lines();
 }
 
+void TWPRenderer::SetDepthLimit(qreal twips) {
+    Current().lines.SetDepthLimit(twips);
+}
+
 int TWPRenderer::LineCount() {
     return int(Lines().size());
 }
@@ -172,13 +191,17 @@ int TWPRenderer::PaintToCanvas(QPainter* canvas, int left, int top, int width, i
     if (!HasPageLayout())
         m_wrapWidth = std::max<qreal>(1, width / scaleX);
 
+    const qreal heightInTwips = height / scaleY;
+    // Only the lines down to the rectangle's bottom are laid out (from the first line
+    // painted, whose top is found first).
+    TWPTextLines& depth = Current().lines;
+    depth.SetDepthLimit(firstLine == 0 ? heightInTwips : std::numeric_limits<qreal>::infinity());
     const QList<TWPLine>& lines = Lines();
     if (firstLine >= lines.size())
         return firstLine;
     // The first painted line sits at the top of the rectangle; from the start of the
     // document the page's top margin and the first paragraph's spacing stay above it.
     const qreal origin = firstLine == 0 ? 0 : lines[firstLine].Top;
-    const qreal heightInTwips = height / scaleY;
     int end = firstLine;
     while (end < lines.size() && m_page.Top + lines[end].Bottom - origin <= heightInTwips + 1e-6)
         ++end;
@@ -210,6 +233,7 @@ int TWPRenderer::PaintToCanvas(QPainter* canvas, int left, int top, int width, i
 }
 
 int TWPRenderer::TextHeight(int screenPixelsPerInch) {
+    Current().lines.SetDepthLimit(std::numeric_limits<qreal>::infinity());
     Lines();
     const qreal bottom = Current().lines.Bottom();
     if (bottom <= 0)

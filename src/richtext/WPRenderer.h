@@ -75,6 +75,10 @@ public:
     // of a screen of this resolution at the current zoom.
     int TextHeight(int screenPixelsPerInch);
 
+    // How deep the current document's lines are laid out, in twips; PaintToCanvas sets
+    // it to the depth it paints.
+    void SetDepthLimit(qreal twips);
+
     // The layout as it stands, for checks: line count and each line's first offset.
     int LineCount();
     QList<int> LineStarts();

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -494,8 +495,12 @@ void TWPRichText::UpdateSceneRect() {
     // still be scrolled into view. A placed control starts its text a fraction of a
     // pixel in.
     const QPointF offset = m_anchor ? m_textOffset / scale : QPointF();
-    const qreal height = std::max(viewport()->height() / scale,
-                                  offset.y() + m_page.Top + m_document->size().height());
+    // Placed over a label, the lines are laid out down to just below it (the fit check
+    // needs no more), and the scene ends where the last of them does.
+    m_lines.SetDepthLimit(m_anchor ? (LabelHeight() + 1) / DeviceScale() - m_page.Top
+                                   : std::numeric_limits<qreal>::infinity());
+    const qreal height =
+        std::max(viewport()->height() / scale, offset.y() + m_page.Top + m_lines.Bottom());
     setSceneRect(QRectF(-offset.x(), -offset.y(), width, height));
 }
 
@@ -985,8 +990,15 @@ void TWPRichText::InsertDocument(const QTextDocument& source) {
 void TWPRichText::Assign(const QTextDocument* source) {
     {
         Quiet quiet(*this);
+        // Nothing is laid out while the text goes in (a null page stops the layout);
+        // the page back, the text is laid out afresh, and only as far as it is asked for.
+        const QSizeF page = m_document->pageSize();
+        m_document->setPageSize(QSizeF(0, 0));
         m_storage.Assign(source);
+        // The caret goes to the start first: moved with the layout on, the old caret's
+        // place (the end of the new text) would be laid out, and all before it.
         SetCursor(QTextCursor(m_document));
+        m_document->setPageSize(page);
     }
     emit OnChange();
     NotifyCaret();

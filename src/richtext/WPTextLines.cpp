@@ -24,20 +24,35 @@ TWPTextLines::~TWPTextLines() {
     QObject::disconnect(m_layoutConnection);
 }
 
+void TWPTextLines::SetDepthLimit(qreal twips) {
+    // A shallower limit keeps what is listed: callers stop at their own depth.
+    if (twips > m_limit && !m_complete)
+        m_valid = false;
+    m_limit = twips;
+}
+
+bool TWPTextLines::Complete() {
+    Lines();
+    return m_complete;
+}
+
 const QList<TWPLine>& TWPTextLines::Lines() {
     const qreal width = m_document->textWidth();
     if (m_valid && width == m_width)
         return m_lines;
     m_lines.clear();
     m_width = width;
+    m_complete = true;
     QAbstractTextDocumentLayout* layout = m_document->documentLayout();
-    // Asking for the size finishes the layout of every block.
-    layout->documentSize();
+    // Block by block: asking for a block's place lays the document out only as far as
+    // that block, never the whole of it.
     for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
-        const QTextLayout* lines = block.layout();
-        if (!lines || !block.isVisible())
+        if (!block.isVisible())
             continue;
         const qreal blockTop = layout->blockBoundingRect(block).top();
+        const QTextLayout* lines = block.layout();
+        if (!lines)
+            continue;
         for (int i = 0; i < lines->lineCount(); ++i) {
             const QTextLine line = lines->lineAt(i);
             TWPLine entry;
@@ -47,6 +62,11 @@ const QList<TWPLine>& TWPTextLines::Lines() {
             entry.Top = blockTop + line.y();
             entry.Bottom = entry.Top + line.height();
             m_lines.append(entry);
+            if (entry.Bottom > m_limit) {
+                m_complete = i + 1 == lines->lineCount() && !block.next().isValid();
+                m_valid = true;
+                return m_lines;
+            }
         }
     }
     m_valid = true;

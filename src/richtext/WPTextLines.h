@@ -5,6 +5,7 @@
 #include <QTextBlock>
 
 #include <algorithm>
+#include <limits>
 
 class QTextDocument;
 
@@ -30,11 +31,22 @@ public:
     TWPTextLines(const TWPTextLines&) = delete;
     TWPTextLines& operator=(const TWPTextLines&) = delete;
 
+    // The lines from the top down to the depth limit: the first line that ends below
+    // it is the last one laid out and listed. Only the blocks those lines belong to
+    // (and the document layout's next small step) are laid out, so hidden text below a
+    // label costs nothing.
     const QList<TWPLine>& Lines();
     int LineCount() { return int(Lines().size()); }
     QList<int> LineStarts();
 
-    // Bottom of the last line in twips; 0 for a document without characters.
+    // How deep, in twips from the top, lines are collected; unlimited unless set.
+    qreal DepthLimit() const { return m_limit; }
+    void SetDepthLimit(qreal twips);
+    // Every line of the document is listed: none lies below the depth limit.
+    bool Complete();
+
+    // Bottom of the last line listed in twips; 0 for a document without characters.
+    // Below the depth limit when the document goes on below it.
     qreal Bottom();
 
     // Forget the lines, for a re-layout the document cannot announce.
@@ -52,7 +64,9 @@ private:
     QMetaObject::Connection m_layoutConnection;
     QList<TWPLine> m_lines;
     qreal m_width = -1;
+    qreal m_limit = std::numeric_limits<qreal>::infinity();
     bool m_valid = false;
+    bool m_complete = true;
 };
 
 // The page a label's text is laid out on, in twips, as SetPageLayout gives it to the

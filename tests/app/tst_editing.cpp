@@ -500,6 +500,30 @@ private slots:
         QCOMPARE(form.Modified, yes);
     }
 
+    // A label holding far more text than it shows: opening it lays out only what the
+    // label shows, in the page view and in the editor, and the fit check still sees
+    // that the text does not fit.
+    void tallLabelIsLaidOutOnlyAsDeepAsItShows() {
+        EditingFixture f;
+        TMainForm& form = f.Open();
+        QString text;
+        for (int i = 0; i < 10000; ++i)
+            text += QStringLiteral("Line %1\n").arg(i);
+        form.FolioPanel->CellRtfText(2)->RtfText()->setPlainText(text);
+        form.FolioPanel->ClickCell(2);
+        QCOMPARE(form.CurrentCell, 2);
+        form.FolioPanel->repaint();
+        const QTextDocument* editing = form.WPRichText1->RtfText();
+        int laidOut = 0;
+        for (QTextBlock block = editing->begin(); block.isValid(); block = block.next())
+            laidOut += block.layout() && block.layout()->lineCount() > 0;
+        QVERIFY2(laidOut < 500, qPrintable(QString::number(laidOut)));
+        QVERIFY(form.WPRichText1->TextHeight() > form.WPRichText1->LabelHeight());
+        // Typing in it is refused as it is in any label that is full.
+        f.Type(form, "x");
+        QCOMPARE(f.UI.Beeps, 1);
+    }
+
     void editorShowsThePageViewsLines_data() {
         QTest::addColumn<int>("zoom");
         QTest::newRow("60 %") << 60;

@@ -210,6 +210,34 @@ private slots:
         QCOMPARE(InkBands(drawn), std::max(0, std::min(expected, 6) - firstLine));
     }
 
+    // Hidden text below the rectangle costs nothing: only the blocks down to the first
+    // line that does not fit (and the document layout's next small step) are laid out.
+    void tallDocumentIsLaidOutOnlyAsDeepAsItPaints_data() {
+        QTest::addColumn<int>("paragraphs");
+        QTest::addColumn<int>("length");
+        QTest::newRow("10,000 short paragraphs") << 10000 << 8;
+        QTest::newRow("2,000 long paragraphs") << 2000 << 300;
+    }
+    void tallDocumentIsLaidOutOnlyAsDeepAsItPaints() {
+        QFETCH(int, paragraphs);
+        QFETCH(int, length);
+        TWPRtfStorage source;
+        QString text;
+        for (int i = 0; i < paragraphs; ++i)
+            text += QString(length, QLatin1Char('A' + i % 26)) + QLatin1Char('\n');
+        Fill(source.RtfText(), text);
+        TWPRenderer renderer;
+        renderer.Assign(source);
+        renderer.SetPageLayout(0, 0, 0, 0, 4320, 1440); // a 3 x 1 inch label
+        QImage label = WhiteImage(288, 96);
+        QVERIFY(Paint(renderer, label, label.rect(), 0) >= 2);
+        QVERIFY(InkBands(label) >= 2);
+        int laidOut = 0;
+        for (QTextBlock block = renderer.RtfText()->begin(); block.isValid(); block = block.next())
+            laidOut += block.layout() && block.layout()->lineCount() > 0;
+        QVERIFY2(laidOut <= 3000 / length + 10, qPrintable(QString::number(laidOut)));
+    }
+
     // A line that starts inside the height but ends below it is left out whole, even
     // where the painter could draw it.
     void linePartlyBelowTheHeightIsNotDrawn() {
