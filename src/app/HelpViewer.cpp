@@ -1,5 +1,8 @@
 #include "HelpViewer.h"
 
+#include "base/BoundedFile.h"
+#include "base/Failure.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -343,17 +346,23 @@ bool THelpViewer::eventFilter(QObject* watched, QEvent* event) {
 
 void THelpViewer::LoadIndex() {
     const QString path = QDir::toNativeSeparators(QDir(Folder).filePath(THelpIndex::FileName));
-    QFile file(path);
     if (!QFileInfo(Folder).isDir()) {
         IndexTrouble = QStringLiteral("The help folder %1 does not exist.")
                            .arg(QDir::toNativeSeparators(Folder));
         return;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!QFileInfo::exists(path)) {
         IndexTrouble = QStringLiteral("The keyword index %1 is missing.").arg(path);
         return;
     }
-    HelpIndex = THelpIndex::Parse(file.readAll());
+    try {
+        HelpIndex = THelpIndex::Parse(BoundedFile::Read(path, BoundedFile::HelpIndexLimit));
+    } catch (const Failure& failure) {
+        IndexTrouble =
+            QStringLiteral("The keyword index %1 cannot be read: %2.")
+                .arg(path, failure.reason().isEmpty() ? failure.text() : failure.reason());
+        return;
+    }
     if (HelpIndex.Keywords.isEmpty())
         IndexTrouble = QStringLiteral("The keyword index %1 holds no keywords.").arg(path);
 }

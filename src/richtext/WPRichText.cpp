@@ -2,6 +2,7 @@
 
 #include "LabelDocument.h"
 #include "SymbolFonts.h"
+#include "base/BoundedFile.h"
 #include "base/DevicePixels.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -919,6 +920,13 @@ void TWPRichText::PasteFromClipboard() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     if (!data)
         return;
+    // What no label could hold is refused before it is read, as an overflow is.
+    const auto tooLarge = [](qsizetype bytes) {
+        if (bytes <= BoundedFile::LabelTextLimit)
+            return false;
+        QApplication::beep();
+        return true;
+    };
     const auto pasteRtf = [this](const QByteArray& rtf) {
         TWPRtfStorage pasted;
         pasted.LoadRtf(rtf);
@@ -928,6 +936,8 @@ void TWPRichText::PasteFromClipboard() {
     for (const QString& type : data->formats()) {
         if (IsRtfType(type)) {
             const QByteArray rtf = data->data(type);
+            if (tooLarge(rtf.size()))
+                return;
             if (LooksLikeRtf(rtf)) {
                 pasteRtf(rtf);
                 return;
@@ -935,8 +945,11 @@ void TWPRichText::PasteFromClipboard() {
         }
     }
     if (data->hasHtml()) {
+        const QString html = data->html();
+        if (tooLarge(html.size()))
+            return;
         const std::unique_ptr<QTextDocument> pasted(LabelDocument::Create());
-        pasted->setHtml(data->html());
+        pasted->setHtml(html);
         ConvertLengths(*pasted, TwipsPerCssPixel);
         InsertDocument(*pasted);
         return;
@@ -944,6 +957,8 @@ void TWPRichText::PasteFromClipboard() {
     if (data->hasText()) {
         // Some programs offer RTF as plain text too: a label never shows RTF source.
         const QString text = data->text();
+        if (tooLarge(text.size()))
+            return;
         const QByteArray plain = data->data(QStringLiteral("text/plain"));
         if (LooksLikeRtf(plain))
             pasteRtf(plain);

@@ -15,6 +15,8 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QByteArray Folder30 = "File Folder 2/3 x 3-7/16 in, 30/sheet, white (5366, 8366)";
@@ -489,6 +491,33 @@ private slots:
         QVERIFY(form.FolioPanel->isHidden());
         QVERIFY(f.UI.Log.isEmpty());
         QCOMPARE(form.MRUList->Files(), QStringList{f.Folder() + "vanished.FDX"});
+    }
+
+    // A first recent file that is huge, never ends or blocks is refused with the open
+    // failure's message, and the program starts.
+    void unusableFirstEntryNeverStopsTheStart_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("40 GB") << "huge";
+        QTest::newRow("FIFO") << "fifo";
+    }
+    void unusableFirstEntryNeverStopsTheStart() {
+        QFETCH(QString, kind);
+        CommandFixture f;
+        const QString path = f.Folder() + kind + ".FDX";
+        if (kind == u"huge") {
+            QFile huge(path);
+            QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(40ll << 30));
+        } else {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        }
+        f.WriteIni("[MRU]\nF0=" + path.toUtf8() + "\n");
+        TMainForm& form = f.Start();
+        QVERIFY(!form.FirstActivation);
+        QCOMPARE(f.UI.Messages("Inform"),
+                 QStringList{"Unable to open " + path +
+                             ". Possibly \rcorrupted, possibly not a Tabwright page file"});
+        QVERIFY(form.FolioPanel->isHidden());
+        QVERIFY(form.CurrentFileName.isEmpty());
     }
 
     void saveButtonSavesOrAsksForAName() {

@@ -1,4 +1,5 @@
 #include "InkImages.h"
+#include "base/BoundedFile.h"
 #include "richtext/WPRenderer.h"
 #include "richtext/WPRichText.h"
 #include "richtext/WPRtfStorage.h"
@@ -517,6 +518,23 @@ private slots:
         m_editor->PasteFromClipboard();
         QCOMPARE(Text(), u'a' + expected + u'b');
         QCOMPARE(FormatAt(m_editor->RtfText(), 2).fontWeight() >= QFont::Bold, bold);
+    }
+
+    // What no label could hold is refused before it is read.
+    void pasteFarLargerThanAnyLabelIsRefused_data() {
+        QTest::addColumn<QString>("type");
+        QTest::newRow("RTF") << "text/rtf";
+        QTest::newRow("HTML") << "text/html";
+        QTest::newRow("plain text") << "text/plain";
+    }
+    void pasteFarLargerThanAnyLabelIsRefused() {
+        QFETCH(QString, type);
+        QByteArray huge = type == u"text/rtf" ? QByteArray("{\\rtf1 ") : QByteArray();
+        huge += QByteArray(BoundedFile::LabelTextLimit + 1, 'x');
+        SetClipboard({{type, huge}});
+        Type(QStringLiteral("ab"));
+        m_editor->PasteFromClipboard();
+        QCOMPARE(Text(), QStringLiteral("ab"));
     }
 
     // Programs that take HTML and no RTF get the formatting too, in CSS units.
