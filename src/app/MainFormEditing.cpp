@@ -44,10 +44,11 @@ void TMainForm::FolioPanelClickedInCellEvent(QWidget*, TCellRect, TCellRect rFre
                                FreeHeightTwips(FolioPanel->CurrentLayout));
     WPRichText1->SetIndents(0, 0, 0);
     WPRichText1->SetZooming(FolioPanel->Magnification());
-    WPRichText1->Assign(rtfstorage);
-    // Over the free area, inside the page view's border, at the page's device pixels.
+    // Over the free area, inside the page view's border, at the page's device pixels;
+    // placed first, so that the text is laid out only as deep as the label.
     const int border = FolioPanel->BorderWidth();
     WPRichText1->PlaceOver(FolioPanel, QRect(rFree.Left + border, rFree.Top + border, w, h));
+    WPRichText1->Assign(rtfstorage);
     WPRichText1->show();
     WPRichText1->raise();
     WPRichText1->SetFocus();

@@ -1,0 +1,194 @@
+// Files that are huge or hostile, as users receive them from others: each is made in a
+// fresh program folder and opened as the program opens the first recent file at its
+// start, through the page view (the page painted, the first label in the editor); then
+// the program closes as a user closes it. Reported per file: the seconds from start to
+// the painted page, the heap in use beyond an empty program's, and what was shown.
+
+#include "BenchPages.h"
+#include "ScriptedUserInterface.h"
+#include "app/MainForm.h"
+#include "layouts/LayoutLibrary.h"
+#include "page/FDXPagePanel.h"
+#include "richtext/WPRtfStorage.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <functional>
+#include <malloc.h>
+#include <sys/stat.h>
+
+namespace {
+
+const QByteArray Layout = "File Folder 2/3 x 3-7/16 in, 30/sheet, white (5366, 8366)";
+
+double HeapMegabytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+// A program folder with the shipped layout library.
+struct Folder {
+    QTemporaryDir Dir;
+    QString Path(const QString& name) const { return Dir.filePath(name); }
+    Folder() { QFile::copy(QStringLiteral(TABWRIGHT_BIN_DIR "/TABWR.LLO"), Path("TABWR.LLO")); }
+    void Write(const QString& name, const QByteArray& bytes) const {
+        QFile file(Path(name));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+    }
+    void Sparse(const QString& name, qint64 size, const QByteArray& start = {}) const {
+        QFile file(Path(name));
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(start);
+            file.resize(size);
+        }
+    }
+};
+
+// A page of the folder-label layout whose first label holds rtf.
+QByteArray PageWith(const QByteArray& rtf) {
+    TFDXPagePanel panel(nullptr, 96);
+    LoadLLOFile(QStringLiteral(TABWRIGHT_BIN_DIR "/"), panel.Layouts, [](const QString&) {});
+    panel.SetLayout(Layout, false);
+    panel.CellRtfText(1)->LoadRtf(rtf);
+    panel.CellRtfText(2)->LoadRtf("{\\rtf1 Second label\\par}");
+    return panel.SaveToBytes();
+}
+
+QByteArray Rtf(const std::function<void(QByteArray&)>& body) {
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}";
+    body(rtf);
+    rtf += "}";
+    return rtf;
+}
+
+// Opens what the folder's settings name as the first recent file, paints the page and
+// closes the program.
+void OpenAndClose(benchmark::State& state, const std::function<void(Folder&)>& make) {
+    for (auto _ : state) {
+        Folder folder;
+        make(folder);
+        const double before = HeapMegabytes();
+        const auto start = std::chrono::steady_clock::now();
+        TScriptedUserInterface ui;
+        TProgramContext context{folder.Path(QString()) + QLatin1Char('/'), 96,
+                                QRect(0, 0, 1280, 1024), &ui};
+        auto form = std::make_unique<TMainForm>(context);
+        form->show();
+        form->FormActivate();
+        form->FolioPanel->repaint();
+        form->WPRichText1->repaint();
+        QCoreApplication::processEvents();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double grown = HeapMegabytes() - before;
+        const bool shown = form->FolioPanel->isVisible();
+        state.SetIterationTime(seconds);
+        state.counters["heap_MB"] = grown;
+        state.counters["page_shown"] = shown;
+        state.counters["messages"] = double(ui.Log.size());
+        if (!form->close())
+            state.SkipWithError("the program did not close");
+        form.reset();
+        QString told;
+        for (const auto& entry : ui.Log)
+            told += QStringLiteral(" [") + entry.text.left(120).replace('\r', ' ') + ']';
+        state.SetLabel((shown ? "page shown" : "no page") + told.toStdString());
+    }
+}
+
+QByteArray RecentFirst(const QString& path) {
+    return "[MRU]\nF0=" + path.toUtf8() + "\n";
+}
+
+void Register() {
+    const auto add = [](const char* name, std::function<void(Folder&)> make) {
+        benchmark::RegisterBenchmark(name,
+                                     [make](benchmark::State& state) { OpenAndClose(state, make); })
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    };
+    add("EmptyProgram", [](Folder&) {});
+    add("PageFile40GB", [](Folder& f) {
+        f.Sparse("huge.FDX", 40ll << 30);
+        f.Write("TABWR.ini", RecentFirst(f.Path("huge.FDX")));
+    });
+    add("PageFile3GBHolding100Bytes", [](Folder& f) {
+        f.Sparse("padded.FDX", 3ll << 30, PageWith("{\\rtf1 Hello\\par}"));
+        f.Write("TABWR.ini", RecentFirst(f.Path("padded.FDX")));
+    });
+    add("LayoutLibrary1GBOfZeros", [](Folder& f) {
+        QFile::remove(f.Path("TABWR.LLO"));
+        f.Sparse("TABWR.LLO", 1ll << 30);
+    });
+    add("DevZero", [](Folder& f) { f.Write("TABWR.ini", RecentFirst("/dev/zero")); });
+    add("Fifo", [](Folder& f) {
+        ::mkfifo(QFile::encodeName(f.Path("fifo.FDX")).constData(), 0600);
+        f.Write("TABWR.ini", RecentFirst(f.Path("fifo.FDX")));
+    });
+    const auto label = [](const char* file, std::function<void(QByteArray&)> body) {
+        return [file, body](Folder& f) {
+            f.Write(file, PageWith(Rtf(body)));
+            f.Write("TABWR.ini", RecentFirst(f.Path(file)));
+        };
+    };
+    add("ThousandSizes", label("sizes.FDX", [](QByteArray& rtf) {
+            for (int i = 0; i < 1000; ++i)
+                rtf += "{\\fs" + QByteArray::number(8 + i % 700) + " x}";
+            rtf += "\\par";
+        }));
+    add("FortyThousandParagraphs", label("paragraphs.FDX", [](QByteArray& rtf) {
+            for (int i = 0; i < 40000; ++i)
+                rtf += "abc\\par ";
+        }));
+    add("MillionLetterParagraph",
+        label("letters.FDX", [](QByteArray& rtf) { rtf += QByteArray(1000000, 'w') + "\\par"; }));
+    add("TenThousandFonts", label("fonts.FDX", [](QByteArray& rtf) {
+            QByteArray table = "{\\fonttbl";
+            QByteArray text;
+            for (int i = 1; i <= 10000; ++i) {
+                table += "{\\f" + QByteArray::number(i) + " Font" + QByteArray::number(i) + ";}";
+                text += "{\\f" + QByteArray::number(i) + " a}";
+            }
+            rtf += table + "}" + text + "\\par";
+        }));
+    add("FiftyMegabyteLabel", label("big.FDX", [](QByteArray& rtf) {
+            const QByteArray line = QByteArray(96, 'q') + "\\par\n";
+            for (int i = 0; i < (50 << 20) / line.size(); ++i)
+                rtf += line;
+        }));
+    add("SettingsFile50MB", [](Folder& f) {
+        QByteArray ini = "[Zooming]\nMain=80\n[Junk]\n";
+        const QByteArray line = "K=" + QByteArray(1000, 'v') + "\n";
+        while (ini.size() < (50 << 20))
+            ini += line;
+        f.Write("TABWR.ini", ini);
+    });
+    const auto recent = [](int count) {
+        return [count](Folder& f) {
+            QByteArray ini = "[MRU]\n";
+            for (int i = 0; i < count; ++i)
+                ini += "F" + QByteArray::number(i) + "=" +
+                       f.Path(QStringLiteral("gone%1.FDX").arg(i)).toUtf8() + "\n";
+            f.Write("TABWR.ini", ini);
+        };
+    };
+    add("ThirtyThousandRecentFiles", recent(30000));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Register();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
