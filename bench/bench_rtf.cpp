@@ -164,12 +164,12 @@ BENCHMARK(BM_Write200Labels)->Unit(benchmark::kMillisecond);
 QByteArray ManyFontsDocument(int fonts) {
     QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl";
     for (int i = 0; i < fonts; ++i)
-        rtf += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset0 Face " +
-               QByteArray::number(i) + ";}";
+        rtf += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset0 Face " + QByteArray::number(i) +
+               ";}";
     rtf += "}\r\n\\pard";
     for (int i = 0; i < fonts; ++i)
-        rtf += "{\\f" + QByteArray::number(i) + "\\fs" + QByteArray::number(16 + i % 40) +
-               " run " + QByteArray::number(i) + "}";
+        rtf += "{\\f" + QByteArray::number(i) + "\\fs" + QByteArray::number(16 + i % 40) + " run " +
+               QByteArray::number(i) + "}";
     rtf += "\\par}";
     return rtf;
 }

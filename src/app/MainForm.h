@@ -115,6 +115,7 @@ public:
     void UpdateCaption();
     void LoadPreferences();
     // The settings file read once; a refusal is handed back, with the defaults.
+    const TProfileFile& SettingsFile() const { return *Settings; }
     TProfileFile::Snapshot ReadSettings(std::optional<Failure>& refusal) const;
     void SavePreferences();
     void LoadWindowPlacement();

@@ -124,7 +124,8 @@ TProfileFile::Document TProfileFile::Load() const {
     return {};
 }
 
-template <class Change> void TProfileFile::Modify(Change change) {
+template <class Change>
+void TProfileFile::Modify(Change change) {
     if (Pending) {
         change(*Pending);
         return;

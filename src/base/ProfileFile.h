@@ -1,11 +1,11 @@
 #pragma once
 
+#include "Failure.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
-
-#include "Failure.h"
 
 #include <optional>
 
@@ -118,7 +118,8 @@ private:
     std::optional<Document> ReadFromDisk() const;
     Document Load() const;
     // Applies change to the file's document and stores it when change says it changed.
-    template <class Change> void Modify(Change change);
+    template <class Change>
+    void Modify(Change change);
     void Store(const Document& document);
 
     QString Name;

@@ -143,8 +143,8 @@ void TMRUFileList::RebuildMenu() {
     for (qsizetype i = 0; i < Names.size(); ++i) {
         QString path = Names[i];
         path.replace(QLatin1Char('&'), QStringLiteral("&&")); // shown, not an accelerator
-        auto* item = new TMRUMenuItem(QStringLiteral("&%1 %2").arg(i + 1).arg(path), int(i + 1),
-                                      target);
+        auto* item =
+            new TMRUMenuItem(QStringLiteral("&%1 %2").arg(i + 1).arg(path), int(i + 1), target);
         connect(item, &QAction::triggered, this, [this, item] { ItemClick(item); });
         items.append(item);
     }
