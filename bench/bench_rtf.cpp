@@ -159,6 +159,44 @@ void BM_Write200Labels(benchmark::State& state) {
 }
 BENCHMARK(BM_Write200Labels)->Unit(benchmark::kMillisecond);
 
+// A document whose runs each use another font: 10,000 fonts in the font table,
+// none of them installed, so every look-up goes to the font database.
+QByteArray ManyFontsDocument(int fonts) {
+    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl";
+    for (int i = 0; i < fonts; ++i)
+        rtf += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset0 Face " + QByteArray::number(i) +
+               ";}";
+    rtf += "}\r\n\\pard";
+    for (int i = 0; i < fonts; ++i)
+        rtf += "{\\f" + QByteArray::number(i) + "\\fs" + QByteArray::number(16 + i % 40) + " run " +
+               QByteArray::number(i) + "}";
+    rtf += "\\par}";
+    return rtf;
+}
+
+void BM_Read10000Fonts(benchmark::State& state) {
+    const QByteArray rtf = ManyFontsDocument(10000);
+    for (auto _ : state) {
+        TWPRtfStorage storage;
+        storage.LoadRtf(rtf);
+        benchmark::DoNotOptimize(storage.RtfText()->characterCount());
+    }
+}
+BENCHMARK(BM_Read10000Fonts)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ReadWrite10000Fonts(benchmark::State& state) {
+    const QByteArray rtf = ManyFontsDocument(10000);
+    QByteArray written;
+    for (auto _ : state) {
+        TWPRtfStorage storage;
+        storage.LoadRtf(rtf);
+        written = storage.SaveRtf();
+        benchmark::DoNotOptimize(written.size());
+    }
+    state.counters["bytes_written"] = double(written.size());
+}
+BENCHMARK(BM_ReadWrite10000Fonts)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 } // namespace
 
 int main(int argc, char** argv) {

@@ -380,8 +380,19 @@ void TMainForm::UpdateCaption() {
     setWindowTitle(caption);
 }
 
+TProfileFile::Snapshot TMainForm::ReadSettings(std::optional<Failure>& refusal) const {
+    try {
+        return Settings->Read();
+    } catch (const Failure& failure) {
+        refusal = failure;
+        return {};
+    }
+}
+
 void TMainForm::LoadPreferences() {
-    TProfileFile& ini = *Settings;
+    // A refused file is reported once the defaults are in place.
+    std::optional<Failure> refusal;
+    const TProfileFile::Snapshot ini = ReadSettings(refusal);
     ZoomMain = ini.ReadInteger(SectionZooming, QStringLiteral("Main"), 100);
     ZoomProp = ini.ReadInteger(SectionZooming, QStringLiteral("Prop"), 30);
     Corrections.TopMarginNudge =
@@ -403,6 +414,8 @@ void TMainForm::LoadPreferences() {
     HintsOn = ini.ReadBool(SectionHints, QStringLiteral("On"), true);
     ApplyHints();
     UpdateControls();
+    if (refusal)
+        throw *refusal;
 }
 
 void TMainForm::SavePreferences() {
@@ -450,7 +463,8 @@ QString TMainForm::PlacementSection() const {
 
 void TMainForm::LoadWindowPlacement() {
     const QString section = PlacementSection();
-    TProfileFile& ini = *Settings;
+    std::optional<Failure> refusal;
+    const TProfileFile::Snapshot ini = ReadSettings(refusal);
     int left = ini.ReadInteger(section, QStringLiteral("Left"), 0);
     int top = ini.ReadInteger(section, QStringLiteral("Top"), 0);
     int right = ini.ReadInteger(section, QStringLiteral("Right"), 0);
@@ -475,7 +489,11 @@ void TMainForm::LoadWindowPlacement() {
     }
     if (maximise)
         setWindowState(windowState() | Qt::WindowMaximized);
-    SaveWindowPlacement();
+    // A refused file has been reported when it was read; it is not to be replaced.
+    if (refusal)
+        throw *refusal;
+    if (!Settings->Refused())
+        SaveWindowPlacement();
 }
 
 void TMainForm::SaveWindowPlacement() {

@@ -3,11 +3,13 @@
 #include "AppGlobals.h"
 #include "ProgramContext.h"
 #include "UserInterface.h"
+#include "base/ProfileFile.h"
 #include "richtext/WPRichText.h"
 
 #include <QMainWindow>
 
 #include <memory>
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -19,7 +21,6 @@ class QLabel;
 class TFDXPagePanel;
 class THelpViewer;
 class TMRUFileList;
-class TProfileFile;
 class TWPRtfStorage;
 class TWPToolBar;
 struct TCellRect;
@@ -113,6 +114,9 @@ public:
     void UpdateControls();
     void UpdateCaption();
     void LoadPreferences();
+    // The settings file read once; a refusal is handed back, with the defaults.
+    const TProfileFile& SettingsFile() const { return *Settings; }
+    TProfileFile::Snapshot ReadSettings(std::optional<Failure>& refusal) const;
     void SavePreferences();
     void LoadWindowPlacement();
     void SaveWindowPlacement();

@@ -1,9 +1,10 @@
 #include "ProfileFile.h"
 
 #include "AtomicFile.h"
+#include "BoundedFile.h"
 #include "Failure.h"
 
-#include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -94,26 +95,48 @@ int TProfileFile::Document::FindEntry(const QString& section, const QString& key
 
 TProfileFile::TProfileFile(QString fileName) : Name(std::move(fileName)) {}
 
+std::optional<TProfileFile::Document> TProfileFile::ReadFromDisk() const {
+    if (Refusal)
+        return std::nullopt;
+    if (!QFileInfo::exists(Name))
+        return Document{}; // missing: every value takes its default
+    ++Reads;
+    try {
+        return Document::Parse(BoundedFile::Read(Name, BoundedFile::SettingsFileLimit));
+    } catch (const Failure& failure) {
+        Refusal = failure;
+        return std::nullopt;
+    }
+}
+
 TProfileFile::Document TProfileFile::Load() const {
     if (Pending)
         return *Pending;
-    QFile file(Name);
-    if (!file.open(QIODevice::ReadOnly))
-        return {}; // missing or unreadable: every value takes its default
-    return Document::Parse(file.readAll());
+    if (std::optional<Document> document = ReadFromDisk())
+        return std::move(*document);
+    // Told once; after that the defaults stand for the rest of the session.
+    if (!RefusalTold) {
+        RefusalTold = true;
+        throw Failure(Refusal->text() + QLatin1Char('\r') + Refusal->reason() +
+                      QStringLiteral("\rThe default settings are used, and the file is left "
+                                     "as it is."));
+    }
+    return {};
 }
 
-TProfileFile::Document TProfileFile::LoadForChange() const {
-    if (Pending)
-        return *Pending;
+template <class Change>
+void TProfileFile::Modify(Change change) {
+    if (Pending) {
+        change(*Pending);
+        return;
+    }
     // A file that exists but cannot be read must not be replaced by one holding
-    // only the value being written.
-    QFile file(Name);
-    if (!file.exists())
-        return {};
-    if (!file.open(QIODevice::ReadOnly))
+    // only the values being written.
+    std::optional<Document> document = ReadFromDisk();
+    if (!document)
         throw Failure(QStringLiteral("Unable to write to %1").arg(Name));
-    return Document::Parse(file.readAll());
+    if (change(*document))
+        Store(*document);
 }
 
 void TProfileFile::Store(const Document& document) {
@@ -121,15 +144,60 @@ void TProfileFile::Store(const Document& document) {
         *Pending = document;
         return;
     }
+    ++Writes;
     if (!WriteFileAtomically(Name, document.Serialize()).ok())
         throw Failure(QStringLiteral("Unable to write to %1").arg(Name));
 }
 
+TProfileFile::Snapshot TProfileFile::Read() const {
+    return Snapshot(Load());
+}
+
 QString TProfileFile::ReadString(const QString& section, const QString& key,
                                  const QString& defaultValue) const {
-    const Document doc = Load();
-    const int line = doc.FindEntry(section, key);
-    return line < 0 ? defaultValue : doc.lines[line].value;
+    return Read().ReadString(section, key, defaultValue);
+}
+
+int TProfileFile::ReadInteger(const QString& section, const QString& key, int defaultValue) const {
+    return Read().ReadInteger(section, key, defaultValue);
+}
+
+bool TProfileFile::ReadBool(const QString& section, const QString& key, bool defaultValue) const {
+    return Read().ReadBool(section, key, defaultValue);
+}
+
+QList<QPair<QString, QString>> TProfileFile::ReadSectionValues(const QString& section) const {
+    return Read().ReadSectionValues(section);
+}
+
+QString TProfileFile::Snapshot::ReadString(const QString& section, const QString& key,
+                                           const QString& defaultValue) const {
+    const int line = Doc.FindEntry(section, key);
+    return line < 0 ? defaultValue : Doc.lines[line].value;
+}
+
+int TProfileFile::Snapshot::ReadInteger(const QString& section, const QString& key,
+                                        int defaultValue) const {
+    const int line = Doc.FindEntry(section, key);
+    return line < 0 ? defaultValue : ParseInteger(Doc.lines[line].value, defaultValue);
+}
+
+bool TProfileFile::Snapshot::ReadBool(const QString& section, const QString& key,
+                                      bool defaultValue) const {
+    return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+QList<QPair<QString, QString>>
+TProfileFile::Snapshot::ReadSectionValues(const QString& section) const {
+    QList<QPair<QString, QString>> values;
+    const int header = Doc.FindSection(section);
+    if (header < 0)
+        return values;
+    const int index = Doc.lines[header].section;
+    for (int i = header + 1; i < Doc.lines.size() && Doc.lines[i].section == index; ++i)
+        if (Doc.lines[i].entry)
+            values.append({Doc.lines[i].name, Doc.lines[i].value});
+    return values;
 }
 
 int TProfileFile::ParseInteger(const QString& text, int defaultValue) {
@@ -144,52 +212,75 @@ int TProfileFile::ParseInteger(const QString& text, int defaultValue) {
     return ok ? value : defaultValue;
 }
 
-int TProfileFile::ReadInteger(const QString& section, const QString& key, int defaultValue) const {
-    const Document doc = Load();
-    const int line = doc.FindEntry(section, key);
-    return line < 0 ? defaultValue : ParseInteger(doc.lines[line].value, defaultValue);
+namespace {
+
+using Document = TProfileFile::Document;
+
+Document::Line EntryLine(const QString& key, const QString& value, int section) {
+    Document::Line entry;
+    entry.raw = key.toUtf8() + '=' + value.toUtf8();
+    entry.entry = true;
+    entry.name = key;
+    entry.value = value;
+    entry.section = section;
+    return entry;
 }
 
-bool TProfileFile::ReadBool(const QString& section, const QString& key, bool defaultValue) const {
-    return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
+// A new section's header at the end, after a blank line; its line index.
+int AppendSection(Document& doc, const QString& section) {
+    if (!doc.lines.isEmpty() && !doc.lines.last().raw.trimmed().isEmpty())
+        doc.lines.append(Document::Line{});
+    Document::Line head;
+    head.raw = '[' + section.toUtf8() + ']';
+    head.header = true;
+    head.name = section;
+    head.section = doc.sectionCount++;
+    doc.lines.append(head);
+    return int(doc.lines.size()) - 1;
 }
+
+// Takes out every section of that name, header and lines; false when there is none.
+bool Erase(Document& doc, const QString& section) {
+    QList<Document::Line> kept;
+    kept.reserve(doc.lines.size());
+    bool erased = false;
+    int skipping = -1;
+    for (Document::Line& line : doc.lines) {
+        if (line.header)
+            skipping = SameName(line.name, section) ? line.section : -1;
+        if (skipping >= 0 && line.section == skipping) {
+            erased = true;
+            continue;
+        }
+        kept.append(std::move(line));
+    }
+    doc.lines = std::move(kept);
+    return erased;
+}
+
+} // namespace
 
 void TProfileFile::WriteString(const QString& section, const QString& key, const QString& value) {
-    Document doc = LoadForChange();
-    const QByteArray raw = key.toUtf8() + '=' + value.toUtf8();
-    const int line = doc.FindEntry(section, key);
-    if (line >= 0) {
-        // Keep the key as the file spells it.
-        doc.lines[line].raw = doc.lines[line].name.toUtf8() + '=' + value.toUtf8();
-        doc.lines[line].value = value;
-    } else {
-        int header = doc.FindSection(section);
-        if (header < 0) {
-            if (!doc.lines.isEmpty() && !doc.lines.last().raw.trimmed().isEmpty())
-                doc.lines.append(Document::Line{});
-            Document::Line head;
-            head.raw = '[' + section.toUtf8() + ']';
-            head.header = true;
-            head.name = section;
-            head.section = doc.sectionCount++;
-            doc.lines.append(head);
-            header = doc.lines.size() - 1;
+    Modify([&](Document& doc) {
+        const int line = doc.FindEntry(section, key);
+        if (line >= 0) {
+            // Keep the key as the file spells it.
+            doc.lines[line].raw = doc.lines[line].name.toUtf8() + '=' + value.toUtf8();
+            doc.lines[line].value = value;
+            return true;
         }
+        int header = doc.FindSection(section);
+        if (header < 0)
+            header = AppendSection(doc, section);
         // After the section's last non-blank line.
         const int index = doc.lines[header].section;
         int at = header + 1;
         for (int i = header + 1; i < doc.lines.size() && doc.lines[i].section == index; ++i)
             if (!doc.lines[i].raw.trimmed().isEmpty())
                 at = i + 1;
-        Document::Line entry;
-        entry.raw = raw;
-        entry.entry = true;
-        entry.name = key;
-        entry.value = value;
-        entry.section = index;
-        doc.lines.insert(at, entry);
-    }
-    Store(doc);
+        doc.lines.insert(at, EntryLine(key, value, index));
+        return true;
+    });
 }
 
 void TProfileFile::WriteInteger(const QString& section, const QString& key, int value) {
@@ -200,42 +291,31 @@ void TProfileFile::WriteBool(const QString& section, const QString& key, bool va
     WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-QList<QPair<QString, QString>> TProfileFile::ReadSectionValues(const QString& section) const {
-    const Document doc = Load();
-    QList<QPair<QString, QString>> values;
-    const int header = doc.FindSection(section);
-    if (header < 0)
-        return values;
-    const int index = doc.lines[header].section;
-    for (int i = header + 1; i < doc.lines.size() && doc.lines[i].section == index; ++i)
-        if (doc.lines[i].entry)
-            values.append({doc.lines[i].name, doc.lines[i].value});
-    return values;
+void TProfileFile::EraseSection(const QString& section) {
+    Modify([&](Document& doc) { return Erase(doc, section); });
 }
 
-void TProfileFile::EraseSection(const QString& section) {
-    Document doc = LoadForChange();
-    QList<Document::Line> kept;
-    bool erased = false;
-    int skipping = -1;
-    for (const Document::Line& line : doc.lines) {
-        if (line.header)
-            skipping = SameName(line.name, section) ? line.section : -1;
-        if (skipping >= 0 && line.section == skipping) {
-            erased = true;
-            continue;
-        }
-        kept.append(line);
-    }
-    if (!erased)
-        return;
-    doc.lines = std::move(kept);
-    Store(doc);
+void TProfileFile::ReplaceSection(const QString& section,
+                                  const QList<QPair<QString, QString>>& values) {
+    // What erasing the section and writing each value would give, without a search
+    // of the file per value.
+    Modify([&](Document& doc) {
+        const bool erased = Erase(doc, section);
+        if (values.isEmpty())
+            return erased;
+        const int index = doc.lines[AppendSection(doc, section)].section;
+        doc.lines.reserve(doc.lines.size() + values.size());
+        for (const auto& [key, value] : values)
+            doc.lines.append(EntryLine(key, value, index));
+        return true;
+    });
 }
 
 TProfileFile::Batch::Batch(TProfileFile& file) : File(file) {
     Q_ASSERT(!File.Pending);
-    File.Pending = File.LoadForChange();
+    File.Pending = File.ReadFromDisk();
+    if (!File.Pending)
+        throw Failure(QStringLiteral("Unable to write to %1").arg(File.Name));
 }
 
 TProfileFile::Batch::~Batch() {

@@ -14,6 +14,10 @@ namespace LabelDocument {
 
 inline constexpr int TwipsPerInch = 1440;
 
+// The largest font size in points, the largest in the toolbar's list; larger sizes
+// read, pasted or set are cut to it.
+inline constexpr int LargestFontSize = 72;
+
 // Gives a document the label layout settings above (layout device, design metrics,
 // no document margin, the default font).
 void Configure(QTextDocument* document);

@@ -1,5 +1,6 @@
 #include "RtfReader.h"
 
+#include "LabelDocument.h"
 #include "RtfCodePages.h"
 #include "SymbolFonts.h"
 
@@ -23,6 +24,8 @@ namespace {
 constexpr int MaxDepth = 512;
 constexpr size_t MaxFonts = 16384;
 constexpr size_t MaxColors = 16384;
+// No larger than the toolbar offers: a label of 1,600-point letters is a damaged file.
+constexpr int MaxHalfPoints = 2 * LabelDocument::LargestFontSize;
 constexpr qsizetype MaxFontNameLength = 256;
 constexpr size_t MaxWordLength = 32;
 constexpr int MaxFallbackCount = 64;
@@ -680,7 +683,7 @@ private:
             break;
         case Word::FontSize:
             if (!frozen)
-                g.chr.halfPoints = p > 0 ? std::min(p, 3276) : 24;
+                g.chr.halfPoints = p > 0 ? std::min(p, MaxHalfPoints) : 24;
             break;
         case Word::Color:
             if (!frozen)

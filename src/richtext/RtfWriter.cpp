@@ -3,7 +3,7 @@
 #include "SymbolFonts.h"
 #include "base/Windows1252.h"
 
-#include <QFontDatabase>
+#include <QHash>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -31,7 +31,7 @@ struct RunProps {
 };
 
 // The RTF font family of a font, for readers that substitute missing fonts.
-const char* FamilyWord(const QString& family, bool symbol) {
+const char* FamilyWord(const QString& family, bool symbol, SymbolFontCache& fonts) {
     if (symbol)
         return "\\ftech";
     static const struct {
@@ -64,7 +64,7 @@ const char* FamilyWord(const QString& family, bool symbol) {
     for (const auto& k : known)
         if (lower == QLatin1StringView(k.name))
             return k.word;
-    if (QFontDatabase::hasFamily(family) && QFontDatabase::isFixedPitch(family))
+    if (fonts.IsFixedPitch(family))
         return "\\fmodern";
     return "\\fnil";
 }
@@ -85,7 +85,7 @@ public:
         out_ += "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl";
         for (size_t i = 0; i < fonts_.size(); ++i) {
             out_ += "{\\f" + QByteArray::number(qulonglong(i)) +
-                    FamilyWord(fonts_[i].family, fonts_[i].symbol) +
+                    FamilyWord(fonts_[i].family, fonts_[i].symbol, symbols_) +
                     (fonts_[i].symbol ? "\\fcharset2 " : "\\fcharset0 ");
             WriteFontName(fonts_[i].family);
             out_ += ";}";
@@ -117,11 +117,13 @@ private:
     }
 
     int FontIndex(const FontKey& key) {
-        for (size_t i = 0; i < fonts_.size(); ++i)
-            if (fonts_[i].symbol == key.symbol &&
-                fonts_[i].family.compare(key.family, Qt::CaseInsensitive) == 0)
-                return int(i);
+        // Families compare without regard to case.
+        const QString folded = (key.symbol ? u'1' : u'0') + key.family.toCaseFolded();
+        const auto it = fontIndex_.constFind(folded);
+        if (it != fontIndex_.cend())
+            return it.value();
         fonts_.push_back(key);
+        fontIndex_.insert(folded, int(fonts_.size()) - 1);
         return int(fonts_.size()) - 1;
     }
 
@@ -132,10 +134,11 @@ private:
         if (brush.style() == Qt::NoBrush)
             return 0;
         const QRgb rgb = brush.color().rgb() | 0xFF000000u;
-        for (size_t i = 0; i < colors_.size(); ++i)
-            if (colors_[i] == rgb)
-                return int(i) + 1;
+        const auto it = colorIndex_.constFind(rgb);
+        if (it != colorIndex_.cend())
+            return it.value();
         colors_.push_back(rgb);
+        colorIndex_.insert(rgb, int(colors_.size()));
         return int(colors_.size());
     }
 
@@ -371,7 +374,9 @@ private:
     SymbolFontCache& symbols_;
     const QFont defaultFont_;
     std::vector<FontKey> fonts_;
+    QHash<QString, int> fontIndex_;
     std::vector<QRgb> colors_;
+    QHash<QRgb, int> colorIndex_;
     std::vector<std::vector<Run>> blocks_;
     std::vector<Run> markFormats_;
     QByteArray out_;

@@ -1,6 +1,7 @@
 #include "SymbolFonts.h"
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QRawFont>
 
 namespace {
@@ -39,7 +40,8 @@ bool HasSymbolCharacterMap(QByteArrayView cmap) {
 } // namespace SymbolFonts
 
 bool IsSymbolFontFamily(const QString& family) {
-    if (family.isEmpty())
+    // The database's list answers for names not installed without opening a font.
+    if (family.isEmpty() || !QFontDatabase::hasFamily(family))
         return false;
     QFont font(family);
     font.setStyleStrategy(QFont::NoFontMerging);
@@ -51,10 +53,24 @@ bool IsSymbolFontFamily(const QString& family) {
     return outlines && SymbolFonts::HasSymbolCharacterMap(raw.fontTable("cmap"));
 }
 
+SymbolFontCache::Facts& SymbolFontCache::Ask(const QString& family, Fact fact) {
+    Facts& facts = known_[family.toCaseFolded()];
+    if (!(facts.known & fact)) {
+        ++queries_;
+        facts.known |= fact;
+        if (fact == Symbol)
+            facts.symbol = IsSymbolFontFamily(family);
+        else
+            facts.fixedPitch =
+                QFontDatabase::hasFamily(family) && QFontDatabase::isFixedPitch(family);
+    }
+    return facts;
+}
+
 bool SymbolFontCache::IsSymbol(const QString& family) {
-    const QString key = family.toCaseFolded();
-    auto it = known_.constFind(key);
-    if (it == known_.cend())
-        it = known_.insert(key, IsSymbolFontFamily(family));
-    return it.value();
+    return Ask(family, Symbol).symbol;
+}
+
+bool SymbolFontCache::IsFixedPitch(const QString& family) {
+    return Ask(family, FixedPitch).fixedPitch;
 }

@@ -25,12 +25,28 @@ bool HasSymbolCharacterMap(QByteArrayView cmap);
 // another) is not a symbol font. Needs a QGuiApplication.
 bool IsSymbolFontFamily(const QString& family);
 
-// Remembers IsSymbolFontFamily per family (compared without regard to case) for the
-// life of one job, such as writing one document.
+// What the font database says about a family name, asked once per name (compared
+// without regard to case) and remembered for as long as the cache lives: give one
+// cache to everything that writes documents during a program run. Needs a
+// QGuiApplication.
 class SymbolFontCache {
 public:
     bool IsSymbol(const QString& family);
+    // Installed and of fixed pitch.
+    bool IsFixedPitch(const QString& family);
+
+    // How many times the font database was asked about a name.
+    int Queries() const { return queries_; }
 
 private:
-    QHash<QString, bool> known_;
+    struct Facts {
+        int known = 0; // the Fact bits below that have been asked
+        bool symbol = false;
+        bool fixedPitch = false;
+    };
+    enum Fact { Symbol = 1, FixedPitch = 2 };
+    Facts& Ask(const QString& family, Fact fact);
+
+    QHash<QString, Facts> known_;
+    int queries_ = 0;
 };

@@ -643,7 +643,7 @@ void ApplyFamily(QTextCharFormat& format, const QString& family) {
 
 void ApplySize(QTextCharFormat& format, qreal points) {
     format.clearProperty(QTextFormat::FontPixelSize);
-    format.setFontPointSize(points);
+    format.setFontPointSize(std::min<qreal>(points, LabelDocument::LargestFontSize));
 }
 
 void ApplyStyleBit(QTextCharFormat& format, unsigned bit, bool on) {

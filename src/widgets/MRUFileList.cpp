@@ -88,13 +88,11 @@ QWidget* TMRUFileList::Holder(QAction** before) const {
         if (parent && parent != Menu &&
             (qobject_cast<QMenu*>(parent) || qobject_cast<QMenuBar*>(parent))) {
             const QList<QAction*> actions = parent->actions();
-            const qsizetype index = actions.indexOf(own);
-            *before = index + 1 < actions.size() ? actions[index + 1] : nullptr;
             // After the menu's own entry and any entries already there.
-            while (*before && qobject_cast<TMRUMenuItem*>(*before)) {
-                const qsizetype next = actions.indexOf(*before) + 1;
-                *before = next < actions.size() ? actions[next] : nullptr;
-            }
+            qsizetype next = actions.indexOf(own) + 1;
+            while (next < actions.size() && qobject_cast<TMRUMenuItem*>(actions[next]))
+                ++next;
+            *before = next < actions.size() ? actions[next] : nullptr;
             return parent;
         }
     }
@@ -139,14 +137,18 @@ void TMRUFileList::RebuildMenu() {
         target = submenu;
         targetBefore = nullptr;
     }
+    // All entries in one insertion.
+    QList<QAction*> items;
+    items.reserve(Names.size());
     for (qsizetype i = 0; i < Names.size(); ++i) {
         QString path = Names[i];
         path.replace(QLatin1Char('&'), QStringLiteral("&&")); // shown, not an accelerator
         auto* item =
             new TMRUMenuItem(QStringLiteral("&%1 %2").arg(i + 1).arg(path), int(i + 1), target);
         connect(item, &QAction::triggered, this, [this, item] { ItemClick(item); });
-        target->insertAction(targetBefore, item);
+        items.append(item);
     }
+    target->insertActions(targetBefore, items);
 }
 
 void TMRUFileList::ItemClick(QAction* sender) {
@@ -165,11 +167,24 @@ void TMRUFileList::ItemClick(QAction* sender) {
         OnMRUItemClick(sender, name);
 }
 
+TProfileFile& TMRUFileList::SettingsFile() {
+    if (!Settings || Settings->FileName() != AutoSaveName)
+        Settings = std::make_unique<TProfileFile>(AutoSaveName);
+    return *Settings;
+}
+
 bool TMRUFileList::LoadFromSettings() {
     if (AutoSaveName.isEmpty() || AutoSaveKey.isEmpty())
         return false;
-    const TProfileFile ini(AutoSaveName);
-    for (const auto& [key, value] : ini.ReadSectionValues(AutoSaveKey))
+    QList<QPair<QString, QString>> values;
+    try {
+        values = SettingsFile().ReadSectionValues(AutoSaveKey);
+    } catch (const Failure&) {
+        // A refused settings file: its owner tells the user when it reads its own
+        // values from it; the list starts empty.
+    }
+    Names.reserve(values.size());
+    for (const auto& [key, value] : values)
         if (!value.isEmpty())
             Names.append(value); // "key=value" cut after its first "=" is the value whole
     RebuildMenu();
@@ -179,12 +194,11 @@ bool TMRUFileList::LoadFromSettings() {
 bool TMRUFileList::SaveToSettings() {
     if (AutoSaveName.isEmpty() || AutoSaveKey.isEmpty())
         return false;
-    TProfileFile ini(AutoSaveName);
-    TProfileFile::Batch batch(ini);
-    ini.EraseSection(AutoSaveKey);
+    QList<QPair<QString, QString>> values;
+    values.reserve(Names.size());
     for (qsizetype i = 0; i < Names.size(); ++i)
-        ini.WriteString(AutoSaveKey, QStringLiteral("F%1").arg(i), Names[i]);
-    batch.Commit();
+        values.append({QStringLiteral("F%1").arg(i), Names[i]});
+    SettingsFile().ReplaceSection(AutoSaveKey, values);
     return true;
 }
 

@@ -7,6 +7,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+
+class TProfileFile;
 
 // A menu item added by the recent-files list; its entry number is 1 for the first
 // entry, 0 for the separator and the submenu item.
@@ -57,12 +60,15 @@ public:
     bool SaveToSettings();
     // What a form runs once the list is set up: loading when AutoSave is on.
     void Loaded();
+    // The settings file AutoSaveName names, kept while the name stays.
+    TProfileFile& SettingsFile();
 
 private:
     // The menu that holds the entries and the action they follow there (null: the end).
     QWidget* Holder(QAction** before) const;
 
     QStringList Names;
+    std::unique_ptr<TProfileFile> Settings;
     QPointer<QMenu> Menu;
     int MaximumCount = 5;
     bool Submenu = false;

@@ -6,8 +6,10 @@
 #include "app/DefaultFontDialog.h"
 #include "app/QtUserInterface.h"
 #include "app/WindowOperations.h"
+#include "base/BoundedFile.h"
 #include "base/ProfileFile.h"
 #include "richtext/WPToolBar.h"
+#include "widgets/MRUFileList.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -204,6 +206,45 @@ private slots:
         QVERIFY(!form.isVisible());
         QCOMPARE(ui.Messages("Error").size(), 2);
         QVERIFY(!QFile::exists(ini));
+    }
+
+    void settingsAreReadOncePerOperation() {
+        MainFormFixture f;
+        f.WriteIni("[Zooming]\nMain=90\n[Hints]\nOn=0\n[TMainForm_Placement]\nLeft=10\nTop=10\n"
+                   "Right=600\nBottom=400\nMaximized=0\n[MRU]\nF0=/gone.FDX\n");
+        TMainForm& form = f.Create();
+        QCOMPARE(form.SettingsFile().DiskReads(), 1); // the preferences
+        QCOMPARE(form.MRUList->SettingsFile().DiskReads(), 1);
+        form.LoadPreferences();
+        QCOMPARE(form.SettingsFile().DiskReads(), 2);
+        form.LoadWindowPlacement(); // and one read for writing the placement back
+        QCOMPARE(form.SettingsFile().DiskReads(), 4);
+        QCOMPARE(form.FolioPanel->Magnification(), 90);
+        QVERIFY(!form.HintsOn);
+    }
+
+    void oversizedSettingsFileIsToldOnceAndKept() {
+        MainFormFixture f;
+        f.WriteIni("[Zooming]\nMain=90\n[MRU]\nF0=/a.FDX\n");
+        {
+            QFile file(f.IniPath());
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.resize(BoundedFile::SettingsFileLimit + 1));
+        }
+        TMainForm& form = f.Start();
+        const QStringList errors = f.UI.Messages("Error");
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors[0].startsWith("Cannot open file " + f.IniPath() + "\r"));
+        QVERIFY(errors[0].contains(BoundedFile::SizeText(BoundedFile::SettingsFileLimit + 1)));
+        QCOMPARE(form.FolioPanel->Magnification(), 100);
+        QVERIFY(form.MRUList->Files().isEmpty());
+        QCOMPARE(form.SettingsFile().DiskReads(), 1);
+        form.show();
+        QVERIFY(!form.close()); // writing is refused like any refused write
+        QCOMPARE(f.UI.Messages("Error").last(), RefusedAtClose(f.IniPath()));
+        QVERIFY(form.close());
+        QCOMPARE(QFileInfo(f.IniPath()).size(), BoundedFile::SettingsFileLimit + 1);
+        QVERIFY(f.Ini().startsWith("[Zooming]\nMain=90\n"));
     }
 
     void missingLibraryIsToldOnce() {

@@ -1,6 +1,7 @@
 #include "ScratchMounts.h"
 #include "TestFiles.h"
 #include "TestSuite.h"
+#include "base/BoundedFile.h"
 #include "base/Failure.h"
 #include "base/ProfileFile.h"
 
@@ -199,6 +200,82 @@ private slots:
         }
         QCOMPARE(ReadAll(Path()), QByteArray("[Zooming]\nMain=80\nProp=30\n"));
         QCOMPARE(ini.ReadInteger("Zooming", "Main", 0), 80);
+    }
+
+    void snapshotReadsTheFileOnce() {
+        WriteAll(Path(), "[Zooming]\nMain=90\n[Hints]\nOn=0\n[MRU]\nF0=/a.FDX\nF1=/b.FDX\n");
+        TProfileFile ini(Path());
+        const TProfileFile::Snapshot snapshot = ini.Read();
+        QCOMPARE(snapshot.ReadInteger("zooming", "MAIN", 100), 90);
+        QCOMPARE(snapshot.ReadInteger("Zooming", "Prop", 30), 30);
+        QCOMPARE(snapshot.ReadBool("Hints", "On", true), false);
+        QCOMPARE(snapshot.ReadString("Default Font", "Name", "Arial"), QStringLiteral("Arial"));
+        QCOMPARE(snapshot.ReadSectionValues("MRU").size(), 2);
+        QCOMPARE(ini.DiskReads(), 1);
+        // A single value is one read of its own.
+        QCOMPARE(ini.ReadInteger("Zooming", "Main", 100), 90);
+        QCOMPARE(ini.DiskReads(), 2);
+    }
+
+    void replaceSectionWritesOnceAsEraseAndWritesWould() {
+        const QByteArray before = "[MRU]\r\nF0=/old.FDX\r\n\r\n[Zooming]\r\nMain=90\r\n";
+        WriteAll(Path(), before);
+        TProfileFile ini(Path());
+        ini.ReplaceSection("mru", {{"F0", "/a=b.FDX"}, {"F1", "/c.FDX"}});
+        QCOMPARE(ini.DiskWrites(), 1);
+        const QByteArray replaced = ReadAll(Path());
+        WriteAll(Path(), before);
+        {
+            TProfileFile::Batch batch(ini);
+            ini.EraseSection("mru");
+            ini.WriteString("mru", "F0", "/a=b.FDX");
+            ini.WriteString("mru", "F1", "/c.FDX");
+            batch.Commit();
+        }
+        QCOMPARE(replaced, ReadAll(Path()));
+        QCOMPARE(replaced, QByteArray("[Zooming]\r\nMain=90\r\n\r\n[mru]\r\nF0=/a=b.FDX\r\n"
+                                      "F1=/c.FDX\r\n"));
+        ini.ReplaceSection("MRU", {});
+        QCOMPARE(ReadAll(Path()), QByteArray("[Zooming]\r\nMain=90\r\n\r\n"));
+    }
+
+    void fileAboveTheLimitIsRefusedAndKept() {
+        {
+            QFile file(Path());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[Zooming]\nMain=90\n");
+            QVERIFY(file.resize(BoundedFile::SettingsFileLimit + 1)); // sparse, quick
+        }
+        const QByteArray head = ReadAll(Path()).left(64);
+        TProfileFile ini(Path());
+        try {
+            ini.ReadInteger("Zooming", "Main", 100);
+            QFAIL("a file above the limit was read");
+        } catch (const Failure& failure) {
+            QVERIFY(failure.text().startsWith("Cannot open file " + Path() + "\r"));
+            QVERIFY2(failure.text().contains(QStringLiteral("16 MB")), qPrintable(failure.text()));
+        }
+        QVERIFY(ini.Refused());
+        // Told once; then the defaults, without reading the file again.
+        QCOMPARE(ini.ReadInteger("Zooming", "Main", 100), 100);
+        QCOMPARE(ini.Read().ReadSectionValues("Zooming").size(), 0);
+        QCOMPARE(ini.DiskReads(), 1);
+        const QString refusedWrite = "Unable to write to " + Path();
+        auto writes = [&](auto write) {
+            try {
+                write();
+            } catch (const Failure& failure) {
+                return failure.text();
+            }
+            return QString();
+        };
+        QCOMPARE(writes([&] { ini.WriteInteger("Zooming", "Main", 80); }), refusedWrite);
+        QCOMPARE(writes([&] { ini.EraseSection("Zooming"); }), refusedWrite);
+        QCOMPARE(writes([&] { ini.ReplaceSection("MRU", {{"F0", "/a.FDX"}}); }), refusedWrite);
+        QCOMPARE(writes([&] { TProfileFile::Batch batch(ini); }), refusedWrite);
+        QCOMPARE(ini.DiskWrites(), 0);
+        QCOMPARE(QFileInfo(Path()).size(), BoundedFile::SettingsFileLimit + 1);
+        QCOMPARE(ReadAll(Path()).left(64), head);
     }
 
     void parserIsTolerant() {

@@ -131,6 +131,7 @@ private slots:
 
     // Storage
     void newStorageIsEmpty();
+    void fontLookupsOncePerName();
     void assignIsDeep();
     void assignFromStorageAndSelf();
     void isEmptyWithFormattingOnly();
@@ -594,7 +595,7 @@ void TestRtf::reader_data() {
         << QByteArray("{\\rtf1\\deff-2000{\\fonttbl{\\f-2000 Helvetica;}{\\f2147483648 Verdana;}}"
                       "x\\f99999999999999999999 y\\fs99999999 z}")
         << "xyz"
-        << "0:font=Helvetica;1:font=Verdana;2:size=1638";
+        << "0:font=Helvetica;1:font=Verdana;2:size=72";
 }
 
 void TestRtf::reader() {
@@ -999,6 +1000,30 @@ void TestRtf::hugeBinCount() {
     QCOMPARE(Text(storage.RtfText()), QStringLiteral("a"));
 }
 
+void TestRtf::fontLookupsOncePerName() {
+    // 10,000 runs over 100 fonts (one of them, Arial, also the default font).
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}";
+    for (int f = 1; f < 100; ++f)
+        rtf += "{\\f" + QByteArray::number(f) + " Face " + QByteArray::number(f) + ";}";
+    rtf += "}";
+    for (int run = 0; run < 10000; ++run)
+        rtf += "{\\f" + QByteArray::number(run % 100) + "\\fs" + QByteArray::number(20 + run % 2) +
+               " r}";
+    rtf += "}";
+    TWPRtfStorage storage;
+    storage.LoadRtf(rtf);
+    SymbolFontCache fonts;
+    const QByteArray written = WriteRtf(storage.RtfText(), &fonts);
+    // Each name: is it a symbol font, and of fixed pitch (for its family word; Arial's
+    // is known without asking).
+    QCOMPARE(fonts.Queries(), 100 + 99);
+    QVERIFY(written.contains("{\\f99\\fnil\\fcharset0 Face 99;}"));
+    QVERIFY(!written.contains("{\\f100"));
+    // The cache outlives the document: writing again asks nothing.
+    WriteRtf(storage.RtfText(), &fonts);
+    QCOMPARE(fonts.Queries(), 100 + 99);
+}
+
 void TestRtf::hugeControlWord() {
     QByteArray word(1 << 20, 'b');
     TWPRtfStorage storage;
@@ -1007,7 +1032,7 @@ void TestRtf::hugeControlWord() {
     CheckAttributes(storage.RtfText(), QStringLiteral("1:bold=0"));
     // A million-digit parameter is clamped.
     storage.LoadRtf("{\\rtf1 a\\fs" + QByteArray(1 << 20, '9') + " x}");
-    CheckAttributes(storage.RtfText(), QStringLiteral("1:size=1638"));
+    CheckAttributes(storage.RtfText(), QStringLiteral("1:size=72"));
 }
 
 void TestRtf::manyGroupsOfFormatting() {

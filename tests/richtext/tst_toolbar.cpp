@@ -276,7 +276,8 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<qreal>("expected");
         QTest::newRow("not in the list") << "13" << 13.0;
-        QTest::newRow("large") << "100" << 100.0;
+        QTest::newRow("large") << "72" << 72.0;
+        QTest::newRow("above 72 is cut to 72") << "100" << 72.0;
         QTest::newRow("below 8 is refused") << "7" << 12.0;
         QTest::newRow("not a number") << "x" << 12.0;
     }

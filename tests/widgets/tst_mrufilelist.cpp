@@ -1,7 +1,10 @@
+#include "base/BoundedFile.h"
+#include "base/Failure.h"
 #include "base/ProfileFile.h"
 #include "widgets/MRUFileList.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -122,6 +125,47 @@ private slots:
         s.list.AutoSaveKey.clear();
         QVERIFY(!s.list.SaveToSettings());
         QVERIFY(!s.list.LoadFromSettings());
+    }
+
+    void thirtyThousandEntriesKeptWhole() {
+        // Every entry the file holds is kept: loaded with one read, shown with one
+        // item each, written back with one replacement of the file.
+        const int entries = 30000;
+        QByteArray section = "[MRU]\n";
+        for (int i = 0; i < entries; ++i)
+            section +=
+                "F" + QByteArray::number(i) + "=/labels/p" + QByteArray::number(i) + ".FDX\n";
+        WriteIni("[Zooming]\nMain=90\n\n" + section);
+        Setup s(Ini());
+        QVERIFY(s.list.LoadFromSettings());
+        QCOMPARE(s.list.SettingsFile().DiskReads(), 1);
+        QCOMPARE(s.list.Files().size(), entries);
+        const QList<QAction*> actions = s.file.actions();
+        QCOMPARE(actions.size(), 2 + 1 + entries); // own items, separator, entries
+        QVERIFY(actions[2]->isSeparator());
+        QCOMPARE(actions[3]->text(), QStringLiteral("&1 /labels/p0.FDX"));
+        QCOMPARE(actions.last()->text(), QStringLiteral("&30000 /labels/p29999.FDX"));
+        QCOMPARE(qobject_cast<TMRUMenuItem*>(actions.last())->EntryNumber, entries);
+        QVERIFY(s.list.SaveToSettings());
+        QCOMPARE(s.list.SettingsFile().DiskWrites(), 1);
+        QFile file(Ini());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), "[Zooming]\nMain=90\n\n" + section);
+    }
+
+    void refusedFileStartsEmptyAndIsNotReplaced() {
+        {
+            QFile file(Ini());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[MRU]\nF0=/a.FDX\n");
+            QVERIFY(file.resize(BoundedFile::SettingsFileLimit + 1));
+        }
+        Setup s(Ini());
+        QVERIFY(s.list.LoadFromSettings()); // the owner tells the user, not the list
+        QVERIFY(s.list.Files().isEmpty());
+        s.list.AddFile("/b.FDX");
+        QVERIFY_THROWS_EXCEPTION(Failure, s.list.SaveToSettings());
+        QCOMPARE(QFileInfo(Ini()).size(), BoundedFile::SettingsFileLimit + 1);
     }
 
     void clickRemovesTheEntryThenReports() {
