@@ -121,8 +121,9 @@ void TProfileFile::Store(const Document& document) {
         *Pending = document;
         return;
     }
-    if (!WriteFileAtomically(Name, document.Serialize()).ok())
-        throw Failure(QStringLiteral("Unable to write to %1").arg(Name));
+    const AtomicWriteResult written = WriteFileAtomically(Name, document.Serialize());
+    if (!written.ok())
+        throw Failure(QStringLiteral("Unable to write to %1").arg(Name), written.reason);
 }
 
 QString TProfileFile::ReadString(const QString& section, const QString& key,
