@@ -50,8 +50,11 @@ struct Descriptor {
 } // namespace
 
 QByteArray Read(const QString& path, std::int64_t limit) {
+    return ReadNative(QFile::encodeName(path), limit, path);
+}
+
+QByteArray ReadNative(const QByteArray& name, std::int64_t limit, const QString& path) {
     // Not blocking on open: a FIFO would wait for a writer for ever.
-    const QByteArray name = QFile::encodeName(path);
     const Descriptor file{::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
     if (file.fd < 0)
         Refuse(path, SystemReason(errno));

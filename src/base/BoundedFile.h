@@ -27,5 +27,8 @@ QString SizeText(std::int64_t bytes);
 // text "Cannot open file <path>" and the reason: the system's explanation, "not a
 // regular file", "the file is 40 GB; at most 64 MB are read", or "not enough memory".
 QByteArray Read(const QString& path, std::int64_t limit);
+// The same for a file name as the system holds it (bytes, which need not be UTF-8);
+// the messages name the file as shownPath.
+QByteArray ReadNative(const QByteArray& nativePath, std::int64_t limit, const QString& shownPath);
 
 } // namespace BoundedFile

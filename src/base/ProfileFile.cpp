@@ -145,8 +145,9 @@ void TProfileFile::Store(const Document& document) {
         return;
     }
     ++Writes;
-    if (!WriteFileAtomically(Name, document.Serialize()).ok())
-        throw Failure(QStringLiteral("Unable to write to %1").arg(Name));
+    const AtomicWriteResult written = WriteFileAtomically(Name, document.Serialize());
+    if (!written.ok())
+        throw Failure(QStringLiteral("Unable to write to %1").arg(Name), written.reason);
 }
 
 TProfileFile::Snapshot TProfileFile::Read() const {

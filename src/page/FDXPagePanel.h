@@ -105,6 +105,10 @@ public:
     // Page files. Failures throw Failure with the user-facing text.
     void SaveToFile(const QString& path) const;
     void LoadFromFile(const QString& path);
+    // The same for file names as the system holds them (bytes, which need not be
+    // UTF-8); messages show them as ReadableFileName does.
+    void SaveToNativeFile(const QByteArray& nativePath) const;
+    void LoadFromNativeFile(const QByteArray& nativePath);
     // The page file's bytes, and reading them; LoadFromFile reads through this.
     QByteArray SaveToBytes() const;
     void LoadFromBytes(const QByteArray& bytes);

@@ -79,12 +79,18 @@ QByteArray TFDXPagePanel::SaveToBytes() const {
 }
 
 void TFDXPagePanel::SaveToFile(const QString& path) const {
-    const AtomicWriteResult result = WriteFileAtomically(path, SaveToBytes());
+    SaveToNativeFile(QFile::encodeName(path));
+}
+
+void TFDXPagePanel::SaveToNativeFile(const QByteArray& nativePath) const {
+    const AtomicWriteResult result = WriteNativeFileAtomically(nativePath, SaveToBytes());
     switch (result.stage) {
     case AtomicWriteResult::Written:
         return;
     case AtomicWriteResult::CannotCreate:
-        throw Failure(QStringLiteral("Cannot create file %1").arg(path), result.reason);
+        // With the reason: "the folder is read-only", "the file is read-only", ...
+        throw Failure(QStringLiteral("Cannot create file %1").arg(ReadableFileName(nativePath)),
+                      result.reason);
     case AtomicWriteResult::WriteFailed:
         throw Failure(QStringLiteral("Stream write error"), result.reason);
     }
@@ -137,9 +143,14 @@ void TFDXPagePanel::LoadFromBytes(const QByteArray& bytes) {
 }
 
 void TFDXPagePanel::LoadFromFile(const QString& path) {
+    LoadFromNativeFile(QFile::encodeName(path));
+}
+
+void TFDXPagePanel::LoadFromNativeFile(const QByteArray& nativePath) {
     QByteArray bytes;
     try {
-        bytes = BoundedFile::Read(path, BoundedFile::PageFileLimit);
+        bytes = BoundedFile::ReadNative(nativePath, BoundedFile::PageFileLimit,
+                                        ReadableFileName(nativePath));
     } catch (const Failure&) {
         ReleaseCells();
         LabelCount = 0;

@@ -225,8 +225,9 @@ private slots:
         QVERIFY(form.isVisible());
         QCOMPARE(seen.size(), 2);
         QCOMPARE(seen[0], QStringLiteral("Save: Save changes?"));
-        if (writeFails)
-            QVERIFY2(seen[1].startsWith("Unable to save " + name), qPrintable(seen[1]));
+        if (writeFails) // the reason as the person saving understands it
+            QCOMPARE(seen[1], "Unable to save " + name + ".\nCannot create file " + name +
+                                  " (the folder is read-only)");
         else
             QCOMPARE(seen[1], QStringLiteral("Save Label Page File"));
         QVERIFY(form.Modified);

@@ -348,7 +348,7 @@ private slots:
         const QStringList told = f.UI.Messages("Inform");
         QCOMPARE(told.size(), 1);
         QVERIFY(told[0].startsWith("Unable to save " + path + ".\rCannot create file " + path));
-        QVERIFY(told[0].contains("(Permission denied)"));
+        QVERIFY2(told[0].endsWith(" (the file is read-only)"), qPrintable(told[0]));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), before);

@@ -162,6 +162,8 @@ private slots:
             QFAIL("the write was not refused");
         } catch (const Failure& failure) {
             QCOMPARE(failure.text(), QStringLiteral("Unable to write to ") + path);
+            QCOMPARE(failure.reason(), readOnlyFolder ? QStringLiteral("the folder is read-only")
+                                                      : QStringLiteral("the file is read-only"));
         }
         QCOMPARE(ReadAll(path), before);
         QCOMPARE(ini.ReadInteger("Zooming", "Main", 0), 90);
@@ -177,7 +179,12 @@ private slots:
             QSKIP("a small file system needs root to mount");
         disk.fill();
         TProfileFile ini(disk.file(QStringLiteral("TABWR.ini")));
-        QVERIFY_THROWS_EXCEPTION(Failure, ini.WriteString("Big", "Value", QString(64 * 1024, 'x')));
+        try {
+            ini.WriteString("Big", "Value", QString(64 * 1024, 'x'));
+            QFAIL("the write was not refused");
+        } catch (const Failure& failure) {
+            QCOMPARE(failure.reason(), QStringLiteral("the disk is full"));
+        }
         QCOMPARE(ReadAll(disk.file(QStringLiteral("TABWR.ini"))), before);
         QVERIFY(!disk.entries().join(' ').contains(QStringLiteral("TABWR.ini.")));
     }

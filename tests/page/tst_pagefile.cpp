@@ -6,8 +6,12 @@
 #include "layouts/ValueStream.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextCharFormat>
+#include <QTextDocument>
+
+#include <unistd.h>
 
 namespace {
 
@@ -21,6 +25,17 @@ QString ErrorOf(Operation operation) {
         return {};
     } catch (const Failure& failure) {
         return failure.text();
+    }
+}
+
+// The text and, in parentheses, the reason.
+template <typename Operation>
+QString ErrorAndReasonOf(Operation operation) {
+    try {
+        operation();
+        return {};
+    } catch (const Failure& failure) {
+        return failure.text() + QStringLiteral(" (") + failure.reason() + QLatin1Char(')');
     }
 }
 
@@ -244,6 +259,7 @@ private slots:
         QTest::newRow("read-only folder") << false;
         QTest::newRow("full disk") << true;
     }
+    // And say why: "the folder is read-only", "the disk is full", not "Permission denied".
     void failedSavesKeepTheOldFile() {
         QFETCH(bool, fullDisk);
         TFDXPagePanel panel(nullptr, 96);
@@ -261,14 +277,64 @@ private slots:
         for (int n = 1; n <= 30; ++n)
             SetText(panel.CellRtfText(n), QString(400, QLatin1Char('x')));
         const QString path = mount.file(QStringLiteral("page.FDX"));
-        const QString error = ErrorOf([&] { panel.SaveToFile(path); });
-        QCOMPARE(error, fullDisk ? QStringLiteral("Stream write error")
-                                 : QStringLiteral("Cannot create file ") + path);
+        const QString error = ErrorAndReasonOf([&] { panel.SaveToFile(path); });
+        QCOMPARE(error, fullDisk ? QStringLiteral("Stream write error (the disk is full)")
+                                 : QStringLiteral("Cannot create file ") + path +
+                                       QStringLiteral(" (the folder is read-only)"));
+        if (!fullDisk) {
+            const QString other = mount.file(QStringLiteral("new.FDX"));
+            QCOMPARE(ErrorAndReasonOf([&] { panel.SaveToFile(other); }),
+                     QStringLiteral("Cannot create file ") + other +
+                         QStringLiteral(" (the folder is read-only)"));
+        }
         QCOMPARE(ReadAll(path), old);
         QStringList entries = mount.entries();
         entries.removeAll(QStringLiteral(".filler"));
         QCOMPARE(entries, QStringList{QStringLiteral("page.FDX")});
         QCOMPARE(panel.LabelsPerPage(), 30); // the page itself is unchanged
+    }
+
+    void aReadOnlyFileIsRefusedAsSuch() {
+        const QString path = PathOf("readonly.FDX");
+        WriteAll(path, QByteArray(100, 'r'));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
+        TFDXPagePanel panel(nullptr, 96);
+        AddTestLayouts(panel);
+        panel.SetLayout("Ten", false);
+        QCOMPARE(ErrorAndReasonOf([&] { panel.SaveToFile(path); }),
+                 QStringLiteral("Cannot create file ") + path +
+                     QStringLiteral(" (the file is read-only)"));
+        QCOMPARE(ReadAll(path), QByteArray(100, 'r'));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    // A name that is not UTF-8 is written and read as the bytes it is, and messages
+    // show it readably.
+    void namesThatAreNotUtf8() {
+        const QByteArray path = QFile::encodeName(Dir.path()) + "/caf\xe9.FDX";
+        // QDir cannot remove it: it decodes the name as UTF-8, to another name.
+        const auto removeIt = qScopeGuard([&] { ::unlink(path.constData()); });
+        TFDXPagePanel panel(nullptr, 96);
+        AddTestLayouts(panel);
+        panel.SetLayout("Ten", false);
+        SetText(panel.CellRtfText(2), "Latin-1");
+        panel.SaveToNativeFile(path);
+        QVERIFY(::access(path.constData(), F_OK) == 0);
+        TFDXPagePanel read(nullptr, 96);
+        read.LoadFromNativeFile(path);
+        QCOMPARE(read.LabelsPerPage(), 10);
+        QCOMPARE(read.CellRtfText(2)->RtfText()->toPlainText(), QStringLiteral("Latin-1"));
+        // What Qt makes of the name is another file.
+        QVERIFY(!QFile::exists(QFile::decodeName(path)));
+
+        const QByteArray absent = QFile::encodeName(Dir.path()) + "/absent\xe9.FDX";
+        QCOMPARE(ErrorOf([&] { read.LoadFromNativeFile(absent); }),
+                 QStringLiteral("Cannot open file ") + Dir.path() +
+                     QStringLiteral("/absent\\xE9.FDX"));
+        const QByteArray nowhere = QFile::encodeName(Dir.path()) + "/none\xe9/p.FDX";
+        QCOMPARE(ErrorAndReasonOf([&] { panel.SaveToNativeFile(nowhere); }),
+                 QStringLiteral("Cannot create file ") + Dir.path() +
+                     QStringLiteral("/none\\xE9/p.FDX (the folder does not exist)"));
     }
 
     void saveReplacesAnExistingFile() {

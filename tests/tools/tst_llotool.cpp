@@ -1,10 +1,14 @@
+#include "ScratchMounts.h"
 #include "TestFiles.h"
 #include "layouts/LayoutLibrary.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -150,6 +154,52 @@ private slots:
         const Run missing = Tool({"dump", Dir.filePath("none.LLO")});
         QCOMPARE(missing.exitCode, 1);
         QVERIFY(missing.err.contains("Cannot open file " + Dir.filePath("none.LLO").toUtf8()));
+    }
+
+    // File names are the bytes given on the command line, also when they are not UTF-8.
+    void namesThatAreNotUtf8() {
+        const QByteArray tool = TABWRIGHT_BIN_DIR "/tabwright-llo";
+        const QByteArray folder = QFile::encodeName(Dir.path());
+        const QByteArray table = folder + "/mod\xe8les.tsv";
+        const QByteArray library = folder + "/biblioth\xe8que.LLO";
+        const auto removeThem = qScopeGuard([&] {
+            ::unlink(table.constData()); // QDir would decode the names to others
+            ::unlink(library.constData());
+        });
+        const QString plain = Write("plain.tsv", HeaderRow + Row());
+        QVERIFY(::rename(QFile::encodeName(plain).constData(), table.constData()) == 0);
+
+        Run run = TestFiles::RunToolWithBytes(tool, {"build", table, library});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QVERIFY(::access(library.constData(), F_OK) == 0);
+        QVERIFY(!QFile::exists(QFile::decodeName(library)));
+        run = TestFiles::RunToolWithBytes(tool, {"dump", library});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QCOMPARE(run.out, HeaderRow + Row());
+
+        // Errors name the file readably.
+        const QByteArray bad = folder + "/mauvais\xe9.tsv";
+        const auto removeBad = qScopeGuard([&] { ::unlink(bad.constData()); });
+        const QString badPlain = Write("bad.tsv", HeaderRow + Row(1, "x"));
+        QVERIFY(::rename(QFile::encodeName(badPlain).constData(), bad.constData()) == 0);
+        run = TestFiles::RunToolWithBytes(tool, {"build", bad, library});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(QString::fromUtf8(run.err).contains(Dir.path() + "/mauvais\\xE9.tsv:2: field "
+                                                                  "LabelWidth"),
+                 run.err.constData());
+    }
+
+    // A folder that refuses the write says why.
+    void readOnlyFolderSaysSo() {
+        ScratchMount mount(ScratchMount::ReadOnly);
+        if (!mount.usable())
+            QSKIP("cannot make a read-only folder here");
+        const QString library = mount.file(QStringLiteral("x.LLO"));
+        const Run build = Tool({"build", Write("ro.tsv", HeaderRow + Row()), library});
+        QCOMPARE(build.exitCode, 1);
+        QCOMPARE(
+            QString::fromUtf8(build.err).trimmed(),
+            QStringLiteral("tabwright-llo: cannot write %1: the folder is read-only").arg(library));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "ScratchMounts.h"
 #include "TestFiles.h"
 #include "page/FDXPagePanel.h"
 #include "richtext/WPRtfStorage.h"
@@ -5,9 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -122,6 +127,78 @@ private slots:
         QVERIFY2(QString::fromUtf8(run.err).contains(message), run.err.constData());
         QVERIFY(!QFile::exists(out));
         QCOMPARE(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden).filter("out").size(), 0);
+    }
+
+    // File names are the bytes given on the command line, also when they are not
+    // UTF-8 (here Latin-1): "new" makes exactly that name, "dump" reads it, and
+    // messages show it readably.
+    void namesThatAreNotUtf8() {
+        const QByteArray tool = TABWRIGHT_BIN_DIR "/tabwright-page";
+        QTemporaryDir own;
+        const QByteArray folder = QFile::encodeName(own.path());
+        const QByteArray page = folder + "/caf\xe9.FDX";
+        const QByteArray lines = folder + "/\xe9tiquettes.txt";
+        const QByteArray library = folder + "/biblioth\xe8que.LLO";
+        const auto removeThem = qScopeGuard([&] {
+            for (const QByteArray& name : {page, lines, library})
+                ::unlink(name.constData()); // QDir would decode the names to others
+        });
+        QVERIFY(QFile::copy(QStringLiteral(TABWRIGHT_BIN_DIR "/TABWR.LLO"),
+                            own.filePath(QStringLiteral("library"))));
+        QVERIFY(::rename(QFile::encodeName(own.filePath(QStringLiteral("library"))).constData(),
+                         library.constData()) == 0);
+        {
+            QFile file;
+            const int fd = ::open(lines.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            QVERIFY(fd >= 0);
+            QVERIFY(file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+            file.write("Caf\xc3\xa9\nTaxes\n");
+        }
+
+        Run run =
+            TestFiles::RunToolWithBytes(tool, {"new", "--library", library, "--layout",
+                                               FolderLayout.toUtf8(), page, "--lines", lines});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QVERIFY(::access(page.constData(), F_OK) == 0);
+        // Exactly that name, and nothing else beside it.
+        QCOMPARE(TestFiles::NativeEntries(folder),
+                 (QList<QByteArray>{"biblioth\xe8que.LLO", "caf\xe9.FDX", "\xe9tiquettes.txt"}));
+
+        run = TestFiles::RunToolWithBytes(tool, {"dump", page});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QVERIFY(run.out.contains("Labels: 30\n"));
+        QVERIFY(run.out.contains("\nLabel 1:\n  Caf\xc3\xa9\n"));
+        QVERIFY(run.out.contains("\nLabel 2:\n  Taxes\n"));
+
+        // Replaced in place, again under its own name.
+        run = TestFiles::RunToolWithBytes(tool, {"new", "--library", library, "--layout",
+                                                 FolderLayout.toUtf8(), page, "--text", lines});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QCOMPARE(TestFiles::NativeEntries(folder).size(), 3);
+
+        const QString shown = own.path() + QStringLiteral("/absent\\xE9.FDX");
+        run = TestFiles::RunToolWithBytes(tool, {"dump", folder + "/absent\xe9.FDX"});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(
+            QString::fromUtf8(run.err).trimmed().split(QLatin1Char('\n')).last(),
+            QStringLiteral("tabwright-page: %1: Cannot open file %1 (No such file or directory)")
+                .arg(shown));
+    }
+
+    // A folder that refuses the write says why, not "Permission denied".
+    void readOnlyFolderSaysSo() {
+        ScratchMount mount(ScratchMount::ReadOnly);
+        if (!mount.usable())
+            QSKIP("cannot make a read-only folder here");
+        const QString lines = Write("ro-lines.txt", "a\n");
+        const QString out = mount.file(QStringLiteral("out.FDX"));
+        const Run run = Tool({"new", "--layout", FolderLayout, out, "--lines", lines});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(
+            QString::fromUtf8(run.err).trimmed().split(QLatin1Char('\n')).last(),
+            QStringLiteral("tabwright-page: %1: Cannot create file %1 (the folder is read-only)")
+                .arg(out));
+        QCOMPARE(mount.entries(), QStringList());
     }
 
     void usage() { QCOMPARE(Tool({"new", "--layout"}).exitCode, 2); }

@@ -1,11 +1,17 @@
 #include "LayoutTable.h"
 #include "base/AtomicFile.h"
+#include "base/BoundedFile.h"
+#include "base/Failure.h"
 #include "layouts/LayoutLibrary.h"
 
 #include <QCoreApplication>
-#include <QFile>
+#include <QList>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -20,36 +26,81 @@ void Error(const QString& text) {
     std::fprintf(stderr, "tabwright-llo: %s\n", qPrintable(text));
 }
 
-int Build(const QString& tablePath, const QString& libraryPath) {
-    QFile table(tablePath);
-    if (!table.open(QIODevice::ReadOnly)) {
-        Error(QStringLiteral("cannot open %1: %2").arg(tablePath, table.errorString()));
-        return 1;
+// File names stay the bytes they were given (argv), which need not be UTF-8: Qt's
+// QString file names would turn other bytes into U+FFFD. Messages show them readably.
+QString Shown(const QByteArray& name) {
+    return ReadableFileName(name);
+}
+
+QString SystemText(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The table, read whole; also a pipe such as /dev/stdin. False after an error message.
+bool ReadTable(const QByteArray& path, QByteArray& bytes) {
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        Error(QStringLiteral("cannot open %1: %2").arg(Shown(path), SystemText(errno)));
+        return false;
     }
-    const LayoutTable::ParseResult parsed = LayoutTable::Parse(table.readAll(), tablePath);
+    char block[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, block, sizeof block);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            Error(QStringLiteral("cannot read %1: %2").arg(Shown(path), SystemText(errno)));
+            ::close(fd);
+            return false;
+        }
+        if (got == 0)
+            break;
+        bytes.append(block, got);
+    }
+    ::close(fd);
+    return true;
+}
+
+int Build(const QByteArray& tablePath, const QByteArray& libraryPath) {
+    QByteArray table;
+    if (!ReadTable(tablePath, table))
+        return 1;
+    const LayoutTable::ParseResult parsed = LayoutTable::Parse(table, Shown(tablePath));
     if (!parsed.error.isEmpty()) {
         Error(parsed.error);
         return 1;
     }
     const AtomicWriteResult written =
-        WriteFileAtomically(libraryPath, LayoutLibrary::Write(parsed.records));
+        WriteNativeFileAtomically(libraryPath, LayoutLibrary::Write(parsed.records));
     if (!written.ok()) {
-        Error(QStringLiteral("cannot write %1: %2").arg(libraryPath, written.reason));
+        Error(QStringLiteral("cannot write %1: %2").arg(Shown(libraryPath), written.reason));
         return 1;
     }
     return 0;
 }
 
-// Reads the library exactly as the program does, so it prints what the program holds.
-int Dump(const QString& libraryPath) {
+// Reads the library exactly as the program does (LoadLayoutLibraryFile), so it prints
+// what the program holds.
+int Dump(const QByteArray& libraryPath) {
     TLabelLayoutArray layouts;
-    bool failed = false;
-    LoadLayoutLibraryFile(libraryPath, layouts, [&](const QString& text) {
-        Error(text);
-        failed = true;
-    });
-    if (failed)
+    QByteArray bytes;
+    try {
+        bytes = BoundedFile::ReadNative(libraryPath, BoundedFile::LayoutLibraryLimit,
+                                        Shown(libraryPath));
+    } catch (const Failure& failure) {
+        // A file that is there but cannot be used says why; a missing one does not.
+        Error(failure.text() +
+              (::access(libraryPath.constData(), F_OK) == 0 && !failure.reason().isEmpty()
+                   ? QStringLiteral(" (%1)").arg(failure.reason())
+                   : QString()));
         return 1;
+    }
+    try {
+        LayoutLibrary::Read(bytes, layouts);
+    } catch (const Failure& failure) {
+        Error(failure.text());
+        return 1;
+    }
     QList<TLabelLayoutRecord> records;
     for (int slot = 1; slot <= layouts.LayoutCount(); ++slot)
         records.append(layouts[slot]);
@@ -62,10 +113,14 @@ int Dump(const QString& libraryPath) {
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments().mid(1);
-    if (args.size() == 3 && args[0] == QLatin1String("build"))
+    // The arguments as bytes, not QCoreApplication::arguments(), which decodes them as
+    // UTF-8 for good.
+    QList<QByteArray> args;
+    for (int i = 1; i < argc; ++i)
+        args << QByteArray(argv[i]);
+    if (args.size() == 3 && args[0] == "build")
         return Build(args[1], args[2]);
-    if (args.size() == 2 && args[0] == QLatin1String("dump"))
+    if (args.size() == 2 && args[0] == "dump")
         return Dump(args[1]);
     return Usage();
 }

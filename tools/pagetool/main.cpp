@@ -1,6 +1,8 @@
 // tabwright-page: looks into page files and makes them from text, for people who
 // make many pages and for anyone checking a file.
 
+#include "base/AtomicFile.h"
+#include "base/BoundedFile.h"
 #include "base/Failure.h"
 #include "base/Windows1252.h"
 #include "layouts/LayoutLibrary.h"
@@ -9,11 +11,15 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,19 +48,61 @@ void Print(const QString& text) {
     throw Failure(text);
 }
 
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        Fail(QStringLiteral("%1: cannot open: %2").arg(path, file.errorString()));
-    return file.readAll();
+// File names stay the bytes they were given (argv), which need not be UTF-8: Qt's
+// QString file names would turn other bytes into U+FFFD. Messages show them readably.
+QString Shown(const QByteArray& name) {
+    return ReadableFileName(name);
 }
 
-int Dump(const QString& path, bool withRtf) {
+QString WithReason(const Failure& failure) {
+    return failure.reason().isEmpty()
+               ? failure.text()
+               : QStringLiteral("%1 (%2)").arg(failure.text(), failure.reason());
+}
+
+// An input file, read whole; also a pipe such as /dev/stdin.
+QByteArray ReadFile(const QByteArray& path) {
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        Fail(QStringLiteral("%1: cannot open: %2")
+                 .arg(Shown(path), QString::fromLocal8Bit(std::strerror(errno))));
+    QByteArray bytes;
+    char block[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, block, sizeof block);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            const int error = errno;
+            ::close(fd);
+            Fail(QStringLiteral("%1: cannot read: %2")
+                     .arg(Shown(path), QString::fromLocal8Bit(std::strerror(error))));
+        }
+        if (got == 0)
+            break;
+        bytes.append(block, got);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+// The folder of this tool as the system names it.
+QByteArray ToolFolder() {
+    char buffer[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer);
+    if (length > 0 && length < ssize_t(sizeof buffer)) {
+        const QByteArray path(buffer, length);
+        return path.left(std::max<qsizetype>(path.lastIndexOf('/'), 1));
+    }
+    return QFile::encodeName(QCoreApplication::applicationDirPath());
+}
+
+int Dump(const QByteArray& path, bool withRtf) {
     TFDXPagePanel page;
     try {
-        page.LoadFromFile(path);
+        page.LoadFromNativeFile(path);
     } catch (const Failure& failure) {
-        Fail(QStringLiteral("%1: %2").arg(path, failure.text()));
+        Fail(QStringLiteral("%1: %2").arg(Shown(path), WithReason(failure)));
     }
     const TLabelLayoutRecord& layout = page.CurrentLayout;
     Print(QStringLiteral("%1: %2\n")
@@ -91,22 +139,42 @@ void SetPlainText(TWPRtfStorage& cell, const QString& text) {
     QTextCursor(cell.RtfText()).insertText(body);
 }
 
-int New(const QStringList& args) {
-    QString library = QCoreApplication::applicationDirPath() + QLatin1Char('/') +
-                      QLatin1String(LayoutLibrary::FileName);
-    QString layoutName, output, mode;
-    QStringList inputs;
+// Reads the library as the program does (LoadLayoutLibraryFile), by its bytes' name.
+bool LoadLibrary(const QByteArray& library, TLabelLayoutArray& layouts) {
+    auto report = [&](const QString& text) {
+        std::fprintf(stderr, "tabwright-page: %s: %s\n", qPrintable(Shown(library)),
+                     qPrintable(text));
+        return false;
+    };
+    QByteArray bytes;
+    try {
+        bytes = BoundedFile::ReadNative(library, BoundedFile::LayoutLibraryLimit, Shown(library));
+    } catch (const Failure& failure) {
+        // A file that is there but cannot be used says why; a missing one does not.
+        return report(::access(library.constData(), F_OK) == 0 ? WithReason(failure)
+                                                               : failure.text());
+    }
+    try {
+        LayoutLibrary::Read(bytes, layouts);
+    } catch (const Failure& failure) {
+        return report(failure.text());
+    }
+    return true;
+}
+
+int New(const QList<QByteArray>& args) {
+    QByteArray library = ToolFolder() + '/' + LayoutLibrary::FileName;
+    QByteArray layoutArgument, output, mode;
+    QList<QByteArray> inputs;
     for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if ((a == QLatin1String("--library") || a == QLatin1String("--layout")) &&
-            i + 1 < args.size()) {
-            (a == QLatin1String("--library") ? library : layoutName) = args[++i];
-        } else if (a == QLatin1String("--rtf") || a == QLatin1String("--text") ||
-                   a == QLatin1String("--lines")) {
+        const QByteArray& a = args[i];
+        if ((a == "--library" || a == "--layout") && i + 1 < args.size()) {
+            (a == "--library" ? library : layoutArgument) = args[++i];
+        } else if (a == "--rtf" || a == "--text" || a == "--lines") {
             if (!mode.isEmpty())
                 return Usage();
             mode = a;
-        } else if (a.startsWith(QLatin1String("--"))) {
+        } else if (a.startsWith("--")) {
             return Usage();
         } else if (output.isEmpty() && mode.isEmpty()) {
             output = a;
@@ -116,27 +184,24 @@ int New(const QStringList& args) {
             return Usage();
         }
     }
-    if (layoutName.isEmpty() || output.isEmpty() || mode.isEmpty() || inputs.isEmpty() ||
-        (mode == QLatin1String("--lines") && inputs.size() != 1))
+    if (layoutArgument.isEmpty() || output.isEmpty() || mode.isEmpty() || inputs.isEmpty() ||
+        (mode == "--lines" && inputs.size() != 1))
         return Usage();
+    // The layout name is text, not a file name.
+    const QString layoutName = QString::fromLocal8Bit(layoutArgument);
 
     TFDXPagePanel page;
-    bool libraryFailed = false;
-    LoadLayoutLibraryFile(library, page.Layouts, [&](const QString& text) {
-        std::fprintf(stderr, "tabwright-page: %s: %s\n", qPrintable(library), qPrintable(text));
-        libraryFailed = true;
-    });
-    if (libraryFailed)
+    if (!LoadLibrary(library, page.Layouts))
         return 1;
     bool lossless = false;
     const QByteArray name = Windows1252::Encode(layoutName, &lossless);
     if (!lossless || !page.Layouts.FindLast(name))
-        Fail(QStringLiteral("%1: no layout named \"%2\"").arg(library, layoutName));
+        Fail(QStringLiteral("%1: no layout named \"%2\"").arg(Shown(library), layoutName));
     page.SetLayout(name, false);
 
     // The texts of the labels, in order.
     QList<std::function<void(TWPRtfStorage&)>> fills;
-    if (mode == QLatin1String("--lines")) {
+    if (mode == "--lines") {
         QString text = QString::fromUtf8(ReadFile(inputs[0]));
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         QStringList lines = text.split(QLatin1Char('\n'));
@@ -145,11 +210,11 @@ int New(const QStringList& args) {
         for (const QString& line : lines)
             fills << [line](TWPRtfStorage& cell) { SetPlainText(cell, line); };
     } else {
-        for (const QString& input : inputs) {
+        for (const QByteArray& input : inputs) {
             const QByteArray bytes = ReadFile(input);
-            if (mode == QLatin1String("--rtf")) {
+            if (mode == "--rtf") {
                 if (!bytes.trimmed().startsWith("{\\rtf"))
-                    Fail(QStringLiteral("%1: not an RTF document").arg(input));
+                    Fail(QStringLiteral("%1: not an RTF document").arg(Shown(input)));
                 fills << [bytes](TWPRtfStorage& cell) { cell.LoadRtf(bytes); };
             } else {
                 const QString text = QString::fromUtf8(bytes);
@@ -166,12 +231,9 @@ int New(const QStringList& args) {
         fills[n - 1](*page.CellRtfText(n));
 
     try {
-        page.SaveToFile(output);
+        page.SaveToNativeFile(output);
     } catch (const Failure& failure) {
-        Fail(QStringLiteral("%1: %2%3")
-                 .arg(output, failure.text(),
-                      failure.reason().isEmpty() ? QString()
-                                                 : QStringLiteral(" (%1)").arg(failure.reason())));
+        Fail(QStringLiteral("%1: %2").arg(Shown(output), WithReason(failure)));
     }
     return 0;
 }
@@ -183,15 +245,19 @@ int main(int argc, char* argv[]) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments().mid(1);
+    // The arguments as bytes (QApplication has taken out its own options), not
+    // QCoreApplication::arguments(), which decodes them as UTF-8 for good.
+    QList<QByteArray> args;
+    for (int i = 1; i < argc; ++i)
+        args << QByteArray(argv[i]);
     try {
-        if (args.size() >= 2 && args[0] == QLatin1String("dump")) {
-            const bool withRtf = args[1] == QLatin1String("--rtf");
+        if (args.size() >= 2 && args[0] == "dump") {
+            const bool withRtf = args[1] == "--rtf";
             if (args.size() != (withRtf ? 3 : 2))
                 return Usage();
             return Dump(args.last(), withRtf);
         }
-        if (!args.isEmpty() && args[0] == QLatin1String("new"))
+        if (!args.isEmpty() && args[0] == "new")
             return New(args.mid(1));
     } catch (const Failure& failure) {
         std::fprintf(stderr, "tabwright-page: %s\n", qPrintable(failure.text()));
