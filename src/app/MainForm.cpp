@@ -315,7 +315,7 @@ void TMainForm::RunGuarded(const std::function<void()>& command) {
         command();
     } catch (const Failure& failure) {
         WindowOperations::EndBusy();
-        UI().ShowError(this, failure.text());
+        UI().ShowError(this, failure.described());
     }
 }
 
@@ -553,7 +553,7 @@ bool TMainForm::FormClose() {
         // it closes without its settings.
         if (!SettingsRefusedAtClose) {
             SettingsRefusedAtClose = true;
-            UI().ShowError(this, failure.text() + CR +
+            UI().ShowError(this, failure.described() + CR +
                                      QStringLiteral("The settings of this session (zoom, window "
                                                     "place, recent files) will not be kept.") +
                                      CR +

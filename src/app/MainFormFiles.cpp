@@ -57,12 +57,16 @@ void TMainForm::OpenFolioFile(QString name) {
             CurrentFileName = name;
             MRUList->AddFile(name);
             MRUList->SaveToSettings();
-        } catch (const Failure&) {
+        } catch (const Failure& failure) {
             CurrentFileName.clear();
             WindowOperations::EndBusy();
+            // Where the file could not even be read (too large, not a file), why.
             Inform(QStringLiteral("Unable to open ") + name + QStringLiteral(". Possibly ") + CR +
                    QStringLiteral("corrupted, possibly not a ") + App::GlobalApplicationName +
-                   QStringLiteral(" page file"));
+                   QStringLiteral(" page file") +
+                   (failure.reason().isEmpty()
+                        ? QString()
+                        : CR + QStringLiteral("(") + failure.reason() + QLatin1Char(')')));
         }
     }
     ProcessPendingRepaints();
@@ -96,11 +100,8 @@ bool TMainForm::SaveFolioFile(const QString& name) {
         // The page keeps its name and stays modified; the user is told why, since a
         // silent failure would look like success.
         WindowOperations::EndBusy();
-        QString text =
-            QStringLiteral("Unable to save ") + name + QLatin1Char('.') + CR + failure.text();
-        if (!failure.reason().isEmpty())
-            text += QStringLiteral(" (") + failure.reason() + QLatin1Char(')');
-        Inform(text);
+        Inform(QStringLiteral("Unable to save ") + name + QLatin1Char('.') + CR +
+               failure.described());
     }
     ProcessPendingRepaints();
     UpdateControls();

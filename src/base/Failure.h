@@ -14,6 +14,10 @@ public:
         : std::runtime_error(text.toStdString()), Text(text), Reason(reason) {}
     const QString& text() const { return Text; }
     const QString& reason() const { return Reason; }
+    // The text with the reason after it in brackets, where there is one.
+    QString described() const {
+        return Reason.isEmpty() ? Text : Text + QStringLiteral(" (") + Reason + QLatin1Char(')');
+    }
 
 private:
     QString Text;

@@ -38,8 +38,8 @@ public slots:
 };
 
 // What the user is told when closing cannot write the settings file.
-QString RefusedAtClose(const QString& ini) {
-    return "Unable to write to " + ini +
+QString RefusedAtClose(const QString& ini, const QString& reason = {}) {
+    return "Unable to write to " + ini + (reason.isEmpty() ? QString() : " (" + reason + ")") +
            "\rThe settings of this session (zoom, window place, recent files) will not be "
            "kept.\rClose Tabwright again to close it without them.";
 }
@@ -174,7 +174,8 @@ private slots:
         QVERIFY(QFile::setPermissions(f.IniPath(), QFile::ReadOwner | QFile::ReadGroup));
         QVERIFY(!form.close());
         QVERIFY(form.isVisible());
-        QCOMPARE(f.UI.Messages("Error"), QStringList{RefusedAtClose(f.IniPath())});
+        QCOMPARE(f.UI.Messages("Error"),
+                 QStringList{RefusedAtClose(f.IniPath(), "the file is read-only")});
         // Mended meanwhile: the next close writes the settings.
         form.FolioPanel->SetMagnification(80);
         QFile::setPermissions(f.IniPath(), QFile::ReadOwner | QFile::WriteOwner);
@@ -195,12 +196,13 @@ private slots:
         form.FormActivate(); // the placement cannot be written back: reported, start goes on
         QVERIFY(form.FolioPanel->LayoutCount() > 0);
         const QString ini = folder.file("TABWR.ini");
-        QCOMPARE(ui.Messages("Error"), QStringList{"Unable to write to " + ini});
+        QCOMPARE(ui.Messages("Error"),
+                 QStringList{"Unable to write to " + ini + " (the folder is read-only)"});
         form.show();
         // The first close stays open and says what closing means now ...
         QVERIFY(!form.close());
         QVERIFY(form.isVisible());
-        QCOMPARE(ui.Messages("Error").last(), RefusedAtClose(ini));
+        QCOMPARE(ui.Messages("Error").last(), RefusedAtClose(ini, "the folder is read-only"));
         // ... and the next one closes without the settings, without another word.
         QVERIFY(form.close());
         QVERIFY(!form.isVisible());

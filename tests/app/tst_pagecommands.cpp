@@ -497,11 +497,15 @@ private slots:
     // failure's message, and the program starts.
     void unusableFirstEntryNeverStopsTheStart_data() {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("40 GB") << "huge";
-        QTest::newRow("FIFO") << "fifo";
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("40 GB") << "huge"
+                               << "the file is 40 GB; at most 64 MB are read";
+        QTest::newRow("FIFO") << "fifo"
+                              << "not a regular file";
     }
     void unusableFirstEntryNeverStopsTheStart() {
         QFETCH(QString, kind);
+        QFETCH(QString, reason);
         CommandFixture f;
         const QString path = f.Folder() + kind + ".FDX";
         if (kind == u"huge") {
@@ -515,7 +519,8 @@ private slots:
         QVERIFY(!form.FirstActivation);
         QCOMPARE(f.UI.Messages("Inform"),
                  QStringList{"Unable to open " + path +
-                             ". Possibly \rcorrupted, possibly not a Tabwright page file"});
+                             ". Possibly \rcorrupted, possibly not a Tabwright page file\r(" +
+                             reason + ")"});
         QVERIFY(form.FolioPanel->isHidden());
         QVERIFY(form.CurrentFileName.isEmpty());
     }
