@@ -95,8 +95,8 @@ private:
     const QList<TWPLine>& Lines();
     void Forget(const QTextDocument* source);
 
-    // The renderer's own document: before any Assign, and for Assign(nullptr).
     std::shared_ptr<SymbolFontCache> m_fonts;
+    // The renderer's own document: before any Assign, and for Assign(nullptr).
     std::unique_ptr<Copy> m_own;
     std::unordered_map<const QTextDocument*, std::unique_ptr<Copy>> m_copies;
     // The copy of a source that went away while it was the current one.
