@@ -1,4 +1,5 @@
 #include "richtext/RtfWriter.h"
+#include "richtext/SymbolFonts.h"
 #include "richtext/WPRtfStorage.h"
 
 #include <QDir>
@@ -196,6 +197,17 @@ void BM_ReadWrite10000Fonts(benchmark::State& state) {
     state.counters["bytes_written"] = double(written.size());
 }
 BENCHMARK(BM_ReadWrite10000Fonts)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Saved again on the program's font cache, which knows every name by then.
+void BM_WriteAgain10000Fonts(benchmark::State& state) {
+    TWPRtfStorage storage(std::make_shared<SymbolFontCache>());
+    storage.LoadRtf(ManyFontsDocument(10000));
+    benchmark::DoNotOptimize(storage.SaveRtf().size());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(storage.SaveRtf().size());
+    state.counters["font_queries"] = double(storage.Fonts().Queries());
+}
+BENCHMARK(BM_WriteAgain10000Fonts)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

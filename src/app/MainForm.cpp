@@ -158,7 +158,8 @@ void TMainForm::CreateEditorArea() {
     FolioPanel = new TFDXPagePanel(ScrollContents, ScreenPpi);
     FolioPanel->setObjectName(QStringLiteral("FolioPanel"));
     FolioPanel->installEventFilter(this); // follow its size
-    WPRichText1 = new TWPRichText(ScrollContents);
+    // One font cache for the program run: the page's cells, its renderer and the editor.
+    WPRichText1 = new TWPRichText(ScrollContents, FolioPanel->Fonts());
     WPRichText1->setObjectName(QStringLiteral("WPRichText1"));
     WPRichText1->SetScreenPixelsPerInch(ScreenPpi);
     WPRichText1->hide();

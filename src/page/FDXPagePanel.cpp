@@ -2,6 +2,7 @@
 
 #include "base/LengthConversions.h"
 #include "layouts/LayoutLibrary.h"
+#include "richtext/SymbolFonts.h"
 #include "richtext/WPRenderer.h"
 #include "richtext/WPRtfStorage.h"
 
@@ -19,9 +20,11 @@ int PrimaryScreenPixelsPerInch() {
 
 } // namespace
 
-TFDXPagePanel::TFDXPagePanel(QWidget* owner, int screenPixelsPerInch)
-    : QWidget(owner), Blank(std::make_unique<TWPRtfStorage>()),
-      Renderer(std::make_unique<TWPRenderer>()),
+TFDXPagePanel::TFDXPagePanel(QWidget* owner, int screenPixelsPerInch,
+                             std::shared_ptr<SymbolFontCache> fonts)
+    : QWidget(owner), FontCache(fonts ? std::move(fonts) : std::make_shared<SymbolFontCache>()),
+      Blank(std::make_unique<TWPRtfStorage>(FontCache)),
+      Renderer(std::make_unique<TWPRenderer>(FontCache)),
       ScreenPpi(screenPixelsPerInch > 0 ? screenPixelsPerInch : PrimaryScreenPixelsPerInch()) {
     // The paint covers the whole panel, so nothing is erased first.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -73,7 +76,7 @@ void TFDXPagePanel::ReleaseCells() {
 void TFDXPagePanel::EnsureCells() {
     for (int n = 1; n <= LabelCount; ++n) {
         if (!Cells[n]) {
-            Cells[n] = std::make_unique<TWPRtfStorage>();
+            Cells[n] = std::make_unique<TWPRtfStorage>(FontCache);
             WatchCell(n);
         }
     }

@@ -12,6 +12,7 @@
 #include <memory>
 
 class QPainter;
+class SymbolFontCache;
 class TWPRenderer;
 class TWPRtfStorage;
 
@@ -32,8 +33,11 @@ public:
     static constexpr int MaxCells = ::MaxCells;
     static constexpr int PrintSelectionSize = 501;
 
-    // screenPixelsPerInch: 0 takes the primary screen's logical resolution.
-    explicit TFDXPagePanel(QWidget* owner = nullptr, int screenPixelsPerInch = 0);
+    // screenPixelsPerInch: 0 takes the primary screen's logical resolution. fonts: the
+    // program's font cache, given to every cell, the blank storage and the renderer;
+    // the panel makes one when none is given.
+    explicit TFDXPagePanel(QWidget* owner = nullptr, int screenPixelsPerInch = 0,
+                           std::shared_ptr<SymbolFontCache> fonts = nullptr);
     ~TFDXPagePanel() override;
 
     // The layout table, filled once at start.
@@ -94,6 +98,8 @@ public:
     // Cell n's document holder for 1 <= n <= LabelsPerPage, else nullptr.
     TWPRtfStorage* CellRtfText(int n) const;
     const TWPRtfStorage& BlankStorage() const { return *Blank; }
+    // What the font database says about font names, asked once per name for all cells.
+    const std::shared_ptr<SymbolFontCache>& Fonts() const { return FontCache; }
 
     void ClickCell(int n);
     void ClickPreviousCell(int n);
@@ -155,6 +161,7 @@ private:
     void SizeToSheet();
     void RaiseClickedInCell(int n);
 
+    std::shared_ptr<SymbolFontCache> FontCache;
     std::array<std::unique_ptr<TWPRtfStorage>, MaxCells + 1> Cells;
     std::unique_ptr<TWPRtfStorage> Blank;
     std::unique_ptr<TWPRenderer> Renderer; // paints a cell's text; never shown

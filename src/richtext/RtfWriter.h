@@ -17,5 +17,6 @@ class SymbolFontCache;
 //
 // Every paragraph, the last one included, ends with \par, inside its last run's
 // group (an empty paragraph's mark has a group of its own). symbolFonts answers
-// which families are symbol fonts; without one, a cache for this call is used.
+// which families are symbol fonts and of fixed pitch; without one, a cache for this
+// call is used.
 QByteArray WriteRtf(const QTextDocument* document, SymbolFontCache* symbolFonts = nullptr);

@@ -1,5 +1,7 @@
 #include "SymbolFonts.h"
 
+#include "LabelDocument.h"
+
 #include <QFont>
 #include <QFontDatabase>
 #include <QRawFont>
@@ -53,16 +55,35 @@ bool IsSymbolFontFamily(const QString& family) {
     return outlines && SymbolFonts::HasSymbolCharacterMap(raw.fontTable("cmap"));
 }
 
+bool SymbolFontCache::Listed(const QString& family) {
+    if (!listedRead_) {
+        listedRead_ = true;
+        for (const QString& listed : QFontDatabase::families()) {
+            listed_.insert(listed.toCaseFolded());
+            // Qt names a family that several foundries make "Family [Foundry]".
+            if (const qsizetype open = listed.lastIndexOf(QLatin1String(" ["));
+                open > 0 && listed.endsWith(u']'))
+                listed_.insert(listed.left(open).toCaseFolded());
+        }
+    }
+    return listed_.contains(family.toCaseFolded());
+}
+
 SymbolFontCache::Facts& SymbolFontCache::Ask(const QString& family, Fact fact) {
     Facts& facts = known_[family.toCaseFolded()];
     if (!(facts.known & fact)) {
         ++queries_;
         facts.known |= fact;
+        // A symbol font's own family name must match, and isFixedPitch knows only
+        // listed families: neither can hold for a name that is not listed.
         if (fact == Symbol)
-            facts.symbol = IsSymbolFontFamily(family);
-        else
-            facts.fixedPitch =
-                QFontDatabase::hasFamily(family) && QFontDatabase::isFixedPitch(family);
+            facts.symbol = Listed(family) && IsSymbolFontFamily(family);
+        else if (fact == FixedPitch)
+            facts.fixedPitch = Listed(family) && QFontDatabase::hasFamily(family) &&
+                               QFontDatabase::isFixedPitch(family);
+        else if (const QString drawn = LabelDocument::DrawnFamily(family);
+                 drawn.compare(family, Qt::CaseInsensitive) != 0)
+            facts.drawn = drawn; // empty: drawn under the name itself
     }
     return facts;
 }
@@ -73,4 +94,9 @@ bool SymbolFontCache::IsSymbol(const QString& family) {
 
 bool SymbolFontCache::IsFixedPitch(const QString& family) {
     return Ask(family, FixedPitch).fixedPitch;
+}
+
+QString SymbolFontCache::DrawnFamily(const QString& name) {
+    const QString& drawn = Ask(name, Drawn).drawn;
+    return drawn.isEmpty() ? name : drawn;
 }

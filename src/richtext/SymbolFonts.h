@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QTextFormat>
 
@@ -26,14 +27,16 @@ bool HasSymbolCharacterMap(QByteArrayView cmap);
 bool IsSymbolFontFamily(const QString& family);
 
 // What the font database says about a family name, asked once per name (compared
-// without regard to case) and remembered for as long as the cache lives: give one
-// cache to everything that writes documents during a program run. Needs a
-// QGuiApplication.
+// without regard to case) and remembered for as long as the cache lives. The program
+// keeps one for its run and hands it to everything that writes documents or shows
+// fonts; what is given none makes its own. Needs a QGuiApplication.
 class SymbolFontCache {
 public:
     bool IsSymbol(const QString& family);
     // Installed and of fixed pitch.
     bool IsFixedPitch(const QString& family);
+    // LabelDocument::DrawnFamily of the name.
+    QString DrawnFamily(const QString& name);
 
     // How many times the font database was asked about a name.
     int Queries() const { return queries_; }
@@ -43,10 +46,16 @@ private:
         int known = 0; // the Fact bits below that have been asked
         bool symbol = false;
         bool fixedPitch = false;
+        QString drawn;
     };
-    enum Fact { Symbol = 1, FixedPitch = 2 };
+    enum Fact { Symbol = 1, FixedPitch = 2, Drawn = 4 };
     Facts& Ask(const QString& family, Fact fact);
+    // A name the database does not list cannot be an installed family; asking
+    // fontconfig about it (QFontDatabase::hasFamily) costs a substitution per name.
+    bool Listed(const QString& family);
 
     QHash<QString, Facts> known_;
+    QSet<QString> listed_; // installed families, case-folded, with and without foundry
+    bool listedRead_ = false;
     int queries_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "WPRenderer.h"
 
 #include "LabelDocument.h"
+#include "SymbolFonts.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPaintDevice>
@@ -27,7 +28,7 @@ public:
 
 // One source's copy with its layout.
 struct TWPRenderer::Copy {
-    Copy() {
+    explicit Copy(const std::shared_ptr<SymbolFontCache>& fonts) : storage(fonts) {
         Document()->setUndoRedoEnabled(false);
         Document()->documentLayout()->installEventFilter(&quietLayout);
         QObject::connect(Document(), &QTextDocument::contentsChange, Document(),
@@ -65,7 +66,9 @@ struct TWPRenderer::Copy {
     bool filling = false;
 };
 
-TWPRenderer::TWPRenderer() : m_own(std::make_unique<Copy>()), m_current(m_own.get()) {}
+TWPRenderer::TWPRenderer(std::shared_ptr<SymbolFontCache> fonts)
+    : m_fonts(fonts ? std::move(fonts) : std::make_shared<SymbolFontCache>()),
+      m_own(std::make_unique<Copy>(m_fonts)), m_current(m_own.get()) {}
 
 TWPRenderer::~TWPRenderer() = default;
 
@@ -100,7 +103,7 @@ void TWPRenderer::Assign(const QTextDocument* source) {
             if (oldest != m_copies.end())
                 m_copies.erase(oldest);
         }
-        auto copy = std::make_unique<Copy>();
+        auto copy = std::make_unique<Copy>(m_fonts);
         Copy* watched = copy.get();
         watched->watches.append(
             QObject::connect(source, &QTextDocument::contentsChange, watched->Document(),

@@ -29,7 +29,8 @@ public:
     static constexpr int PaintModeMeasure = 0;
     static constexpr int PaintModeDraw = 1;
 
-    TWPRenderer();
+    // fonts: the program's font cache, given to the renderer's copies; its own when null.
+    explicit TWPRenderer(std::shared_ptr<SymbolFontCache> fonts = nullptr);
     ~TWPRenderer();
     TWPRenderer(const TWPRenderer&) = delete;
     TWPRenderer& operator=(const TWPRenderer&) = delete;
@@ -94,6 +95,7 @@ private:
     const QList<TWPLine>& Lines();
     void Forget(const QTextDocument* source);
 
+    std::shared_ptr<SymbolFontCache> m_fonts;
     // The renderer's own document: before any Assign, and for Assign(nullptr).
     std::unique_ptr<Copy> m_own;
     std::unordered_map<const QTextDocument*, std::unique_ptr<Copy>> m_copies;

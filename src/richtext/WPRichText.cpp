@@ -320,14 +320,16 @@ private:
     TWPRichText& m_editor;
 };
 
-TWPRichText::TWPRichText(QWidget* parent)
-    : QGraphicsView(parent), m_scene(new QGraphicsScene(this)), m_document(m_storage.RtfText()),
-      m_item(new TWPTextItem(this)), m_lines(m_document) {
+TWPRichText::TWPRichText(QWidget* parent, std::shared_ptr<SymbolFontCache> fonts)
+    : QGraphicsView(parent), m_scene(new QGraphicsScene(this)), m_storage(std::move(fonts)),
+      m_document(m_storage.RtfText()), m_item(new TWPTextItem(this)), m_lines(m_document) {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         m_screenPixelsPerInch = std::max(1, qRound(screen->logicalDotsPerInchY()));
-    m_fonts.append(LabelDocument::DefaultFont().family());
-    for (const QColor& color : WPColor::Standard())
+    FontIndex(LabelDocument::DefaultFont().family());
+    for (const QColor& color : WPColor::Standard()) {
+        m_colorIndex.insert(color.rgb(), int(m_colors.size()));
         m_colors.append(color);
+    }
 
     m_item->setDocument(m_document);
     m_item->setTextInteractionFlags(Qt::TextEditorInteraction);
@@ -631,11 +633,11 @@ TWPWritingAttr TWPRichText::GetWritingAttr() {
 
 namespace {
 
-void ApplyFamily(QTextCharFormat& format, const QString& family) {
+void ApplyFamily(QTextCharFormat& format, const QString& family, SymbolFontCache& fonts) {
     format.setFontFamilies(QStringList{family});
     format.clearProperty(QTextFormat::FontFamily);
     // Text in a symbol font keeps its symbol character set when written as RTF.
-    if (IsSymbolFontFamily(family))
+    if (fonts.IsSymbol(family))
         format.setProperty(SymbolFonts::SymbolCharsetProperty, true);
     else
         format.clearProperty(SymbolFonts::SymbolCharsetProperty);
@@ -665,7 +667,7 @@ void TWPRichText::SetWritingAttr(const TWPWritingAttr& attr) {
     const QColor background = ColorTableEntry(attr.BGColorNr);
     ChangeFormat([&](QTextCharFormat& format) {
         if (!family.isEmpty())
-            ApplyFamily(format, family);
+            ApplyFamily(format, family, Fonts());
         if (attr.Size > 0)
             ApplySize(format, attr.Size);
         for (unsigned bit :
@@ -691,7 +693,7 @@ void TWPRichText::SetFontName(const QString& name) {
     if (name.trimmed().isEmpty())
         return;
     const QString family = FontName(FontIndex(name.trimmed()));
-    ChangeFormat([&](QTextCharFormat& format) { ApplyFamily(format, family); });
+    ChangeFormat([&](QTextCharFormat& format) { ApplyFamily(format, family, Fonts()); });
 }
 
 void TWPRichText::SetFontSize(qreal points) {
@@ -798,9 +800,11 @@ void TWPRichText::ChangeFormat(const std::function<void(QTextCharFormat&)>& chan
 
 int TWPRichText::FontIndex(const QString& name) {
     const QString family = name.isEmpty() ? LabelDocument::DefaultFont().family() : name;
-    for (int i = 0; i < m_fonts.size(); ++i)
-        if (m_fonts[i].compare(family, Qt::CaseInsensitive) == 0)
-            return i;
+    // The first entry of a name wins; later spellings of it add nothing.
+    const QString key = family.toCaseFolded();
+    if (const auto it = m_fontIndex.constFind(key); it != m_fontIndex.cend())
+        return it.value();
+    m_fontIndex.insert(key, int(m_fonts.size()));
     m_fonts.append(family);
     return int(m_fonts.size()) - 1;
 }
@@ -815,9 +819,9 @@ QColor TWPRichText::ColorTableEntry(int index) const {
 
 int TWPRichText::ColorIndex(const QColor& color) {
     const QRgb rgb = color.rgb();
-    for (int i = 0; i < m_colors.size(); ++i)
-        if (m_colors[i].rgb() == rgb)
-            return i;
+    if (const auto it = m_colorIndex.constFind(rgb); it != m_colorIndex.cend())
+        return it.value();
+    m_colorIndex.insert(rgb, int(m_colors.size()));
     m_colors.append(QColor(rgb));
     return int(m_colors.size()) - 1;
 }
@@ -887,7 +891,7 @@ void TWPRichText::Redo() {
 
 QMimeData* TWPRichText::SelectionMimeData() const {
     const QTextCursor cursor = TextCursor();
-    TWPRtfStorage selection;
+    TWPRtfStorage selection(m_storage.SharedFonts());
     CopyRange(*m_document, cursor.selectionStart(), cursor.selectionEnd(), *selection.RtfText());
     auto* data = new QMimeData;
     data->setData(RtfMimeType, selection.SaveRtf());
@@ -928,7 +932,7 @@ void TWPRichText::PasteFromClipboard() {
         return true;
     };
     const auto pasteRtf = [this](const QByteArray& rtf) {
-        TWPRtfStorage pasted;
+        TWPRtfStorage pasted(m_storage.SharedFonts());
         pasted.LoadRtf(rtf);
         InsertDocument(*pasted.RtfText());
     };

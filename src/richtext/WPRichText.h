@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QGraphicsView>
+#include <QHash>
 #include <QIcon>
 #include <QList>
 #include <QMenu>
@@ -18,11 +19,13 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QGraphicsScene;
 class QMimeData;
 class QTextDocument;
+class SymbolFontCache;
 class TWPTextItem;
 
 // Style bits of a writing attribute.
@@ -69,7 +72,9 @@ class TWPRichText : public QGraphicsView {
     Q_OBJECT
 
 public:
-    explicit TWPRichText(QWidget* parent = nullptr);
+    // fonts: the program's font cache; the control keeps its own when none is given.
+    explicit TWPRichText(QWidget* parent = nullptr,
+                         std::shared_ptr<SymbolFontCache> fonts = nullptr);
     ~TWPRichText() override;
 
     // Screen resolution the zoom refers to; the primary screen's logical dpi unless set.
@@ -130,6 +135,9 @@ public:
     // Index of a colour in the colour table, added when absent.
     int ColorIndex(const QColor& color);
     int ColorCount() const { return int(m_colors.size()); }
+
+    // What the font database says about font names, asked once per name.
+    SymbolFontCache& Fonts() const { return m_storage.Fonts(); }
 
     void SelectAllText();
     // Selects n characters from the start of the selection (backwards when negative).
@@ -253,6 +261,9 @@ private:
     bool m_focusWithCompanion = false;
     QStringList m_fonts;
     QList<QColor> m_colors;
+    // Where each name (case-folded) and colour first is in the tables above.
+    QHash<QString, int> m_fontIndex;
+    QHash<QRgb, int> m_colorIndex;
     int m_screenPixelsPerInch = 96;
     int m_zooming = 100;
     bool m_readOnly = false;

@@ -3,6 +3,7 @@
 #include "LabelDocument.h"
 #include "RtfReader.h"
 #include "RtfWriter.h"
+#include "SymbolFonts.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -21,7 +22,9 @@ Format Detached(Format format) {
 
 } // namespace
 
-TWPRtfStorage::TWPRtfStorage() : document_(LabelDocument::Create()) {
+TWPRtfStorage::TWPRtfStorage(std::shared_ptr<SymbolFontCache> fonts)
+    : document_(LabelDocument::Create()),
+      fonts_(fonts ? std::move(fonts) : std::make_shared<SymbolFontCache>()) {
     document_->setPageSize(QSizeF(0, 0)); // no width until a view gives one
 }
 
@@ -100,7 +103,7 @@ bool TWPRtfStorage::IsEmpty() const {
 }
 
 QByteArray TWPRtfStorage::SaveRtf() const {
-    return WriteRtf(document_.get());
+    return WriteRtf(document_.get(), fonts_.get());
 }
 
 void TWPRtfStorage::LoadRtf(const QByteArray& bytes) {

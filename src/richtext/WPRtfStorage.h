@@ -5,15 +5,20 @@
 
 #include <memory>
 
+class SymbolFontCache;
+
 // Holds one label document: a cell's rich text, kept, copied, tested for emptiness
 // and written to and read from RTF.
 //
 // Replacing the content (Assign, LoadRtf, Clear) does not lay the document out: a
 // view gives it its width (QTextDocument::setTextWidth) and lays it out then. A
 // width already set is kept, and the new content is laid out at it.
+//
+// Font facts (symbol font, fixed pitch) are asked through fonts, the program's cache
+// shared by every storage; a storage given none keeps its own.
 class TWPRtfStorage {
 public:
-    TWPRtfStorage();
+    explicit TWPRtfStorage(std::shared_ptr<SymbolFontCache> fonts = nullptr);
     ~TWPRtfStorage();
     TWPRtfStorage(const TWPRtfStorage&) = delete;
     TWPRtfStorage& operator=(const TWPRtfStorage&) = delete;
@@ -40,6 +45,9 @@ public:
     // Erases the whole text and its formatting.
     void Clear();
 
+    SymbolFontCache& Fonts() const { return *fonts_; }
+    const std::shared_ptr<SymbolFontCache>& SharedFonts() const { return fonts_; }
+
 private:
     struct Filling {
         bool undo;
@@ -51,4 +59,5 @@ private:
     void Finish(const Filling& filling);
 
     std::unique_ptr<QTextDocument> document_;
+    std::shared_ptr<SymbolFontCache> fonts_;
 };

@@ -2,6 +2,7 @@
 
 #include "LabelDocument.h"
 #include "PaintedIcon.h"
+#include "SymbolFonts.h"
 #include "WPRichText.h"
 
 #include <QAbstractItemView>
@@ -278,12 +279,8 @@ void TWPToolBar::UpdateFromEditor() {
         return;
     const TWPWritingAttr attr = m_editor->GetWritingAttr();
     // A font that is not installed shows as the one it is drawn in. Asking fontconfig
-    // takes long, and the caret moves often.
-    const QString name = m_editor->FontName(attr.FontNr);
-    auto drawn = m_drawnFamilies.constFind(name);
-    if (drawn == m_drawnFamilies.constEnd())
-        drawn = m_drawnFamilies.insert(name, LabelDocument::DrawnFamily(name));
-    const QString& family = *drawn;
+    // takes long, and the caret moves often: the editor's cache asks once per name.
+    const QString family = m_editor->Fonts().DrawnFamily(m_editor->FontName(attr.FontNr));
     {
         const QSignalBlocker blocker(m_fontName);
         const int listed = m_fontName->findText(family, Qt::MatchFixedString);

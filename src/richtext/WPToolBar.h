@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QToolBar>
@@ -56,8 +55,6 @@ private:
 
     QPointer<TWPRichText> m_editor;
     QList<QMetaObject::Connection> m_editorConnections;
-    // Font names and the families they are drawn in.
-    QHash<QString, QString> m_drawnFamilies;
     QComboBox* m_fontName;
     QComboBox* m_fontSize;
     QComboBox* m_color;

@@ -4,6 +4,7 @@
 #include "TestSuite.h"
 #include "base/Failure.h"
 #include "layouts/ValueStream.h"
+#include "richtext/SymbolFonts.h"
 
 #include <QFile>
 #include <QScopeGuard>
@@ -136,6 +137,38 @@ private slots:
         QCOMPARE(other.size(), QSize(652, 843));
         // Saving what was read gives the same bytes.
         QCOMPARE(other.SaveToBytes(), ReadAll(path));
+    }
+
+    void fontFactsAskedOncePerNameForThePage() {
+        // 30 labels that use the same 100 fonts, none of them installed.
+        QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl";
+        for (int f = 0; f < 100; ++f)
+            rtf += "{\\f" + QByteArray::number(f) + " Face " + QByteArray::number(f) + ";}";
+        rtf += "}";
+        for (int f = 0; f < 100; ++f)
+            rtf += "{\\f" + QByteArray::number(f) + " run}";
+        rtf += "}";
+        TFDXPagePanel panel(nullptr, 96);
+        AddTestLayouts(panel);
+        panel.SetLayout("Address 30", false);
+        for (int n = 1; n <= 30; ++n)
+            panel.CellRtfText(n)->LoadRtf(rtf);
+        const std::shared_ptr<SymbolFontCache> fonts = panel.Fonts();
+        const QByteArray page = panel.SaveToBytes();
+        QVERIFY(page.contains("Face 99;}"));
+        // Each name: symbol font? fixed pitch? And the default font (Arial, whose
+        // family word is known): symbol font?
+        const int once = 100 + 100 + 1;
+        QCOMPARE(fonts->Queries(), once);
+
+        // Reopened, in this panel and in another on the same cache, and saved again.
+        panel.LoadFromBytes(page);
+        QCOMPARE(panel.SaveToBytes(), page);
+        TFDXPagePanel other(nullptr, 96, fonts);
+        QCOMPARE(other.Fonts(), fonts);
+        other.LoadFromBytes(page);
+        QCOMPARE(other.SaveToBytes(), page);
+        QCOMPARE(fonts->Queries(), once);
     }
 
     void longLayoutName() {

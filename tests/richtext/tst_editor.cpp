@@ -1,5 +1,6 @@
 #include "InkImages.h"
 #include "base/BoundedFile.h"
+#include "richtext/SymbolFonts.h"
 #include "richtext/WPRenderer.h"
 #include "richtext/WPRichText.h"
 #include "richtext/WPRtfStorage.h"
@@ -304,6 +305,70 @@ private slots:
         QCOMPARE(m_editor->FontIndex(QStringLiteral("liberation serif")), serif);
         QCOMPARE(m_editor->FontName(m_editor->GetWritingAttr().FontNr),
                  QStringLiteral("DejaVu Sans"));
+    }
+
+    void indexesOfLargeTables() {
+        TWPRichText editor;
+        const int first = editor.FontCount(); // after the default font
+        for (int i = 0; i < 10000; ++i)
+            QCOMPARE(editor.FontIndex(QStringLiteral("Face %1").arg(i)), first + i);
+        QCOMPARE(editor.FontCount(), first + 10000);
+        // Other spellings find the entry made first, which keeps its spelling.
+        for (int i = 0; i < 10000; i += 7)
+            QCOMPARE(editor.FontIndex(QStringLiteral("FACE %1").arg(i)), first + i);
+        QCOMPARE(editor.FontIndex(QStringLiteral("face 9999")), first + 9999);
+        QCOMPARE(editor.FontName(first + 7), QStringLiteral("Face 7"));
+        QCOMPARE(editor.FontIndex(QStringLiteral("ARIAL")), 0);
+        QCOMPARE(editor.FontIndex(QString()), 0);
+        const int umlaut = editor.FontIndex(QStringLiteral("Schrift \u00c4"));
+        QCOMPARE(umlaut, first + 10000);
+        QCOMPARE(editor.FontIndex(QStringLiteral("SCHRIFT \u00e4")), umlaut);
+        QCOMPARE(editor.FontCount(), first + 10001);
+
+        // Colours: the standard 16 first, then each new one once, alpha ignored.
+        for (int i = 0; i < 10000; ++i)
+            QCOMPARE(editor.ColorIndex(QColor(1, i / 256, i % 256)), 16 + i);
+        QCOMPARE(editor.ColorCount(), 16 + 10000);
+        for (int i = 0; i < 10000; i += 13) {
+            QCOMPARE(editor.ColorIndex(QColor(1, i / 256, i % 256, 7)), 16 + i);
+            QCOMPARE(editor.ColorTableEntry(16 + i), QColor(1, i / 256, i % 256));
+        }
+        QCOMPARE(editor.ColorIndex(QColor(0, 0, 255)), 12);
+        QCOMPARE(editor.ColorIndex(QColor(255, 255, 255)), 15);
+        QCOMPARE(editor.ColorCount(), 16 + 10000);
+        // The writing attribute indexes the same tables.
+        TWPWritingAttr attr = editor.GetWritingAttr();
+        attr.FontNr = first + 4321;
+        attr.ColorNr = 16 + 4321;
+        editor.SetWritingAttr(attr);
+        QCOMPARE(editor.GetWritingAttr().FontNr, first + 4321);
+        QCOMPARE(editor.GetWritingAttr().ColorNr, 16 + 4321);
+        QCOMPARE(editor.FontCount(), first + 10001);
+    }
+
+    void symbolCheckAsksTheGivenCacheOncePerName() {
+        auto fonts = std::make_shared<SymbolFontCache>();
+        TWPRichText one(nullptr, fonts);
+        TWPRichText two(nullptr, fonts);
+        QCOMPARE(&one.Fonts(), fonts.get());
+        for (TWPRichText* editor : {&one, &two}) {
+            editor->InsertText(QStringLiteral("text"));
+            editor->SelectAllText();
+            editor->SetFontName(QStringLiteral("Face 1"));
+            editor->SetFontName(QStringLiteral("FACE 1"));
+            TWPWritingAttr attr = editor->GetWritingAttr();
+            attr.FontNr = editor->FontIndex(QStringLiteral("face 1"));
+            editor->SetWritingAttr(attr);
+        }
+        QCOMPARE(fonts->Queries(), 1);
+        // What the editor copies out is written with the same cache.
+        one.CopyToClipboard();
+        QCOMPARE(fonts->Queries(), 1 + 1 + 1); // Face 1's pitch, the default font's symbol
+        two.CopyToClipboard();
+        QCOMPARE(fonts->Queries(), 3);
+        // Without one, an editor asks its own.
+        TWPRichText own;
+        QVERIFY(&own.Fonts() != fonts.get());
     }
 
     void colorTable() {

@@ -1,4 +1,5 @@
 #include "InkImages.h"
+#include "richtext/SymbolFonts.h"
 #include "richtext/WPRichText.h"
 #include "richtext/WPRtfStorage.h"
 #include "richtext/WPToolBar.h"
@@ -204,6 +205,30 @@ private slots:
         const QImage liberation = m_editor->grab().toImage();
         QVERIFY(InkImages::InkBands(arial) == 1);
         QCOMPARE(arial, liberation);
+    }
+
+    void shownFamilyAskedOncePerNameThroughTheEditorsCache() {
+        auto fonts = std::make_shared<SymbolFontCache>();
+        TWPRichText editor(m_window.get(), fonts);
+        TWPToolBar toolBar(&editor, m_window.get());
+        const int before = fonts->Queries(); // the default font's shown family
+        QCOMPARE(toolBar.FontNameBox()->currentText(), Sans);
+        editor.InsertText(QStringLiteral("some text"));
+        editor.SelectAllText();
+        TWPWritingAttr attr = editor.GetWritingAttr();
+        attr.FontNr = editor.FontIndex(QStringLiteral("No Such Font"));
+        editor.SetWritingAttr(attr); // its symbol check and its shown family
+        QCOMPARE(toolBar.FontNameBox()->currentText(), QStringLiteral("No Such Font"));
+        QCOMPARE(fonts->Queries(), before + 2);
+        for (int position = 1; position <= 9; ++position)
+            editor.SetCaretPosition(position);
+        editor.InsertText(QStringLiteral("more"));
+        QCOMPARE(toolBar.FontNameBox()->currentText(), QStringLiteral("No Such Font"));
+        QCOMPARE(fonts->Queries(), before + 2);
+        // Another toolbar on the program's cache asks nothing again.
+        TWPToolBar second(&editor, m_window.get());
+        QCOMPARE(second.FontNameBox()->currentText(), QStringLiteral("No Such Font"));
+        QCOMPARE(fonts->Queries(), before + 2);
     }
 
     void enabledAsAWhole() {
