@@ -7,6 +7,7 @@
 // A shape whose reader is too slow today for the fuzz runs' time limit is written
 // to corpus-slow/, which the CI run does not use yet.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -72,7 +73,8 @@ std::string Rtf(const std::string& body) {
 }
 
 // The shapes are sized for a budget so that the same document also fits in a
-// one-cell page file.
+// page file, in one cell or shared by 200. A shape marked slow goes to corpus-slow/
+// until its reader is fast enough again; then its mark is dropped.
 struct RtfShape {
     const char* name;
     std::function<std::string(std::size_t budget)> make;
@@ -106,6 +108,7 @@ std::vector<RtfShape> RtfShapes() {
                  --fonts;
              return FontsInTableAndUse(fonts);
          },
+         // Too slow today for both targets: every named font in use costs milliseconds.
          true, true},
         {"fonts-only-in-table.rtf",
          [](std::size_t budget) {
@@ -137,6 +140,7 @@ std::vector<RtfShape> RtfShapes() {
              }
              return Rtf(table + "}" + body);
          },
+         // Too slow today for both targets: every named font in use costs milliseconds.
          true, true},
         {"colors-in-table-and-use.rtf",
          [](std::size_t budget) {
