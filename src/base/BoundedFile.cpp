@@ -53,16 +53,22 @@ QByteArray Read(const QString& path, std::int64_t limit) {
     return ReadNative(QFile::encodeName(path), limit, path);
 }
 
-QByteArray ReadNative(const QByteArray& name, std::int64_t limit, const QString& path) {
-    // Not blocking on open: a FIFO would wait for a writer for ever.
-    const Descriptor file{::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+QByteArray ReadNative(const QByteArray& name, std::int64_t limit, const QString& path,
+                      Sources sources) {
+    // Not blocking on open where only files are read: a FIFO would wait for a writer
+    // for ever. A pipe named on purpose is waited for.
+    const bool streams = sources == Sources::PipesToo;
+    const Descriptor file{
+        ::open(name.constData(), O_RDONLY | O_CLOEXEC | (streams ? 0 : O_NONBLOCK))};
     if (file.fd < 0)
         Refuse(path, SystemReason(errno));
     struct stat status {};
     if (::fstat(file.fd, &status) != 0)
         Refuse(path, SystemReason(errno));
-    if (!S_ISREG(status.st_mode))
+    if (S_ISDIR(status.st_mode) || (!streams && !S_ISREG(status.st_mode)))
         Refuse(path, QStringLiteral("not a regular file"));
+    if (!S_ISREG(status.st_mode))
+        status.st_size = 0; // a stream's size shows only as it is read
     if (status.st_size > limit)
         Refuse(path, QStringLiteral("the file is %1; at most %2 are read")
                          .arg(SizeText(status.st_size), SizeText(limit)));

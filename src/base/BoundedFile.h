@@ -27,8 +27,13 @@ QString SizeText(std::int64_t bytes);
 // text "Cannot open file <path>" and the reason: the system's explanation, "not a
 // regular file", "the file is 40 GB; at most 64 MB are read", or "not enough memory".
 QByteArray Read(const QString& path, std::int64_t limit);
+// What a reader takes: regular files only (the program), or pipes and devices too,
+// read as streams up to the limit (a command-line tool reading /dev/stdin).
+enum class Sources { RegularFiles, PipesToo };
+
 // The same for a file name as the system holds it (bytes, which need not be UTF-8);
 // the messages name the file as shownPath.
-QByteArray ReadNative(const QByteArray& nativePath, std::int64_t limit, const QString& shownPath);
+QByteArray ReadNative(const QByteArray& nativePath, std::int64_t limit, const QString& shownPath,
+                      Sources sources = Sources::RegularFiles);
 
 } // namespace BoundedFile

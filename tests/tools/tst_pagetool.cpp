@@ -95,6 +95,14 @@ private slots:
         QTest::newRow("missing input")
             << QStringList{"new", "--layout", FolderLayout, "@out", "--text", "@absent.txt"}
             << "@absent.txt: cannot open";
+        QTest::newRow("endless input")
+            << QStringList{"new", "--layout", FolderLayout, "@out", "--text", "/dev/zero"}
+            << "/dev/zero: cannot open: the file is larger than 16 MB";
+        QTest::newRow("folder as input")
+            << QStringList{"new", "--layout", FolderLayout, "@out", "--text", "@"}
+            << ": cannot open: not a regular file";
+        QTest::newRow("dump of a huge page")
+            << QStringList{"dump", "@huge.FDX"} << "the file is 40 GB; at most 64 MB are read";
         QTest::newRow("not RTF") << QStringList{"new",  "--layout", FolderLayout,
                                                 "@out", "--rtf",    "@lines.txt"}
                                  << "@lines.txt: not an RTF document";
@@ -117,6 +125,10 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(QString, message);
         Write("lines.txt", "a\nb\nc\n");
+        {
+            QFile huge(Dir.filePath("huge.FDX"));
+            QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(40ll << 30));
+        }
         const QString out = Dir.filePath("out");
         QFile::remove(out);
         for (QString& arg : args)

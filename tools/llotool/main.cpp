@@ -32,33 +32,19 @@ QString Shown(const QByteArray& name) {
     return ReadableFileName(name);
 }
 
-QString SystemText(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 // The table, read whole; also a pipe such as /dev/stdin. False after an error message.
 bool ReadTable(const QByteArray& path, QByteArray& bytes) {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        Error(QStringLiteral("cannot open %1: %2").arg(Shown(path), SystemText(errno)));
+    try {
+        bytes = BoundedFile::ReadNative(path, BoundedFile::LayoutLibraryLimit, Shown(path),
+                                        BoundedFile::Sources::PipesToo);
+        return true;
+    } catch (const Failure& failure) {
+        const bool opened = !failure.text().startsWith(QLatin1String("Cannot open file"));
+        Error(QStringLiteral("cannot %1 %2: %3")
+                  .arg(opened ? QStringLiteral("read") : QStringLiteral("open"), Shown(path),
+                       failure.reason().isEmpty() ? failure.text() : failure.reason()));
         return false;
     }
-    char block[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, block, sizeof block);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            Error(QStringLiteral("cannot read %1: %2").arg(Shown(path), SystemText(errno)));
-            ::close(fd);
-            return false;
-        }
-        if (got == 0)
-            break;
-        bytes.append(block, got);
-    }
-    ::close(fd);
-    return true;
 }
 
 int Build(const QByteArray& tablePath, const QByteArray& libraryPath) {

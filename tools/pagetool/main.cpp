@@ -60,30 +60,17 @@ QString WithReason(const Failure& failure) {
                : QStringLiteral("%1 (%2)").arg(failure.text(), failure.reason());
 }
 
-// An input file, read whole; also a pipe such as /dev/stdin.
+// An input file, read whole; also a pipe such as /dev/stdin, up to a label's limit.
 QByteArray ReadFile(const QByteArray& path) {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        Fail(QStringLiteral("%1: cannot open: %2")
-                 .arg(Shown(path), QString::fromLocal8Bit(std::strerror(errno))));
-    QByteArray bytes;
-    char block[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, block, sizeof block);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            const int error = errno;
-            ::close(fd);
-            Fail(QStringLiteral("%1: cannot read: %2")
-                     .arg(Shown(path), QString::fromLocal8Bit(std::strerror(error))));
-        }
-        if (got == 0)
-            break;
-        bytes.append(block, got);
+    try {
+        return BoundedFile::ReadNative(path, BoundedFile::LabelTextLimit, Shown(path),
+                                       BoundedFile::Sources::PipesToo);
+    } catch (const Failure& failure) {
+        const bool opened = !failure.text().startsWith(QLatin1String("Cannot open file"));
+        Fail(QStringLiteral("%1: cannot %2: %3")
+                 .arg(Shown(path), opened ? QStringLiteral("read") : QStringLiteral("open"),
+                      failure.reason().isEmpty() ? failure.text() : failure.reason()));
     }
-    ::close(fd);
-    return bytes;
 }
 
 // The folder of this tool as the system names it.
