@@ -107,9 +107,7 @@ std::vector<RtfShape> RtfShapes() {
              while (FontsInTableAndUse(fonts).size() > budget)
                  --fonts;
              return FontsInTableAndUse(fonts);
-         },
-         // Too slow today for both targets: every named font in use costs milliseconds.
-         true, true},
+         }},
         {"fonts-only-in-table.rtf",
          [](std::size_t budget) {
              const std::string table = Fill(
@@ -139,9 +137,7 @@ std::vector<RtfShape> RtfShapes() {
                  body += use;
              }
              return Rtf(table + "}" + body);
-         },
-         // Too slow today for both targets: every named font in use costs milliseconds.
-         true, true},
+         }},
         {"colors-in-table-and-use.rtf",
          [](std::size_t budget) {
              std::string table = "{\\colortbl;";
