@@ -17,8 +17,9 @@ inline constexpr std::int64_t PageFileLimit = 64ll << 20;
 inline constexpr std::int64_t LayoutLibraryLimit = 1ll << 20; // 50 layouts are 5 KB
 inline constexpr std::int64_t SettingsFileLimit = 16ll << 20;
 inline constexpr std::int64_t HelpIndexLimit = 4ll << 20;
-// RTF or HTML of one label, from a file or the clipboard.
-inline constexpr std::int64_t LabelTextLimit = 16ll << 20;
+// RTF or HTML of one label, from a page file, a file or the clipboard: a full label
+// with its font and colour tables is some kilobytes.
+inline constexpr std::int64_t LabelTextLimit = 4ll << 20;
 
 // A size as people read it: "812 bytes", "3.1 MB", "40 GB".
 QString SizeText(std::int64_t bytes);

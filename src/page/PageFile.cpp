@@ -48,7 +48,13 @@ bool ReadComponent(TValueReader& reader, TWPRtfStorage& cell) {
         const QByteArray path = reader.ReadShortString();
         if (path.compare(RtfProperty, Qt::CaseInsensitive) != 0)
             Fail("Property does not exist");
-        cell.LoadRtf(reader.ReadBinary());
+        const QByteArray rtf = reader.ReadBinary();
+        if (rtf.size() > BoundedFile::LabelTextLimit)
+            throw Failure(QStringLiteral("Invalid property value"),
+                          QStringLiteral("a label's text is %1; at most %2 are read")
+                              .arg(BoundedFile::SizeText(rtf.size()),
+                                   BoundedFile::SizeText(BoundedFile::LabelTextLimit)));
+        cell.LoadRtf(rtf);
         filled = true;
     }
     reader.ReadByte();

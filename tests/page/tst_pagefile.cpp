@@ -2,6 +2,7 @@
 #include "ScratchMounts.h"
 #include "TestFiles.h"
 #include "TestSuite.h"
+#include "base/BoundedFile.h"
 #include "base/Failure.h"
 #include "layouts/ValueStream.h"
 #include "richtext/SymbolFonts.h"
@@ -197,6 +198,24 @@ private slots:
         TFDXPagePanel other(nullptr, 96);
         other.LoadFromBytes(bytes);
         QVERIFY(other.CellRtfText(1)->IsEmpty());
+    }
+
+    // No label holds megabytes of text: a page claiming so is refused, with the size.
+    void labelTextBeyondTheLimitIsRefused() {
+        TFDXPagePanel panel(nullptr, 96);
+        AddTestLayouts(panel);
+        panel.SetLayout("Ten", false);
+        SetText(panel.CellRtfText(2), QString(int(BoundedFile::LabelTextLimit), QLatin1Char('w')));
+        const QByteArray bytes = panel.SaveToBytes();
+        TFDXPagePanel other(nullptr, 96);
+        try {
+            other.LoadFromBytes(bytes);
+            QFAIL("the page was read");
+        } catch (const Failure& failure) {
+            QCOMPARE(failure.text(), QStringLiteral("Invalid property value"));
+            QVERIFY2(failure.reason().endsWith(QStringLiteral("; at most 4 MB are read")),
+                     qPrintable(failure.reason()));
+        }
     }
 
     void handMadeFileIsRead() {

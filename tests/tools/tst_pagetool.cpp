@@ -97,7 +97,7 @@ private slots:
             << "@absent.txt: cannot open";
         QTest::newRow("endless input")
             << QStringList{"new", "--layout", FolderLayout, "@out", "--text", "/dev/zero"}
-            << "/dev/zero: cannot open: the file is larger than 16 MB";
+            << "/dev/zero: cannot open: the file is larger than 4 MB";
         QTest::newRow("folder as input")
             << QStringList{"new", "--layout", FolderLayout, "@out", "--text", "@"}
             << ": cannot open: not a regular file";
