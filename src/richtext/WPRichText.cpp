@@ -1186,6 +1186,11 @@ void TWPRichText::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_U:
             ToggleStyleBit(WPStyle::Underline);
             return;
+        case Qt::Key_Y:
+            // Redo as office programs have it, on every desktop (GNOME's and KDE's
+            // redo key is Ctrl+Shift+Z, which works as well).
+            Redo();
+            return;
         default:
             break;
         }

@@ -408,13 +408,16 @@ private slots:
         QCOMPARE(Text(form, 1), states.last());
         QTextDocument* shown = form.WPRichText1->RtfText();
         QVERIFY(!shown->isRedoAvailable());
-        QTest::keyClick(form.WPRichText1, Qt::Key_Y, Qt::ControlModifier);
+        // The desktop's own keys for undo and redo (Ctrl+Shift+Z on some desktops).
+        const QKeyCombination undo = QKeySequence(QKeySequence::Undo)[0];
+        const QKeyCombination redo = QKeySequence(QKeySequence::Redo)[0];
+        QTest::keyClick(form.WPRichText1, redo.key(), redo.keyboardModifiers());
         QCOMPARE(f.UI.Beeps, 1);
         QCOMPARE(Text(form, 1), states.last());
         // Each Ctrl+Z goes back to an earlier accepted state, down to the empty label.
         int at = int(states.size()) - 1;
         for (int step = 0; step < 200 && !Text(form, 1).isEmpty(); ++step) {
-            QTest::keyClick(form.WPRichText1, Qt::Key_Z, Qt::ControlModifier);
+            QTest::keyClick(form.WPRichText1, undo.key(), undo.keyboardModifiers());
             const int earlier = int(states.lastIndexOf(Text(form, 1), at - 1));
             QVERIFY2(earlier >= 0 && earlier < at, qPrintable(Text(form, 1)));
             QCOMPARE(shown->toPlainText(), Text(form, 1));
@@ -422,8 +425,8 @@ private slots:
         }
         QCOMPARE(Text(form, 1), QString());
         // Redo comes back to the last accepted state, never beyond it.
-        while (shown->isRedoAvailable())
-            QTest::keyClick(form.WPRichText1, Qt::Key_Y, Qt::ControlModifier);
+        for (int step = 0; step < 200 && shown->isRedoAvailable(); ++step)
+            QTest::keyClick(form.WPRichText1, redo.key(), redo.keyboardModifiers());
         QCOMPARE(Text(form, 1), states.last());
         QCOMPARE(f.UI.Beeps, 1);
     }
