@@ -7,6 +7,8 @@
 // A shape whose reader is too slow today for the fuzz runs' time limit is written
 // to corpus-slow/, which the CI run does not use yet.
 
+#include "layouts/ValueStream.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -239,16 +241,8 @@ std::vector<RtfShape> RtfShapes() {
 
 // ---- The value stream --------------------------------------------------------------
 
-enum Tag : std::uint8_t {
-    EndOfList = 0x00,
-    List = 0x01,
-    Int8 = 0x02,
-    Int16 = 0x03,
-    Int32 = 0x04,
-    String = 0x06,
-    Binary = 0x0A,
-    LongString = 0x0C,
-};
+// The tags are the readers' own.
+using namespace ValueTag;
 
 struct Writer {
     std::string bytes;
@@ -267,7 +261,7 @@ struct Writer {
     }
     void String(const std::string& text) {
         if (text.size() < 256) {
-            Byte(Tag::String);
+            Byte(ValueTag::String);
             ShortString(text);
         } else {
             Byte(LongString);
