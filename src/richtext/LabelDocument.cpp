@@ -1,5 +1,7 @@
 #include "LabelDocument.h"
 
+#include "WPLabelLayout.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -102,7 +104,7 @@ void Configure(QTextDocument* document) {
     document->setUseDesignMetrics(true);
     document->setDocumentMargin(0);
     document->setDefaultFont(DefaultFont());
-    document->documentLayout()->setPaintDevice(&LayoutDevice());
+    TWPLabelLayout::Of(document)->setPaintDevice(&LayoutDevice());
 }
 
 QTextDocument* Create(QObject* parent) {

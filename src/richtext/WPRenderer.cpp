@@ -14,23 +14,10 @@
 #include <algorithm>
 #include <limits>
 
-namespace {
-
-// The document layout goes on laying a document out in the background, a step at a
-// time on a timer, down to its end. A copy the renderer paints is laid out as deep as
-// it paints and no deeper: the timer's steps are dropped.
-class TNoBackgroundLayout : public QObject {
-public:
-    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Timer; }
-};
-
-} // namespace
-
 // One source's copy with its layout.
 struct TWPRenderer::Copy {
     explicit Copy(const std::shared_ptr<SymbolFontCache>& fonts) : storage(fonts) {
         Document()->setUndoRedoEnabled(false);
-        Document()->documentLayout()->installEventFilter(&quietLayout);
         QObject::connect(Document(), &QTextDocument::contentsChange, Document(),
                          [this](int, int, int) {
                              // Changed through RtfText(): it no longer equals its source.
@@ -50,14 +37,13 @@ struct TWPRenderer::Copy {
     void Fill(const QTextDocument* source) {
         filling = true;
         // Nothing is laid out while the text goes in; painting lays it out once, at
-        // the page width. A null page size is what stops the layout.
+        // the page width, as deep as it paints.
         Document()->setPageSize(QSizeF(0, 0));
         storage.Assign(source);
         filling = false;
         stale = false;
     }
 
-    TNoBackgroundLayout quietLayout;
     TWPRtfStorage storage;
     TWPTextLines lines{storage.RtfText()};
     QList<QMetaObject::Connection> watches;

@@ -1,22 +1,26 @@
 #include "WPTextLines.h"
 
 #include "LabelDocument.h"
+#include "WPLabelLayout.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 #include <QTextLayout>
 
 #include <cmath>
 
-TWPTextLines::TWPTextLines(QTextDocument* document) : m_document(document) {
+TWPTextLines::TWPTextLines(QTextDocument* document)
+    : m_document(document), m_layout(TWPLabelLayout::Of(document)) {
     // Long words break anywhere rather than run out of the label.
     QTextOption option = document->defaultTextOption();
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     document->setDefaultTextOption(option);
     m_contentsConnection = QObject::connect(document, &QTextDocument::contentsChange, document,
                                             [this](int, int, int) { m_valid = false; });
-    m_layoutConnection = QObject::connect(document, &QTextDocument::documentLayoutChanged, document,
-                                          [this] { m_valid = false; });
+    m_layoutConnection =
+        QObject::connect(document, &QTextDocument::documentLayoutChanged, document, [this] {
+            m_layout = TWPLabelLayout::Of(m_document);
+            m_valid = false;
+        });
 }
 
 TWPTextLines::~TWPTextLines() {
@@ -24,11 +28,15 @@ TWPTextLines::~TWPTextLines() {
     QObject::disconnect(m_layoutConnection);
 }
 
+qreal TWPTextLines::DepthLimit() const {
+    return m_layout->DepthLimit();
+}
+
 void TWPTextLines::SetDepthLimit(qreal twips) {
     // A shallower limit keeps what is listed: callers stop at their own depth.
-    if (twips > m_limit && !m_complete)
+    if (twips > m_layout->DepthLimit() && !m_complete)
         m_valid = false;
-    m_limit = twips;
+    m_layout->SetDepthLimit(twips);
 }
 
 bool TWPTextLines::Complete() {
@@ -42,17 +50,13 @@ const QList<TWPLine>& TWPTextLines::Lines() {
         return m_lines;
     m_lines.clear();
     m_width = width;
-    m_complete = true;
-    QAbstractTextDocumentLayout* layout = m_document->documentLayout();
-    // Block by block: asking for a block's place lays the document out only as far as
-    // that block, never the whole of it.
-    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
-        if (!block.isVisible())
-            continue;
-        const qreal blockTop = layout->blockBoundingRect(block).top();
+    m_complete = m_layout->LayOut();
+    for (int b = 0; b < m_layout->BlocksLaidOut(); ++b) {
+        const QTextBlock block = m_layout->BlockLaidOut(b);
         const QTextLayout* lines = block.layout();
-        if (!lines)
+        if (!block.isVisible() || !lines)
             continue;
+        const qreal blockTop = lines->position().y();
         for (int i = 0; i < lines->lineCount(); ++i) {
             const QTextLine line = lines->lineAt(i);
             TWPLine entry;
@@ -62,11 +66,6 @@ const QList<TWPLine>& TWPTextLines::Lines() {
             entry.Top = blockTop + line.y();
             entry.Bottom = entry.Top + line.height();
             m_lines.append(entry);
-            if (entry.Bottom > m_limit) {
-                m_complete = i + 1 == lines->lineCount() && !block.next().isValid();
-                m_valid = true;
-                return m_lines;
-            }
         }
     }
     m_valid = true;

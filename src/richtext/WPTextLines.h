@@ -5,9 +5,9 @@
 #include <QTextBlock>
 
 #include <algorithm>
-#include <limits>
 
 class QTextDocument;
+class TWPLabelLayout;
 
 // One line of a laid-out label document. Lengths are twips from the top left of the
 // document; Start is the document offset of the line's first character.
@@ -19,11 +19,11 @@ struct TWPLine {
     qreal Bottom = 0;
 };
 
-// The lines of one label document as its layout breaks them, at the document's text
-// width. The editor and the renderer both read their lines from here, so they agree on
-// every break and every height. The list is kept until the document's content or its
-// text width changes. Watching a document sets its wrapping: at word boundaries, and
-// anywhere in a word too long for a line.
+// The lines of one label document as its layout (TWPLabelLayout) breaks them, at the
+// document's text width. The editor and the renderer both read their lines from here,
+// so they agree on every break and every height. The list is kept until the document's
+// content, its text width or the depth changes. Watching a document sets its wrapping:
+// at word boundaries, and anywhere in a word too long for a line.
 class TWPTextLines {
 public:
     explicit TWPTextLines(QTextDocument* document);
@@ -32,15 +32,14 @@ public:
     TWPTextLines& operator=(const TWPTextLines&) = delete;
 
     // The lines from the top down to the depth limit: the first line that ends below
-    // it is the last one laid out and listed. Only the blocks those lines belong to
-    // (and the document layout's next small step) are laid out, so hidden text below a
-    // label costs nothing.
+    // it is the last one laid out and listed. Only those lines are laid out, even in
+    // the middle of a paragraph, so hidden text below a label costs nothing.
     const QList<TWPLine>& Lines();
     int LineCount() { return int(Lines().size()); }
     QList<int> LineStarts();
 
     // How deep, in twips from the top, lines are collected; unlimited unless set.
-    qreal DepthLimit() const { return m_limit; }
+    qreal DepthLimit() const;
     void SetDepthLimit(qreal twips);
     // Every line of the document is listed: none lies below the depth limit.
     bool Complete();
@@ -60,11 +59,11 @@ public:
 
 private:
     QTextDocument* m_document;
+    TWPLabelLayout* m_layout;
     QMetaObject::Connection m_contentsConnection;
     QMetaObject::Connection m_layoutConnection;
     QList<TWPLine> m_lines;
     qreal m_width = -1;
-    qreal m_limit = std::numeric_limits<qreal>::infinity();
     bool m_valid = false;
     bool m_complete = true;
 };

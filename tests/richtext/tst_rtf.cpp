@@ -5,6 +5,7 @@
 #include "richtext/RtfWriter.h"
 #include "richtext/SymbolFonts.h"
 #include "richtext/WPRtfStorage.h"
+#include "richtext/WPTextLines.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
@@ -325,18 +326,20 @@ void TestRtf::replacingKeepsTheViewWidth() {
     QVERIFY(storage.RtfText()->pageSize().isNull());
     QCOMPARE(storage.RtfText()->begin().layout()->lineCount(), 0);
 
-    // A view's width stays, and the new content is laid out at it (twips).
+    // A view's width stays, and the new content is laid out at it (twips) when its
+    // lines are asked for.
     storage.RtfText()->setTextWidth(1440);
     storage.LoadRtf(rtf);
     QCOMPARE(storage.RtfText()->textWidth(), 1440.0);
-    QVERIFY(storage.RtfText()->begin().layout()->lineCount() > 1);
+    TWPTextLines lines(storage.RtfText());
+    QVERIFY(lines.LineCount() > 1);
     storage.Clear();
     QCOMPARE(storage.RtfText()->textWidth(), 1440.0);
     TWPRtfStorage source;
     source.LoadRtf(rtf);
     storage.Assign(source);
     QCOMPARE(storage.RtfText()->textWidth(), 1440.0);
-    QVERIFY(storage.RtfText()->begin().layout()->lineCount() > 1);
+    QVERIFY(lines.LineCount() > 1);
 }
 
 void TestRtf::loadRejectsNothing_data() {

@@ -1,0 +1,344 @@
+#include "WPLabelLayout.h"
+
+#include <QMetaMethod>
+#include <QPainter>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Paragraphs of a right-to-left script mirror their alignment, as Qt's layout does.
+Qt::Alignment VisualAlignment(Qt::LayoutDirection direction, Qt::Alignment alignment) {
+    if (!(alignment & Qt::AlignHorizontal_Mask))
+        alignment |= Qt::AlignLeft;
+    if (!(alignment & Qt::AlignAbsolute) && (alignment & (Qt::AlignLeft | Qt::AlignRight))) {
+        if (direction == Qt::RightToLeft)
+            alignment ^= (Qt::AlignLeft | Qt::AlignRight);
+        alignment |= Qt::AlignAbsolute;
+    }
+    return alignment;
+}
+
+// Qt's text engine measures in 1/64 units.
+qreal Fixed(qreal length) {
+    return std::round(length * 64) / 64;
+}
+
+// Lines are laid out at a width; a document without one does not wrap.
+constexpr qreal UnwrappedWidth = 1e7;
+
+} // namespace
+
+TWPLabelLayout::TWPLabelLayout(QTextDocument* document) : QAbstractTextDocumentLayout(document) {}
+
+TWPLabelLayout* TWPLabelLayout::Of(QTextDocument* document) {
+    if (auto* layout = qobject_cast<TWPLabelLayout*>(document->documentLayout()))
+        return layout;
+    auto* layout = new TWPLabelLayout(document);
+    layout->setPaintDevice(document->documentLayout()->paintDevice());
+    document->setDocumentLayout(layout);
+    return layout;
+}
+
+void TWPLabelLayout::SetDepthLimit(qreal twips) {
+    if (twips > m_limit && m_stopped && !m_complete) {
+        // The paragraph cut at the old limit is laid out again, deeper.
+        if (!m_places.isEmpty() && m_places.last().partial)
+            Keep(int(m_places.size()) - 1);
+        m_stopped = false;
+    }
+    m_limit = twips;
+    ReportSize();
+}
+
+void TWPLabelLayout::ReportSize() {
+    // A view that follows the size (the editor's text item) gets it now; for others
+    // the layout waits until the lines are asked for.
+    static const QMetaMethod sizeChanged =
+        QMetaMethod::fromSignal(&QAbstractTextDocumentLayout::documentSizeChanged);
+    if (!isSignalConnected(sizeChanged) || document()->pageSize().isNull())
+        return;
+    const QSizeF size = documentSize();
+    if (size != m_reportedSize) {
+        m_reportedSize = size;
+        emit documentSizeChanged(size);
+    }
+}
+
+qreal TWPLabelLayout::Left() const {
+    return document()->documentMargin();
+}
+
+void TWPLabelLayout::Keep(int count) const {
+    if (count >= m_places.size())
+        return;
+    m_places.resize(std::max(0, count));
+    m_stopped = false;
+    m_complete = false;
+}
+
+bool TWPLabelLayout::LayOut() const {
+    QTextDocument* document = this->document();
+    const qreal width = document->pageSize().width();
+    if (width != m_width) {
+        Keep(0);
+        m_width = width;
+        m_contentsWidth = 0;
+    }
+    // A null page size means no view has given the document a width yet.
+    if (m_stopped || document->pageSize().isNull())
+        return m_complete;
+    QTextBlock block = m_places.isEmpty() ? document->begin() : m_places.last().block.next();
+    qreal y = m_places.isEmpty() ? document->documentMargin() : m_places.last().bottom;
+    for (; block.isValid(); block = block.next()) {
+        Place place;
+        place.block = block;
+        place.above = y;
+        const bool goesOn = LayOutBlock(block, place, y);
+        m_places.append(place);
+        y = place.bottom;
+        if (!goesOn) {
+            m_stopped = true;
+            m_complete = !place.partial && !block.next().isValid();
+            return m_complete;
+        }
+    }
+    m_stopped = true;
+    m_complete = true;
+    return true;
+}
+
+bool TWPLabelLayout::LayOutBlock(const QTextBlock& block, Place& place, qreal y) const {
+    place.bottom = y;
+    if (!block.isVisible())
+        return true;
+    ++m_blockLayoutCount;
+    QTextDocument* document = this->document();
+    const QTextBlockFormat format = block.blockFormat();
+    // Paragraph spacing collapses: the larger of the space below the paragraph above
+    // and the space above this one. Lengths are the document's unit (twips).
+    const QTextBlock previous = block.previous();
+    if (previous.isValid())
+        y += std::max(format.topMargin(), previous.blockFormat().bottomMargin());
+
+    const Qt::LayoutDirection direction = block.textDirection();
+    qreal indent = format.indent() * document->indentWidth();
+    if (indent != 0 && paintDevice())
+        indent *= paintDevice()->logicalDpiY() / 96.0;
+    const qreal leftMargin = format.leftMargin() + (direction == Qt::RightToLeft ? 0 : indent);
+    const qreal rightMargin = format.rightMargin() + (direction == Qt::RightToLeft ? indent : 0);
+
+    QTextOption option = document->defaultTextOption();
+    option.setTextDirection(direction);
+    option.setTabs(format.tabPositions());
+    option.setAlignment(VisualAlignment(direction, format.hasProperty(QTextFormat::BlockAlignment)
+                                                       ? format.alignment()
+                                                       : option.alignment()));
+    const qreal width = document->pageSize().width();
+    if (format.nonBreakableLines() || width < 0)
+        option.setWrapMode(QTextOption::ManualWrap);
+
+    QTextLayout* lines = block.layout();
+    lines->setTextOption(option);
+    const qreal frameLeft = Left();
+    const qreal frameRight = width < 0 ? UnwrappedWidth : width - document->documentMargin();
+    lines->setPosition(QPointF(frameLeft, y));
+    const qreal top = y;
+    // Negative indents never take a line outside the page.
+    const qreal left = std::max(Fixed(frameLeft), Fixed(frameLeft) + Fixed(leftMargin));
+    const qreal right = std::min(Fixed(frameRight), Fixed(frameRight) - Fixed(rightMargin));
+
+    const bool wordOrAnywhere = option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
+    bool goesOn = true;
+    qreal bottom = y;
+    lines->beginLayout();
+    for (bool first = true;; first = false) {
+        QTextLine line = lines->createLine();
+        if (!line.isValid())
+            break;
+        line.setLeadingIncluded(true);
+        qreal lineLeft = left;
+        qreal lineRight = right;
+        if (first) {
+            if (direction == Qt::LeftToRight)
+                lineLeft += Fixed(format.textIndent());
+            else
+                lineRight -= Fixed(format.textIndent());
+        }
+        line.setLineWidth(lineRight - lineLeft);
+        if (Fixed(line.naturalTextWidth()) > lineRight - lineLeft) {
+            // Too narrow for even one character: the line takes what it must, as in
+            // Qt's layout, and the paragraph's later lines wrap at words only. Pages
+            // made so far were laid out this way.
+            if (wordOrAnywhere) {
+                option.setWrapMode(QTextOption::WrapAnywhere);
+                lines->setTextOption(option);
+            }
+            line.setLineWidth(std::max<qreal>(line.naturalTextWidth(), lineRight - lineLeft));
+            if (wordOrAnywhere) {
+                option.setWrapMode(QTextOption::WordWrap);
+                lines->setTextOption(option);
+            }
+        }
+
+        // Line heights as Qt's layout has them: whole units from line to line.
+        const qreal natural = std::ceil(line.ascent() + line.descent() + line.leading());
+        const qreal advance = format.lineHeight(natural, 1);
+        qreal adjustment = 0;
+        qreal lineBottom = format.lineHeight(line.height(), 1);
+        if (format.lineHeightType() == QTextBlockFormat::FixedHeight)
+            adjustment = line.ascent() + std::max<qreal>(line.leading(), 0) - advance * 4 / 5;
+        else if (format.lineHeightType() == QTextBlockFormat::MinimumHeight)
+            adjustment = line.height() - advance;
+        line.setPosition(QPointF(lineLeft - frameLeft, y - top - adjustment));
+        bottom = y + lineBottom;
+        y += advance;
+        m_contentsWidth =
+            std::max(m_contentsWidth, line.x() + line.naturalTextWidth() + frameLeft + rightMargin);
+        if (top + line.y() + line.height() > m_limit) {
+            goesOn = false;
+            place.partial = line.textStart() + line.textLength() < block.length() - 1;
+            break;
+        }
+    }
+    lines->endLayout();
+    place.bottom = std::max(y, bottom);
+    return goesOn;
+}
+
+int TWPLabelLayout::BlocksLaidOut() const {
+    LayOut();
+    return int(m_places.size());
+}
+
+qreal TWPLabelLayout::Bottom() const {
+    LayOut();
+    for (auto it = m_places.crbegin(); it != m_places.crend(); ++it) {
+        const QTextLayout* lines = it->block.layout();
+        if (it->block.isVisible() && lines && lines->lineCount() > 0) {
+            const QTextLine last = lines->lineAt(lines->lineCount() - 1);
+            return lines->position().y() + last.y() + last.height();
+        }
+    }
+    return 0;
+}
+
+void TWPLabelLayout::draw(QPainter* painter, const PaintContext& context) {
+    LayOut();
+    const QRectF clip = context.clip;
+    for (const Place& place : std::as_const(m_places)) {
+        const QTextBlock& block = place.block;
+        QTextLayout* lines = block.layout();
+        if (!block.isVisible() || !lines || lines->lineCount() == 0)
+            continue;
+        const QRectF area = blockBoundingRect(block);
+        if (clip.isValid() && area.top() > clip.bottom())
+            break;
+        if (clip.isValid() && area.bottom() < clip.top())
+            continue;
+
+        const QBrush background = block.blockFormat().background();
+        if (background.style() != Qt::NoBrush)
+            painter->fillRect(area, background);
+
+        const int start = block.position();
+        const int length = block.length();
+        QList<QTextLayout::FormatRange> selections;
+        for (const Selection& selection : context.selections) {
+            const int from = selection.cursor.selectionStart() - start;
+            const int to = selection.cursor.selectionEnd() - start;
+            if (from < length && to > 0 && to > from) {
+                QTextLayout::FormatRange range;
+                range.start = from;
+                range.length = to - from;
+                range.format = selection.format;
+                selections.append(range);
+            } else if (!selection.cursor.hasSelection() &&
+                       selection.format.hasProperty(QTextFormat::FullWidthSelection) &&
+                       block.contains(selection.cursor.position())) {
+                // A full-width selection marks the whole line the cursor is on.
+                const QTextLine line =
+                    lines->lineForTextPosition(selection.cursor.position() - start);
+                if (line.isValid()) {
+                    QTextLayout::FormatRange range;
+                    range.start = line.textStart();
+                    range.length = std::max(1, line.textLength());
+                    range.format = selection.format;
+                    selections.append(range);
+                }
+            }
+        }
+        painter->setPen(context.palette.color(QPalette::Text));
+        lines->draw(painter, QPointF(), selections, clip);
+        const int cursor = context.cursorPosition;
+        if (cursor >= start && cursor < start + length)
+            lines->drawCursor(painter, QPointF(), cursor - start);
+    }
+}
+
+int TWPLabelLayout::hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const {
+    LayOut();
+    const bool exact = accuracy == Qt::ExactHit;
+    const QTextLayout* found = nullptr;
+    int foundStart = 0;
+    for (const Place& place : std::as_const(m_places)) {
+        const QTextLayout* lines = place.block.layout();
+        if (!place.block.isVisible() || !lines || lines->lineCount() == 0)
+            continue;
+        found = lines;
+        foundStart = place.block.position();
+        const QTextLine last = lines->lineAt(lines->lineCount() - 1);
+        if (point.y() < lines->position().y() + last.y() + last.height())
+            break;
+    }
+    if (!found)
+        return exact ? -1 : 0;
+    const QPointF inBlock = point - found->position();
+    int index = 0;
+    while (index + 1 < found->lineCount() &&
+           inBlock.y() >= found->lineAt(index).y() + found->lineAt(index).height())
+        ++index;
+    const QTextLine line = found->lineAt(index);
+    if (exact && (inBlock.y() < line.y() || inBlock.y() >= line.y() + line.height() ||
+                  inBlock.x() < line.x() || inBlock.x() > line.x() + line.naturalTextWidth()))
+        return -1;
+    return foundStart + line.xToCursor(inBlock.x());
+}
+
+QSizeF TWPLabelLayout::documentSize() const {
+    LayOut();
+    const qreal width = m_width > 0 ? std::max(m_width, m_contentsWidth) : m_contentsWidth;
+    return QSizeF(width, Bottom());
+}
+
+QRectF TWPLabelLayout::frameBoundingRect(QTextFrame* frame) const {
+    if (frame != document()->rootFrame())
+        return QRectF();
+    return QRectF(QPointF(0, 0), documentSize());
+}
+
+QRectF TWPLabelLayout::blockBoundingRect(const QTextBlock& block) const {
+    LayOut();
+    const int number = block.blockNumber();
+    if (number >= 0 && number < m_places.size() && m_places.at(number).block == block) {
+        const QTextLayout* lines = block.layout();
+        QRectF area = lines->boundingRect();
+        area.moveTopLeft(lines->position());
+        return area;
+    }
+    // A paragraph below the depth limit has no lines: it sits where the lines end.
+    const qreal below = m_places.isEmpty() ? 0 : m_places.last().bottom;
+    return QRectF(QPointF(Left(), below), QSizeF(0, 0));
+}
+
+void TWPLabelLayout::documentChanged(int from, int, int) {
+    QTextBlock block = document()->findBlock(from);
+    if (!block.isValid())
+        block = document()->lastBlock();
+    Keep(block.isValid() ? block.blockNumber() : 0);
+    emit update();
+    ReportSize();
+}

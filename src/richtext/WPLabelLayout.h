@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QAbstractTextDocumentLayout>
+#include <QList>
+#include <QSizeF>
+#include <QTextBlock>
+#include <QTextBlockFormat>
+
+#include <limits>
+
+// The layout of a label document: paragraphs top to bottom, each wrapped at the
+// document's text width with its indents, alignment and tab stops, as Qt's own
+// document layout places them (label documents hold no tables, frames or lists).
+//
+// Unlike Qt's layout it lays out only as deep as it is asked to: down to the first
+// line that ends below the depth limit, even in the middle of a paragraph, and only
+// when the lines are asked for (drawing, hit tests, a block's place, the size), never
+// in the background. What a label cannot show costs nothing, however long the text
+// below it is. A change lays out again from the changed paragraph down.
+class TWPLabelLayout : public QAbstractTextDocumentLayout {
+    Q_OBJECT
+public:
+    explicit TWPLabelLayout(QTextDocument* document);
+
+    // The layout of a label document, installed on it once.
+    static TWPLabelLayout* Of(QTextDocument* document);
+
+    // How deep, in twips from the top, lines are laid out; unlimited unless set. A
+    // shallower limit keeps what is laid out already.
+    qreal DepthLimit() const { return m_limit; }
+    void SetDepthLimit(qreal twips);
+
+    // Lays the document out down to the depth limit; true when that took in every line.
+    bool LayOut() const;
+
+    // The paragraphs laid out, from the first; the last may be laid out only partly.
+    int BlocksLaidOut() const;
+    QTextBlock BlockLaidOut(int index) const { return m_places.at(index).block; }
+
+    // Bottom of the last line laid out, in twips.
+    qreal Bottom() const;
+
+    // How many times a paragraph was laid out since the layout was made, for checks
+    // of how much work a document costs.
+    int BlockLayoutCount() const { return m_blockLayoutCount; }
+
+    void draw(QPainter* painter, const PaintContext& context) override;
+    int hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const override;
+    int pageCount() const override { return 1; }
+    QSizeF documentSize() const override;
+    QRectF frameBoundingRect(QTextFrame* frame) const override;
+    QRectF blockBoundingRect(const QTextBlock& block) const override;
+
+protected:
+    void documentChanged(int from, int charsRemoved, int charsAdded) override;
+
+private:
+    struct Place {
+        QTextBlock block;
+        // Where the previous paragraph ended, before this one's spacing.
+        qreal above = 0;
+        qreal bottom = 0;
+        bool partial = false;
+    };
+
+    // Forgets the places from paragraph index on.
+    void Keep(int count) const;
+    // Lays one paragraph out from y; false when it stopped at the depth limit.
+    bool LayOutBlock(const QTextBlock& block, Place& place, qreal y) const;
+    qreal Left() const;
+    void ReportSize();
+
+    mutable QList<Place> m_places;
+    // The paragraph laid out last ended below the limit, or the document is done.
+    mutable bool m_stopped = false;
+    mutable bool m_complete = false;
+    mutable qreal m_width = -2;
+    mutable qreal m_contentsWidth = 0;
+    mutable int m_blockLayoutCount = 0;
+    qreal m_limit = std::numeric_limits<qreal>::infinity();
+    QSizeF m_reportedSize;
+};
