@@ -100,6 +100,13 @@ QString DrawnFamily(const QString& name) {
     return drawn.compare(unknown, Qt::CaseInsensitive) != 0 ? drawn : name;
 }
 
+void SetFontFamily(QTextCharFormat& format, const QString& family) {
+    // Only a hash key: nothing reads it.
+    constexpr int FamilyKeyProperty = QTextFormat::UserProperty + 0x464b;
+    format.setFontFamilies(QStringList{family});
+    format.setProperty(FamilyKeyProperty, family);
+}
+
 void Configure(QTextDocument* document) {
     document->setUseDesignMetrics(true);
     document->setDocumentMargin(0);

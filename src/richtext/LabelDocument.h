@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTextDocument>
+#include <QTextFormat>
 
 // Every label document is laid out once, in one device-independent unit, so its
 // lines break the same in the editor, on the page view at every zoom and on paper.
@@ -17,6 +18,11 @@ inline constexpr int TwipsPerInch = 1440;
 // The largest font size in points, the largest in the toolbar's list; larger sizes
 // read, pasted or set are cut to it.
 inline constexpr int LargestFontSize = 72;
+
+// Sets the font family of a character format. The family is also kept as a plain
+// string property: Qt's format table hashes a family list by its type alone, so a
+// document in thousands of fonts would compare every new format with all the others.
+void SetFontFamily(QTextCharFormat& format, const QString& family);
 
 // Gives a document the label layout settings above (layout device, design metrics,
 // no document margin, the default font).

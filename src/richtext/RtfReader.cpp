@@ -1186,7 +1186,7 @@ private:
         QTextCharFormat format;
         if (const FontEntry* font = FindFont(props.font)) {
             if (!font->name.isEmpty()) {
-                format.setFontFamilies(QStringList{font->name});
+                LabelDocument::SetFontFamily(format, font->name);
             }
             if (font->charset == 2)
                 format.setProperty(SymbolFonts::SymbolCharsetProperty, true);

@@ -4,7 +4,10 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QRawFont>
+
+#include <fontconfig/fontconfig.h>
 
 namespace {
 
@@ -72,7 +75,8 @@ bool SymbolFontCache::Listed(const QString& family) {
 SymbolFontCache::Facts& SymbolFontCache::Ask(const QString& family, Fact fact) {
     Facts& facts = known_[family.toCaseFolded()];
     if (!(facts.known & fact)) {
-        ++queries_;
+        if (fact != Layout)
+            ++queries_;
         facts.known |= fact;
         // A symbol font's own family name must match, and isFixedPitch knows only
         // listed families: neither can hold for a name that is not listed.
@@ -81,11 +85,46 @@ SymbolFontCache::Facts& SymbolFontCache::Ask(const QString& family, Fact fact) {
         else if (fact == FixedPitch)
             facts.fixedPitch = Listed(family) && QFontDatabase::hasFamily(family) &&
                                QFontDatabase::isFixedPitch(family);
-        else if (const QString drawn = LabelDocument::DrawnFamily(family);
-                 drawn.compare(family, Qt::CaseInsensitive) != 0)
-            facts.drawn = drawn; // empty: drawn under the name itself
+        else if (fact == Drawn) {
+            if (const QString drawn = LabelDocument::DrawnFamily(family);
+                drawn.compare(family, Qt::CaseInsensitive) != 0)
+                facts.drawn = drawn; // empty: drawn under the name itself
+        } else if (!family.isEmpty() && !Listed(family)) {
+            // Every name fontconfig has no rule for is drawn in the same family, found
+            // once; a name it has a rule for (Arial) the database finds by that rule.
+            if (unknownFamily_.isEmpty()) {
+                const QString none = QStringLiteral("Tabwright No Such Family");
+                unknownSubstitutes_ = Substitutes(none);
+                unknownFamily_ = QFontInfo(QFont(none)).family();
+            }
+            ++layoutQueries_;
+            if (Substitutes(family) == unknownSubstitutes_)
+                facts.layout = unknownFamily_;
+        }
     }
     return facts;
+}
+
+QStringList SymbolFontCache::Substitutes(const QString& name) {
+    QStringList families;
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern)
+        return families;
+    const QByteArray utf8 = name.toUtf8();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(utf8.constData()));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcChar8* value = nullptr;
+    for (int i = 0; FcPatternGetString(pattern, FC_FAMILY, i, &value) == FcResultMatch; ++i) {
+        const QString family = QString::fromUtf8(reinterpret_cast<const char*>(value));
+        if (family.compare(name, Qt::CaseInsensitive) != 0)
+            families.append(family);
+    }
+    FcPatternDestroy(pattern);
+    return families;
+}
+
+QString SymbolFontCache::LayoutFamily(const QString& name) {
+    return Ask(name, Layout).layout;
 }
 
 bool SymbolFontCache::IsSymbol(const QString& family) {

@@ -1,5 +1,7 @@
 #include "WPLabelLayout.h"
 
+#include "SymbolFonts.h"
+
 #include <QMetaMethod>
 #include <QPainter>
 #include <QTextDocument>
@@ -26,6 +28,9 @@ Qt::Alignment VisualAlignment(Qt::LayoutDirection direction, Qt::Alignment align
 qreal Fixed(qreal length) {
     return std::round(length * 64) / 64;
 }
+
+// Marks the formats the layout gives a paragraph's layout for its font families.
+constexpr int LayoutFamilyProperty = QTextFormat::UserProperty + 0x4c46;
 
 // Lines are laid out at a width; a document without one does not wrap.
 constexpr qreal UnwrappedWidth = 1e7;
@@ -143,6 +148,7 @@ bool TWPLabelLayout::LayOutBlock(const QTextBlock& block, Place& place, qreal y)
 
     QTextLayout* lines = block.layout();
     lines->setTextOption(option);
+    SetLayoutFamilies(block);
     const qreal frameLeft = Left();
     const qreal frameRight = width < 0 ? UnwrappedWidth : width - document->documentMargin();
     lines->setPosition(QPointF(frameLeft, y));
@@ -207,6 +213,46 @@ bool TWPLabelLayout::LayOutBlock(const QTextBlock& block, Place& place, qreal y)
     lines->endLayout();
     place.bottom = std::max(y, bottom);
     return goesOn;
+}
+
+// A family the font database does not have makes it search fontconfig, for every
+// size and style and again whenever its small cache forgets it; and a long word is
+// measured whole before it is broken, so a paragraph naming thousands of fonts from
+// elsewhere would be searched thousands of times. The paragraph's layout is told the
+// family found once per name instead; the document keeps the names.
+void TWPLabelLayout::SetLayoutFamilies(const QTextBlock& block) const {
+    if (!m_fonts)
+        return;
+    QTextLayout* lines = block.layout();
+    // Formats others gave the paragraph's layout (an input method's) stay.
+    QList<QTextLayout::FormatRange> formats;
+    for (const QTextLayout::FormatRange& range : lines->formats())
+        if (!range.format.hasProperty(LayoutFamilyProperty))
+            formats.append(range);
+    const qsizetype others = formats.size();
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const QStringList names = fragment.charFormat().fontFamilies().toStringList();
+        if (names.isEmpty())
+            continue;
+        const QString family = m_fonts->LayoutFamily(names.first());
+        if (family.isEmpty())
+            continue;
+        QTextLayout::FormatRange range;
+        range.start = fragment.position() - block.position();
+        range.length = fragment.length();
+        range.format.setFontFamilies(QStringList{family});
+        range.format.setProperty(LayoutFamilyProperty, true);
+        if (formats.size() > others &&
+            formats.last().start + formats.last().length == range.start &&
+            formats.last().format == range.format)
+            formats.last().length += range.length;
+        else
+            formats.append(range);
+    }
+    // Setting the same again would only mark the paragraph changed.
+    if (formats != lines->formats())
+        lines->setFormats(formats);
 }
 
 int TWPLabelLayout::BlocksLaidOut() const {

@@ -7,6 +7,9 @@
 #include <QTextBlockFormat>
 
 #include <limits>
+#include <memory>
+
+class SymbolFontCache;
 
 // The layout of a label document: paragraphs top to bottom, each wrapped at the
 // document's text width with its indents, alignment and tab stops, as Qt's own
@@ -40,6 +43,10 @@ public:
     // Bottom of the last line laid out, in twips.
     qreal Bottom() const;
 
+    // The program's font cache: text in fonts that are not installed is laid out in
+    // the family the font database would find for them, looked up once per name.
+    void SetFonts(std::shared_ptr<SymbolFontCache> fonts) { m_fonts = std::move(fonts); }
+
     // How many times a paragraph was laid out since the layout was made, for checks
     // of how much work a document costs.
     int BlockLayoutCount() const { return m_blockLayoutCount; }
@@ -68,6 +75,7 @@ private:
     // Lays one paragraph out from y; false when it stopped at the depth limit.
     bool LayOutBlock(const QTextBlock& block, Place& place, qreal y) const;
     qreal Left() const;
+    void SetLayoutFamilies(const QTextBlock& block) const;
     void ReportSize();
 
     mutable QList<Place> m_places;
@@ -79,4 +87,5 @@ private:
     mutable int m_blockLayoutCount = 0;
     qreal m_limit = std::numeric_limits<qreal>::infinity();
     QSizeF m_reportedSize;
+    std::shared_ptr<SymbolFontCache> m_fonts;
 };

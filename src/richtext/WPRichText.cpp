@@ -634,8 +634,8 @@ TWPWritingAttr TWPRichText::GetWritingAttr() {
 namespace {
 
 void ApplyFamily(QTextCharFormat& format, const QString& family, SymbolFontCache& fonts) {
-    format.setFontFamilies(QStringList{family});
     format.clearProperty(QTextFormat::FontFamily);
+    LabelDocument::SetFontFamily(format, family);
     // Text in a symbol font keeps its symbol character set when written as RTF.
     if (fonts.IsSymbol(family))
         format.setProperty(SymbolFonts::SymbolCharsetProperty, true);

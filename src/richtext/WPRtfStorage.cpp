@@ -4,6 +4,7 @@
 #include "RtfReader.h"
 #include "RtfWriter.h"
 #include "SymbolFonts.h"
+#include "WPLabelLayout.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -26,6 +27,7 @@ TWPRtfStorage::TWPRtfStorage(std::shared_ptr<SymbolFontCache> fonts)
     : document_(LabelDocument::Create()),
       fonts_(fonts ? std::move(fonts) : std::make_shared<SymbolFontCache>()) {
     document_->setPageSize(QSizeF(0, 0)); // no width until a view gives one
+    TWPLabelLayout::Of(document_.get())->SetFonts(fonts_);
 }
 
 TWPRtfStorage::~TWPRtfStorage() = default;
@@ -64,7 +66,7 @@ void TWPRtfStorage::Assign(const QTextDocument* source) {
             if (!sameDefault) {
                 if (!format.hasProperty(QTextFormat::FontFamilies) &&
                     !format.hasProperty(QTextFormat::FontFamily)) {
-                    format.setFontFamilies(QStringList{sourceDefault.family()});
+                    LabelDocument::SetFontFamily(format, sourceDefault.family());
                 }
                 if (!format.hasProperty(QTextFormat::FontPointSize) &&
                     sourceDefault.pointSizeF() > 0)
