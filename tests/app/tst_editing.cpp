@@ -503,24 +503,40 @@ private slots:
         QCOMPARE(form.Modified, yes);
     }
 
-    // A label holding far more text than it shows: opening it lays out only what the
-    // label shows, in the page view and in the editor, and the fit check still sees
-    // that the text does not fit.
+    // A label holding far more text than it shows: opening it lays out only the lines
+    // the label shows (and the first one below), in the page view and in the editor,
+    // even inside one paragraph, and the fit check still sees that the text does not fit.
+    void tallLabelIsLaidOutOnlyAsDeepAsItShows_data() {
+        QTest::addColumn<QByteArray>("rtf");
+        QByteArray paragraphs = "{\\rtf1 ";
+        for (int i = 0; i < 10000; ++i)
+            paragraphs += "Line " + QByteArray::number(i) + "\\par ";
+        QTest::newRow("10,000 paragraphs") << paragraphs + "}";
+        QTest::newRow("a paragraph of a million letters")
+            << "{\\rtf1 " + QByteArray(1000000, 'w') + "}";
+        QByteArray table = "{\\rtf1{\\fonttbl";
+        QByteArray text;
+        for (int i = 0; i < 2000; ++i) {
+            table +=
+                "{\\f" + QByteArray::number(i) + " Not Installed " + QByteArray::number(i) + ";}";
+            text += "{\\f" + QByteArray::number(i) + " w}";
+        }
+        QTest::newRow("a word in 2,000 fonts not installed here") << table + "}" + text + "}";
+    }
     void tallLabelIsLaidOutOnlyAsDeepAsItShows() {
+        QFETCH(QByteArray, rtf);
         EditingFixture f;
         TMainForm& form = f.Open();
-        QString text;
-        for (int i = 0; i < 10000; ++i)
-            text += QStringLiteral("Line %1\n").arg(i);
-        form.FolioPanel->CellRtfText(2)->RtfText()->setPlainText(text);
+        form.FolioPanel->CellRtfText(2)->LoadRtf(rtf);
         form.FolioPanel->ClickCell(2);
         QCOMPARE(form.CurrentCell, 2);
         form.FolioPanel->repaint();
         const QTextDocument* editing = form.WPRichText1->RtfText();
-        int laidOut = 0;
+        int lines = 0;
         for (QTextBlock block = editing->begin(); block.isValid(); block = block.next())
-            laidOut += block.layout() && block.layout()->lineCount() > 0;
-        QVERIFY2(laidOut < 500, qPrintable(QString::number(laidOut)));
+            lines += block.layout() ? block.layout()->lineCount() : 0;
+        // A folder label shows three lines of 10-point text.
+        QVERIFY2(lines > 0 && lines <= 6, qPrintable(QString::number(lines)));
         QVERIFY(form.WPRichText1->TextHeight() > form.WPRichText1->LabelHeight());
         // Typing in it is refused as it is in any label that is full.
         f.Type(form, "x");

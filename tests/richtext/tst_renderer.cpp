@@ -211,7 +211,7 @@ private slots:
     }
 
     // Hidden text below the rectangle costs nothing: only the blocks down to the first
-    // line that does not fit (and the document layout's next small step) are laid out.
+    // line that does not fit are laid out.
     void tallDocumentIsLaidOutOnlyAsDeepAsItPaints_data() {
         QTest::addColumn<int>("paragraphs");
         QTest::addColumn<int>("length");
