@@ -101,7 +101,6 @@ bool TWPLabelLayout::LayOut() const {
     for (; block.isValid(); block = block.next()) {
         Place place;
         place.block = block;
-        place.above = y;
         const bool goesOn = LayOutBlock(block, place, y);
         m_places.append(place);
         y = place.bottom;

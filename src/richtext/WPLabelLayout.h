@@ -64,8 +64,6 @@ protected:
 private:
     struct Place {
         QTextBlock block;
-        // Where the previous paragraph ended, before this one's spacing.
-        qreal above = 0;
         qreal bottom = 0;
         bool partial = false;
     };

@@ -1010,7 +1010,7 @@ void TWPRichText::Assign(const QTextDocument* source) {
     {
         Quiet quiet(*this);
         // Nothing is laid out while the text goes in (a null page stops the layout);
-        // the page back, the text is laid out afresh, and only as far as it is asked for.
+        // the page back, the text is laid out afresh, as deep as the label.
         const QSizeF page = m_document->pageSize();
         m_document->setPageSize(QSizeF(0, 0));
         m_storage.Assign(source);

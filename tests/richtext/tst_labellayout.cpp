@@ -183,6 +183,28 @@ private slots:
         QCOMPARE(LinesOf(storage.RtfText()).size(), 5);
     }
 
+    // Paragraph spacing is in the document's unit, twips, like every length in a label
+    // document's formats: the larger of the space below one paragraph and above the
+    // next lies between them.
+    void paragraphSpacingIsInTwips() {
+        TWPRtfStorage storage;
+        Fill(storage.RtfText(), QStringLiteral("one\ntwo\nthree"),
+             QStringLiteral("Liberation Sans"));
+        QTextDocument* document = storage.RtfText();
+        QTextBlockFormat below;
+        below.setBottomMargin(150);
+        QTextCursor(BlockNumber(document, 0)).mergeBlockFormat(below);
+        QTextBlockFormat above;
+        above.setTopMargin(300);
+        QTextCursor(BlockNumber(document, 1)).mergeBlockFormat(above);
+        document->setTextWidth(2880);
+        const QList<Line> lines = LinesOf(document);
+        QCOMPARE(lines.size(), 3);
+        const qreal advance = lines[2].y - lines[1].y;
+        QVERIFY(advance > 200 && advance < 400);
+        QCOMPARE(lines[1].y - lines[0].y, advance + 300);
+    }
+
     // Below the depth nothing is laid out, and asking where things are there lays out
     // nothing either: a paragraph below sits where the lines end, a point below them
     // hits the last line laid out.
