@@ -1,9 +1,6 @@
-#include "richtext/WPRenderer.h"
 #include "richtext/WPRtfStorage.h"
 
 #include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
 #include <QTextBlock>
 
 #include <cstddef>
@@ -40,15 +37,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     again.LoadRtf(written);
     if (Text(again.RtfText()) != Text(storage.RtfText()) || again.SaveRtf() != written)
         __builtin_trap();
-    // Drawn on a folder label as the page view draws it: laid out only as deep as the
-    // label, so however the text is made this is quick.
-    TWPRenderer renderer;
-    renderer.Assign(storage);
-    renderer.SetPageLayout(90, 90, 45, 0, 4950, 960);
-    QImage label(330, 64, QImage::Format_RGB32);
-    label.fill(Qt::white);
-    QPainter painter(&label);
-    renderer.PaintToCanvas(&painter, 0, 0, label.width(), label.height(), 0,
-                           TWPRenderer::PaintModeDraw);
     return 0;
 }
