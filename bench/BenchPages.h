@@ -2,7 +2,7 @@
 
 #include "layouts/LabelLayoutRecord.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -28,10 +28,12 @@ inline TLabelLayoutRecord FullLayout() {
     return r;
 }
 
-// main() of the page benchmarks: widgets offscreen, then Google Benchmark.
-inline int RunPageBenchmarks(int argc, char** argv) {
+// main() of the page benchmarks: App (QGuiApplication, or QApplication for widgets)
+// offscreen, then Google Benchmark.
+template <typename App = QGuiApplication>
+int RunPageBenchmarks(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    App app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

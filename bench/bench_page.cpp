@@ -1,10 +1,10 @@
 // Saving and loading a full page: 200 cells with about 1 KB of RTF each.
 
 #include "BenchPages.h"
-#include "page/FDXPagePanel.h"
+#include "page/FDXPage.h"
 #include "richtext/WPRtfStorage.h"
 
-#include <QApplication>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -46,7 +46,7 @@ void FillCell(TWPRtfStorage& cell, int n) {
 }
 
 struct Fixture {
-    TFDXPagePanel page{nullptr, 96};
+    TFDXPage page;
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("bench.FDX"));
 
@@ -70,7 +70,7 @@ BENCHMARK(SavePage)->Unit(benchmark::kMillisecond);
 
 void LoadPage(benchmark::State& state) {
     Fixture f;
-    TFDXPagePanel other(nullptr, 96);
+    TFDXPage other;
     for (auto _ : state)
         other.LoadFromFile(f.path);
 }

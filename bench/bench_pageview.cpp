@@ -120,5 +120,5 @@ BENCHMARK(Keystroke)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    return RunPageBenchmarks(argc, argv);
+    return RunPageBenchmarks<QApplication>(argc, argv);
 }

@@ -1,7 +1,7 @@
 #include "base/Failure.h"
-#include "page/FDXPagePanel.h"
+#include "page/FDXPage.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 
 #include <cstddef>
 #include <cstdint>
@@ -9,14 +9,14 @@
 namespace {
 // Kept to the end of the process: libFuzzer may exit from anywhere, and tearing
 // the application down then would crash in its destructor.
-QApplication* App = nullptr;
-TFDXPagePanel* Page = nullptr;
+QGuiApplication* App = nullptr;
+TFDXPage* Page = nullptr;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    App = new QApplication(*argc, *argv);
-    Page = new TFDXPagePanel(nullptr, 96);
+    App = new QGuiApplication(*argc, *argv);
+    Page = new TFDXPage;
     return 0;
 }
 
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const Failure&) {
         // Damaged files are refused with a message; that is the expected outcome.
     }
-    if (Page->LabelsPerPage() > TFDXPagePanel::MaxCells)
+    if (Page->LabelsPerPage() > TFDXPage::MaxCells)
         __builtin_trap();
     return 0;
 }

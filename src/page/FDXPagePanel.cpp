@@ -1,7 +1,6 @@
 #include "FDXPagePanel.h"
 
 #include "base/LengthConversions.h"
-#include "layouts/LayoutLibrary.h"
 #include "richtext/SymbolFonts.h"
 #include "richtext/WPRenderer.h"
 #include "richtext/WPRtfStorage.h"
@@ -9,7 +8,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTextDocument>
 
 namespace {
 
@@ -22,9 +20,15 @@ int PrimaryScreenPixelsPerInch() {
 
 TFDXPagePanel::TFDXPagePanel(QWidget* owner, int screenPixelsPerInch,
                              std::shared_ptr<SymbolFontCache> fonts)
-    : QWidget(owner), FontCache(fonts ? std::move(fonts) : std::make_shared<SymbolFontCache>()),
-      Blank(std::make_unique<TWPRtfStorage>(FontCache)),
-      Renderer(std::make_unique<TWPRenderer>(FontCache)),
+    : QWidget(owner), Model(std::make_unique<TFDXPage>(
+                          fonts ? std::move(fonts) : std::make_shared<SymbolFontCache>())),
+      Layouts(Model->Layouts), CurrentLayout(Model->CurrentLayout),
+      TopMarginNudgeThousandthInches(Model->TopMarginNudgeThousandthInches),
+      LeftMarginNudgeThousandthInches(Model->LeftMarginNudgeThousandthInches),
+      VerticalSpacingThousandthInches(Model->VerticalSpacingThousandthInches),
+      HorizontalSpacingThousandthInches(Model->HorizontalSpacingThousandthInches),
+      PrintSelection(Model->PrintSelection),
+      Renderer(std::make_unique<TWPRenderer>(Model->Fonts())),
       ScreenPpi(screenPixelsPerInch > 0 ? screenPixelsPerInch : PrimaryScreenPixelsPerInch()) {
     // The paint covers the whole panel, so nothing is erased first.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -35,6 +39,19 @@ TFDXPagePanel::TFDXPagePanel(QWidget* owner, int screenPixelsPerInch,
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_NoSystemBackground);
     Ratio = devicePixelRatioF();
+    connect(Model.get(), &TFDXPage::SheetChanged, this, [this] {
+        SizeToSheet();
+        InvalidatePage();
+    });
+    // Whoever changes a cell's text, the page view redraws that cell at its next paint.
+    connect(Model.get(), &TFDXPage::CellChanged, this, [this](int n) {
+        CellDirty[n] = true;
+        update();
+    });
+    connect(Model.get(), &TFDXPage::CellCleared, this, [this](int n) {
+        CellRects[n] = {};
+        InvalidatePage();
+    });
 }
 
 TFDXPagePanel::~TFDXPagePanel() = default;
@@ -63,99 +80,31 @@ void TFDXPagePanel::SetSelectedCell(int cell) {
     UpdateFrame(cell);
 }
 
-void TFDXPagePanel::ReleaseCells() {
-    // A released cell is emptied and kept for the next page: making 200 documents
-    // anew costs more than clearing them, and a holder someone still points at
-    // stays valid.
-    for (auto& cell : Cells)
-        if (cell)
-            cell->Clear();
-    InvalidatePage();
-}
-
-void TFDXPagePanel::EnsureCells() {
-    for (int n = 1; n <= LabelCount; ++n) {
-        if (!Cells[n]) {
-            Cells[n] = std::make_unique<TWPRtfStorage>(FontCache);
-            WatchCell(n);
-        }
-    }
-    InvalidatePage();
-}
-
-void TFDXPagePanel::WatchCell(int n) {
-    // Whoever changes a cell's text (the editor, a copy, a file), the page view
-    // redraws that cell at its next paint.
-    connect(Cells[n]->RtfText(), &QTextDocument::contentsChanged, this, [this, n] {
-        CellDirty[n] = true;
-        update();
-    });
-}
-
 void TFDXPagePanel::InvalidatePage() {
     PageDirty = true;
     update();
 }
 
-void TFDXPagePanel::SetLayout(const QByteArray& name, bool keepContents) {
-    const int oldCount = LabelCount;
-    if (!keepContents)
-        ReleaseCells();
-    // Every slot is examined, so the last match wins.
-    if (const int slot = Layouts.FindLast(name))
-        CurrentLayout = Layouts[slot];
-    // The table only holds usable layouts; a page's own layout may be anything, so
-    // the cell count is guarded here too: no cell beyond slot 200.
-    LabelCount = LayoutLibrary::IsUsable(CurrentLayout) ? int(CurrentLayout.CellCount()) : 0;
-    if (keepContents && LabelCount < oldCount)
-        ClearCellsFrom(LabelCount + 1);
-    EnsureCells();
-    SizeToSheet();
-    InvalidatePage();
-}
-
-void TFDXPagePanel::ClearCell(int n) {
-    if (!Cells[n])
-        return;
-    Cells[n]->Assign(*Blank);
-    CellRects[n] = {};
-    InvalidatePage();
-}
-
-void TFDXPagePanel::ClearAllCells() {
-    for (int n = 1; n <= LabelCount; ++n)
-        ClearCell(n);
-}
-
-void TFDXPagePanel::ClearCellsFrom(int n) {
-    for (int i = std::max(n, 1); i <= MaxCells; ++i)
-        ClearCell(i);
-}
-
-TWPRtfStorage* TFDXPagePanel::CellRtfText(int n) const {
-    return n >= 1 && n <= LabelCount ? Cells[n].get() : nullptr;
-}
-
 void TFDXPagePanel::RaiseClickedInCell(int n) {
     // Copies, so the handler may repaint (and so rewrite CellRects) safely.
     const TCellRects rects = CellRects[n];
-    ClickedInCellEvent(this, rects.TotalRect, rects.FreeRect, n, *Cells[n]);
+    ClickedInCellEvent(this, rects.TotalRect, rects.FreeRect, n, *Model->CellRtfText(n));
 }
 
 void TFDXPagePanel::ClickCell(int n) {
-    if (ClickedInCellEvent && n >= 1 && n <= LabelCount)
+    if (ClickedInCellEvent && n >= 1 && n <= LabelsPerPage())
         RaiseClickedInCell(n);
 }
 
 void TFDXPagePanel::ClickPreviousCell(int n) {
-    if (n <= 1 || n - 1 > LabelCount)
+    if (n <= 1 || n - 1 > LabelsPerPage())
         return;
     if (!CellRects[n - 1].FreeRect.IsZero() && ClickedInCellEvent)
         RaiseClickedInCell(n - 1);
 }
 
 void TFDXPagePanel::ClickNextCell(int n) {
-    if (n >= LabelCount || n < 0)
+    if (n >= LabelsPerPage() || n < 0)
         return;
     if (!CellRects[n + 1].FreeRect.IsZero() && ClickedInCellEvent)
         RaiseClickedInCell(n + 1);

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "base/DevicePixels.h"
-#include "layouts/LabelLayoutArray.h"
-#include "layouts/SheetGeometry.h"
+#include "page/FDXPage.h"
 
 #include <QImage>
 #include <QWidget>
@@ -22,49 +21,52 @@ class TWPRtfStorage;
 using TClickedInCellEvent = std::function<void(QWidget* canvas, TCellRect rTotal, TCellRect rFree,
                                                int iNumber, TWPRtfStorage& rtfstorage)>;
 
-// The sheet of labels being edited: its layout, one rich-text cell per label, the
-// geometry of every label on screen, the zoom, the selected cell, the printing
-// nudges and the print choices; and, as a widget, the sheet's on-screen image.
-// The model's operations work without the widget ever being shown.
+// The page view: a page (TFDXPage) on screen, the geometry of every label at the
+// zoom, the selected cell and its frame, clicks and keys. The page's own operations
+// are forwarded to it under their names, and its fields are the panel's too.
 class TFDXPagePanel : public QWidget {
     Q_OBJECT
 
+    // Made first: the fields the panel shares with the page refer into it.
+    std::unique_ptr<TFDXPage> Model;
+
 public:
-    static constexpr int MaxCells = ::MaxCells;
-    static constexpr int PrintSelectionSize = 501;
+    static constexpr int MaxCells = TFDXPage::MaxCells;
+    static constexpr int PrintSelectionSize = TFDXPage::PrintSelectionSize;
 
     // screenPixelsPerInch: 0 takes the primary screen's logical resolution. fonts: the
-    // program's font cache, given to every cell, the blank storage and the renderer;
-    // the panel makes one when none is given.
+    // program's font cache, given to the page and the renderer; the panel makes one
+    // when none is given.
     explicit TFDXPagePanel(QWidget* owner = nullptr, int screenPixelsPerInch = 0,
                            std::shared_ptr<SymbolFontCache> fonts = nullptr);
     ~TFDXPagePanel() override;
 
-    // The layout table, filled once at start.
-    TLabelLayoutArray Layouts;
-    int LayoutCount() const { return Layouts.LayoutCount(); }
-    bool AddLayout(const TLabelLayoutRecord& record) { return Layouts.AddLayout(record); }
-    void ListLayoutNames(QByteArrayList& names) const { Layouts.ListLayoutNames(names); }
+    // The page shown.
+    TFDXPage& Page() { return *Model; }
+    const TFDXPage& Page() const { return *Model; }
 
-    TLabelLayoutRecord CurrentLayout;
+    TLabelLayoutArray& Layouts;
+    int LayoutCount() const { return Model->LayoutCount(); }
+    bool AddLayout(const TLabelLayoutRecord& record) { return Model->AddLayout(record); }
+    void ListLayoutNames(QByteArrayList& names) const { Model->ListLayoutNames(names); }
+
+    TLabelLayoutRecord& CurrentLayout;
 
     // Cell rectangles of the last paint, cells 1..200, in sheet pixels (device pixels
     // inside the border); all zero: not laid out yet.
     std::array<TCellRects, MaxCells + 1> CellRects{};
 
-    // Printing nudges in thousandths of an inch; not part of the page.
-    std::int32_t TopMarginNudgeThousandthInches = 0;
-    std::int32_t LeftMarginNudgeThousandthInches = 0;
-    std::int32_t VerticalSpacingThousandthInches = 0;
-    std::int32_t HorizontalSpacingThousandthInches = 0;
-
-    // Element n set: cell n is to be printed (1..501; only 1..LabelsPerPage matter).
-    std::array<bool, PrintSelectionSize + 1> PrintSelection{};
+    // The page's printing nudges and print choices.
+    std::int32_t& TopMarginNudgeThousandthInches;
+    std::int32_t& LeftMarginNudgeThousandthInches;
+    std::int32_t& VerticalSpacingThousandthInches;
+    std::int32_t& HorizontalSpacingThousandthInches;
+    std::array<bool, PrintSelectionSize + 1>& PrintSelection;
 
     TClickedInCellEvent ClickedInCellEvent;
 
-    int LabelsPerPage() const { return LabelCount; }
-    const QByteArray& LayoutDescription() const { return CurrentLayout.LayoutName; }
+    int LabelsPerPage() const { return Model->LabelsPerPage(); }
+    const QByteArray& LayoutDescription() const { return Model->LayoutDescription(); }
     int Magnification() const { return Zoom; }
     void SetMagnification(int magnification);
     int SelectedCell() const { return Selected; }
@@ -90,16 +92,15 @@ public:
     QPointF WidgetPoint(const QPoint& clientPoint) const;
     QRect WidgetRect(const QRect& clientRect) const;
 
-    // Makes the named layout (the last that matches) the page's layout; when none
-    // matches the layout stays and the cells are still rebuilt.
-    void SetLayout(const QByteArray& name, bool keepContents);
-    void ClearAllCells();
-    void ClearCellsFrom(int n);
-    // Cell n's document holder for 1 <= n <= LabelsPerPage, else nullptr.
-    TWPRtfStorage* CellRtfText(int n) const;
-    const TWPRtfStorage& BlankStorage() const { return *Blank; }
-    // What the font database says about font names, asked once per name for all cells.
-    const std::shared_ptr<SymbolFontCache>& Fonts() const { return FontCache; }
+    // The page's operations (TFDXPage).
+    void SetLayout(const QByteArray& name, bool keepContents) {
+        Model->SetLayout(name, keepContents);
+    }
+    void ClearAllCells() { Model->ClearAllCells(); }
+    void ClearCellsFrom(int n) { Model->ClearCellsFrom(n); }
+    TWPRtfStorage* CellRtfText(int n) const { return Model->CellRtfText(n); }
+    const TWPRtfStorage& BlankStorage() const { return Model->BlankStorage(); }
+    const std::shared_ptr<SymbolFontCache>& Fonts() const { return Model->Fonts(); }
 
     void ClickCell(int n);
     void ClickPreviousCell(int n);
@@ -108,16 +109,15 @@ public:
     // A length in screen pixels at 100 % to pixels at the current magnification.
     std::int32_t Magnify(std::int32_t pixels) const;
 
-    // Page files. Failures throw Failure with the user-facing text.
-    void SaveToFile(const QString& path) const;
-    void LoadFromFile(const QString& path);
-    // The same for file names as the system holds them (bytes, which need not be
-    // UTF-8); messages show them as ReadableFileName does.
-    void SaveToNativeFile(const QByteArray& nativePath) const;
-    void LoadFromNativeFile(const QByteArray& nativePath);
-    // The page file's bytes, and reading them; LoadFromFile reads through this.
-    QByteArray SaveToBytes() const;
-    void LoadFromBytes(const QByteArray& bytes);
+    // Page files (TFDXPage). Failures throw Failure with the user-facing text.
+    void SaveToFile(const QString& path) const { Model->SaveToFile(path); }
+    void LoadFromFile(const QString& path) { Model->LoadFromFile(path); }
+    void SaveToNativeFile(const QByteArray& nativePath) const {
+        Model->SaveToNativeFile(nativePath);
+    }
+    void LoadFromNativeFile(const QByteArray& nativePath) { Model->LoadFromNativeFile(nativePath); }
+    QByteArray SaveToBytes() const { return Model->SaveToBytes(); }
+    void LoadFromBytes(const QByteArray& bytes) { Model->LoadFromBytes(bytes); }
 
     // The page view. Every paint rebuilds the sheet from the layout and the cells.
     void DrawLabelOutlines(QPainter& canvas);
@@ -151,21 +151,13 @@ private:
     // The page image is kept between paints: a paint redraws only the cells whose
     // text changed, unless the sheet itself changed (layout, zoom, cleared cells).
     void InvalidatePage();
-    void WatchCell(int n);
     void RenderCell(QPainter& page, int n);
     void UpdateDeviceRatio();
 
-    void ReleaseCells();
-    void ClearCell(int n);
-    void EnsureCells();
     void SizeToSheet();
     void RaiseClickedInCell(int n);
 
-    std::shared_ptr<SymbolFontCache> FontCache;
-    std::array<std::unique_ptr<TWPRtfStorage>, MaxCells + 1> Cells;
-    std::unique_ptr<TWPRtfStorage> Blank;
     std::unique_ptr<TWPRenderer> Renderer; // paints a cell's text; never shown
-    int LabelCount = 0;
     int Zoom = 100;
     int Selected = 0;
     int ScreenPpi = 96;

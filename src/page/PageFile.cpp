@@ -1,7 +1,7 @@
 // The page file: a header list (1, 33), the layout list, then one list per cell
 // holding a component record whose only property is the cell's RTF.
 
-#include "FDXPagePanel.h"
+#include "FDXPage.h"
 #include "base/AtomicFile.h"
 #include "base/BoundedFile.h"
 #include "base/Failure.h"
@@ -65,7 +65,7 @@ bool ReadComponent(TValueReader& reader, TWPRtfStorage& cell) {
 
 } // namespace
 
-QByteArray TFDXPagePanel::SaveToBytes() const {
+QByteArray TFDXPage::SaveToBytes() const {
     TValueWriter writer;
     writer.WriteListBegin();
     writer.WriteInteger(HeaderVersion);
@@ -84,11 +84,11 @@ QByteArray TFDXPagePanel::SaveToBytes() const {
     return writer.Bytes();
 }
 
-void TFDXPagePanel::SaveToFile(const QString& path) const {
+void TFDXPage::SaveToFile(const QString& path) const {
     SaveToNativeFile(QFile::encodeName(path));
 }
 
-void TFDXPagePanel::SaveToNativeFile(const QByteArray& nativePath) const {
+void TFDXPage::SaveToNativeFile(const QByteArray& nativePath) const {
     const AtomicWriteResult result = WriteNativeFileAtomically(nativePath, SaveToBytes());
     switch (result.stage) {
     case AtomicWriteResult::Written:
@@ -102,20 +102,20 @@ void TFDXPagePanel::SaveToNativeFile(const QByteArray& nativePath) const {
     }
 }
 
-void TFDXPagePanel::LoadFromBytes(const QByteArray& bytes) {
+void TFDXPage::LoadFromBytes(const QByteArray& bytes) {
     // The old page is gone whether or not the rest succeeds: every cell the file did
     // not fill is emptied on the way out, also after a failure. (Cells the file fills
     // are not emptied first; reading replaces them whole.)
     LabelCount = 0;
     int filled = 0;
     struct EmptyTheRest {
-        TFDXPagePanel& page;
+        TFDXPage& page;
         const int& filled;
         ~EmptyTheRest() {
             for (int n = filled + 1; n <= MaxCells; ++n)
                 if (page.Cells[n])
                     page.Cells[n]->Clear();
-            page.InvalidatePage();
+            emit page.SheetChanged();
         }
     } emptyTheRest{*this, filled};
 
@@ -145,21 +145,20 @@ void TFDXPagePanel::LoadFromBytes(const QByteArray& bytes) {
         filled = n;
     }
     // Bytes after the last cell list are not read.
-    SizeToSheet();
 }
 
-void TFDXPagePanel::LoadFromFile(const QString& path) {
+void TFDXPage::LoadFromFile(const QString& path) {
     LoadFromNativeFile(QFile::encodeName(path));
 }
 
-void TFDXPagePanel::LoadFromNativeFile(const QByteArray& nativePath) {
+void TFDXPage::LoadFromNativeFile(const QByteArray& nativePath) {
     QByteArray bytes;
     try {
         bytes = BoundedFile::ReadNative(nativePath, BoundedFile::PageFileLimit,
                                         ReadableFileName(nativePath));
     } catch (const Failure&) {
-        ReleaseCells();
         LabelCount = 0;
+        ReleaseCells();
         throw;
     }
     try {

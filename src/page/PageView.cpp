@@ -116,7 +116,7 @@ void TFDXPagePanel::RenderCell(QPainter& page, int n) {
     // The free area is opaque white under the text, over outline and decoration.
     const QRect into(free.Left, free.Top, w - 1, h - 1);
     page.fillRect(into, White);
-    if (Cells[n]->IsEmpty())
+    if (Model->CellRtfText(n)->IsEmpty())
         return;
     // The text is drawn at the page's own pixels, clipped to the free area: the
     // editor laid over the label draws the same layout at the same pixels, so text
@@ -124,7 +124,7 @@ void TFDXPagePanel::RenderCell(QPainter& page, int n) {
     page.save();
     page.setClipRect(into, Qt::IntersectClip);
     const int ppi = PixelsPerInch();
-    Renderer->Assign(*Cells[n]);
+    Renderer->Assign(*Model->CellRtfText(n));
     Renderer->SetZooming(Zoom);
     Renderer->SetPaintOptions(TWPRenderer::PaintForScreen);
     Renderer->SetCanvasResolution(ppi);
@@ -138,12 +138,12 @@ void TFDXPagePanel::RenderCell(QPainter& page, int n) {
 }
 
 void TFDXPagePanel::RenderPage(QImage& image, const QRect& needed) {
-    for (int n = 1; n <= LabelCount; ++n)
+    for (int n = 1; n <= LabelsPerPage(); ++n)
         CellRects[n].FreeRect = {};
     QPainter page(&image);
     DrawLabelOutlines(page);
 
-    for (int n = 1; n <= LabelCount; ++n) {
+    for (int n = 1; n <= LabelsPerPage(); ++n) {
         const TCellRect& free = CellRects[n].FreeRect;
         const QRect target(QPoint(free.Left, free.Top), QPoint(free.Right, free.Bottom));
         if (target.intersects(needed))
@@ -157,7 +157,7 @@ QRect TFDXPagePanel::FrameRect(int n) const {
 }
 
 void TFDXPagePanel::DrawSelectionFrame(QPainter& canvas, int n) {
-    if (n < 1 || n > LabelCount)
+    if (n < 1 || n > LabelsPerPage())
         return;
     QPen dots(Grey, 0, Qt::CustomDashLine);
     dots.setDashPattern({1, 1});
@@ -185,7 +185,7 @@ void TFDXPagePanel::paintEvent(QPaintEvent* event) {
         CellDirty.fill(false);
     } else {
         QPainter page(&PageImage);
-        for (int n = 1; n <= LabelCount; ++n) {
+        for (int n = 1; n <= LabelsPerPage(); ++n) {
             if (CellDirty[n]) {
                 CellDirty[n] = false;
                 RenderCell(page, n);
@@ -261,7 +261,7 @@ QRect TFDXPagePanel::WidgetRect(const QRect& clientRect) const {
 void TFDXPagePanel::UpdateFrame(int n) {
     // Redrawing the frame's and the outline's pixels shows the new state; a repaint
     // rebuilds them from the page, so an old frame is gone without trace.
-    if (n >= 1 && n <= LabelCount) {
+    if (n >= 1 && n <= LabelsPerPage()) {
         update(WidgetRect(FrameRect(n)));
         const TCellRect& total = CellRects[n].TotalRect;
         update(WidgetRect(Covered(total.Left, total.Top, total.Right, total.Bottom)));
@@ -269,7 +269,7 @@ void TFDXPagePanel::UpdateFrame(int n) {
 }
 
 int TFDXPagePanel::HitTest(const QPoint& point) const {
-    for (int n = 1; n <= LabelCount; ++n)
+    for (int n = 1; n <= LabelsPerPage(); ++n)
         if (CellRects[n].TotalRect.Contains(point.x(), point.y()))
             return n;
     return 0;

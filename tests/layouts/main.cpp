@@ -1,7 +1,7 @@
 #include "TestSuite.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 
 int main(int argc, char* argv[]) {
-    return TestSuite::RunAll<QApplication>(argc, argv);
+    return TestSuite::RunAll<QCoreApplication>(argc, argv);
 }

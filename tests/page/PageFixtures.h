@@ -1,6 +1,6 @@
 #pragma once
 
-#include "page/FDXPagePanel.h"
+#include "page/FDXPage.h"
 #include "richtext/WPRtfStorage.h"
 
 #include <QTextCursor>
@@ -36,9 +36,10 @@ inline QString Text(const TWPRtfStorage* cell) {
     return cell->RtfText()->toPlainText();
 }
 
-// A panel at 96 pixels per inch with the layouts "Address 30" (3 x 10),
-// "Ten" (2 x 5) and "Single" (1 x 1).
-inline void AddTestLayouts(TFDXPagePanel& panel) {
+// The layouts "Address 30" (3 x 10), "Ten" (2 x 5) and "Single" (1 x 1), for a page
+// or a page panel.
+template <typename Page>
+void AddTestLayouts(Page& panel) {
     panel.AddLayout(GridLayout("Address 30", 3, 10));
     panel.AddLayout(GridLayout("Ten", 2, 5));
     panel.AddLayout(GridLayout("Single", 1, 1));

@@ -77,7 +77,7 @@ class TestPageFile : public QObject {
 
 private slots:
     void emptyPageHasExactSize() {
-        TFDXPagePanel panel(nullptr, 96);
+        TFDXPage panel;
         AddTestLayouts(panel);
         panel.SetLayout("Address 30", false);
         const QByteArray bytes = panel.SaveToBytes();
@@ -97,7 +97,7 @@ private slots:
     }
 
     void nonEmptyCellLayout() {
-        TFDXPagePanel panel(nullptr, 96);
+        TFDXPage panel;
         AddTestLayouts(panel);
         panel.SetLayout("Single", false);
         SetText(panel.CellRtfText(1), "Invoices 2026");
@@ -111,8 +111,8 @@ private slots:
         QCOMPARE(bytes.right(7), QByteArray(7, '\0'));
     }
 
-    void roundTripKeepsThePageAndLeavesViewStateAlone() {
-        TFDXPagePanel panel(nullptr, 96);
+    void roundTripKeepsThePageAndLeavesTheNudgesAlone() {
+        TFDXPage panel;
         AddTestLayouts(panel);
         panel.SetLayout("Address 30", false);
         for (int n : {1, 7, 30})
@@ -120,9 +120,7 @@ private slots:
         const QString path = PathOf("round.FDX");
         panel.SaveToFile(path);
 
-        TFDXPagePanel other(nullptr, 96);
-        other.SetMagnification(80);
-        other.SetSelectedCell(4);
+        TFDXPage other;
         other.LeftMarginNudgeThousandthInches = 10;
         other.PrintSelection[2] = true;
         other.LoadFromFile(path);
@@ -131,11 +129,8 @@ private slots:
         QCOMPARE(other.LabelsPerPage(), 30);
         for (int n = 1; n <= 30; ++n)
             QCOMPARE(Text(other.CellRtfText(n)), Text(panel.CellRtfText(n)));
-        QCOMPARE(other.Magnification(), 80);
-        QCOMPARE(other.SelectedCell(), 4);
         QCOMPARE(other.LeftMarginNudgeThousandthInches, 10);
         QVERIFY(other.PrintSelection[2]);
-        QCOMPARE(other.size(), QSize(652, 843));
         // Saving what was read gives the same bytes.
         QCOMPARE(other.SaveToBytes(), ReadAll(path));
     }
@@ -149,7 +144,7 @@ private slots:
         for (int f = 0; f < 100; ++f)
             rtf += "{\\f" + QByteArray::number(f) + " run}";
         rtf += "}";
-        TFDXPagePanel panel(nullptr, 96);
+        TFDXPage panel;
         AddTestLayouts(panel);
         panel.SetLayout("Address 30", false);
         for (int n = 1; n <= 30; ++n)
@@ -162,10 +157,10 @@ private slots:
         const int once = 100 + 100 + 1;
         QCOMPARE(fonts->Queries(), once);
 
-        // Reopened, in this panel and in another on the same cache, and saved again.
+        // Reopened, in this page and in another on the same cache, and saved again.
         panel.LoadFromBytes(page);
         QCOMPARE(panel.SaveToBytes(), page);
-        TFDXPagePanel other(nullptr, 96, fonts);
+        TFDXPage other(fonts);
         QCOMPARE(other.Fonts(), fonts);
         other.LoadFromBytes(page);
         QCOMPARE(other.SaveToBytes(), page);
@@ -173,18 +168,18 @@ private slots:
     }
 
     void longLayoutName() {
-        TFDXPagePanel panel(nullptr, 96);
+        TFDXPage panel;
         panel.AddLayout(GridLayout(QByteArray(300, 'N'), 2, 2));
         panel.SetLayout(QByteArray(300, 'n'), false);
         const QByteArray bytes = panel.SaveToBytes();
         QCOMPARE(bytes.mid(7, 5), QByteArray::fromHex("0C2C010000"));
-        TFDXPagePanel other(nullptr, 96);
+        TFDXPage other;
         other.LoadFromBytes(bytes);
         QCOMPARE(other.LayoutDescription(), QByteArray(300, 'N'));
     }
 
     void formattingOnlyCellIsSavedEmpty() {
-        TFDXPagePanel panel(nullptr, 96);
+        TFDXPage panel;
         AddTestLayouts(panel);
         panel.SetLayout("Single", false);
         QTextCursor cursor(panel.CellRtfText(1)->RtfText());
@@ -195,19 +190,19 @@ private slots:
         QVERIFY(panel.CellRtfText(1)->IsEmpty());
         const QByteArray bytes = panel.SaveToBytes();
         QVERIFY(bytes.endsWith(EmptyCell));
-        TFDXPagePanel other(nullptr, 96);
+        TFDXPage other;
         other.LoadFromBytes(bytes);
         QVERIFY(other.CellRtfText(1)->IsEmpty());
     }
 
     // No label holds megabytes of text: a page claiming so is refused, with the size.
     void labelTextBeyondTheLimitIsRefused() {
-        TFDXPagePanel panel(nullptr, 96);
+        TFDXPage panel;
         AddTestLayouts(panel);
         panel.SetLayout("Ten", false);
         SetText(panel.CellRtfText(2), QString(int(BoundedFile::LabelTextLimit), QLatin1Char('w')));
         const QByteArray bytes = panel.SaveToBytes();
-        TFDXPagePanel other(nullptr, 96);
+        TFDXPage other;
         try {
             other.LoadFromBytes(bytes);
             QFAIL("the page was read");
@@ -234,7 +229,7 @@ private slots:
             CellWithRtf("{\\rtf1\\ansi {\\b bold} plain}", "rtftext.DATA") + "trailing junk";
         const QString path = PathOf("hand.FDX");
         WriteAll(path, bytes);
-        TFDXPagePanel panel(nullptr, 96);
+        TFDXPage panel;
         panel.LoadFromFile(path);
         QCOMPARE(panel.LayoutDescription(), QByteArray("Not in any library"));
         QCOMPARE(panel.LabelsPerPage(), 3);
@@ -281,7 +276,7 @@ private slots:
         QFETCH(QString, error);
         const QString path = PathOf("damaged.FDX");
         WriteAll(path, bytes);
-        TFDXPagePanel panel(nullptr, 96);
+        TFDXPage panel;
         AddTestLayouts(panel);
         panel.SetLayout("Address 30", false);
         for (int n = 1; n <= 30; ++n)
@@ -289,7 +284,7 @@ private slots:
         QCOMPARE(ErrorOf([&] { panel.LoadFromFile(path); }), error);
         // What was read stays, every slot holding a cell, the cells the read did not
         // get to empty; nothing of the old page is left; nothing beyond 200.
-        QVERIFY(panel.LabelsPerPage() <= TFDXPagePanel::MaxCells);
+        QVERIFY(panel.LabelsPerPage() <= TFDXPage::MaxCells);
         for (int n = 1; n <= panel.LabelsPerPage(); ++n) {
             QVERIFY(panel.CellRtfText(n) != nullptr);
             QVERIFY(panel.CellRtfText(n)->IsEmpty());
@@ -300,7 +295,7 @@ private slots:
     }
 
     void missingFile() {
-        TFDXPagePanel panel(nullptr, 96);
+        TFDXPage panel;
         const QString path = PathOf("absent.FDX");
         QCOMPARE(ErrorOf([&] { panel.LoadFromFile(path); }),
                  QStringLiteral("Cannot open file ") + path);
@@ -314,7 +309,7 @@ private slots:
     // And say why: "the folder is read-only", "the disk is full", not "Permission denied".
     void failedSavesKeepTheOldFile() {
         QFETCH(bool, fullDisk);
-        TFDXPagePanel panel(nullptr, 96);
+        TFDXPage panel;
         AddTestLayouts(panel);
         panel.SetLayout("Single", false);
         SetText(panel.CellRtfText(1), "old");
@@ -350,7 +345,7 @@ private slots:
         const QString path = PathOf("readonly.FDX");
         WriteAll(path, QByteArray(100, 'r'));
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
-        TFDXPagePanel panel(nullptr, 96);
+        TFDXPage panel;
         AddTestLayouts(panel);
         panel.SetLayout("Ten", false);
         QCOMPARE(ErrorAndReasonOf([&] { panel.SaveToFile(path); }),
@@ -366,13 +361,13 @@ private slots:
         const QByteArray path = QFile::encodeName(Dir.path()) + "/caf\xe9.FDX";
         // QDir cannot remove it: it decodes the name as UTF-8, to another name.
         const auto removeIt = qScopeGuard([&] { ::unlink(path.constData()); });
-        TFDXPagePanel panel(nullptr, 96);
+        TFDXPage panel;
         AddTestLayouts(panel);
         panel.SetLayout("Ten", false);
         SetText(panel.CellRtfText(2), "Latin-1");
         panel.SaveToNativeFile(path);
         QVERIFY(::access(path.constData(), F_OK) == 0);
-        TFDXPagePanel read(nullptr, 96);
+        TFDXPage read;
         read.LoadFromNativeFile(path);
         QCOMPARE(read.LabelsPerPage(), 10);
         QCOMPARE(read.CellRtfText(2)->RtfText()->toPlainText(), QStringLiteral("Latin-1"));
@@ -392,7 +387,7 @@ private slots:
     void saveReplacesAnExistingFile() {
         const QString path = PathOf("replace.FDX");
         WriteAll(path, QByteArray(5000, 'z'));
-        TFDXPagePanel panel(nullptr, 96);
+        TFDXPage panel;
         AddTestLayouts(panel);
         panel.SetLayout("Ten", false);
         panel.SaveToFile(path);

@@ -1,66 +1,38 @@
 #include "PageFixtures.h"
 #include "TestSuite.h"
 
+#include <QSignalSpy>
+
+// The page without a screen: layouts, cells, nudges and print choices.
 class TestPageModel : public QObject {
     Q_OBJECT
 
-    struct Click {
-        TCellRect total, free;
-        int number = 0;
-        TWPRtfStorage* storage = nullptr;
-    };
-
 private slots:
     void creation() {
-        TFDXPagePanel panel(nullptr, 96);
-        QCOMPARE(panel.LabelsPerPage(), 0);
-        QCOMPARE(panel.SelectedCell(), 0);
-        QCOMPARE(panel.LayoutCount(), 0);
-        QCOMPARE(panel.Magnification(), 100);
-        QCOMPARE(panel.TopMarginNudgeThousandthInches, 0);
-        QCOMPARE(panel.HorizontalSpacingThousandthInches, 0);
-        QCOMPARE(panel.CurrentLayout, TLabelLayoutRecord{});
-        for (int n = 1; n <= TFDXPagePanel::PrintSelectionSize; ++n)
-            QVERIFY(!panel.PrintSelection[n]);
-        QVERIFY(panel.BlankStorage().IsEmpty());
-        QCOMPARE(panel.CellRtfText(1), nullptr);
+        TFDXPage page;
+        QCOMPARE(page.LabelsPerPage(), 0);
+        QCOMPARE(page.LayoutCount(), 0);
+        QCOMPARE(page.TopMarginNudgeThousandthInches, 0);
+        QCOMPARE(page.HorizontalSpacingThousandthInches, 0);
+        QCOMPARE(page.CurrentLayout, TLabelLayoutRecord{});
+        for (int n = 1; n <= TFDXPage::PrintSelectionSize; ++n)
+            QVERIFY(!page.PrintSelection[n]);
+        QVERIFY(page.BlankStorage().IsEmpty());
+        QCOMPARE(page.CellRtfText(1), nullptr);
     }
 
-    void newPageSizesTheSheet_data() {
-        QTest::addColumn<int>("ppi");
-        QTest::addColumn<int>("zoom");
-        QTest::addColumn<QSize>("size");
-        QTest::newRow("96 ppi, 100 %") << 96 << 100 << QSize(816, 1055);
-        QTest::newRow("96 ppi, 60 %") << 96 << 60 << QSize(489, 632);
-        QTest::newRow("96 ppi, 90 %") << 96 << 90 << QSize(734, 949);
-        QTest::newRow("120 ppi, 100 %") << 120 << 100 << QSize(1020, 1319);
-    }
-    void newPageSizesTheSheet() {
-        QFETCH(int, ppi);
-        QFETCH(int, zoom);
-        QFETCH(QSize, size);
-        TFDXPagePanel panel(nullptr, ppi);
-        AddTestLayouts(panel);
-        panel.SetMagnification(zoom);
-        panel.SetLayout("Address 30", false);
-        QCOMPARE(panel.LabelsPerPage(), 30);
-        QCOMPARE(panel.size(), size);
+    void newPageHasEmptyCells() {
+        TFDXPage page;
+        AddTestLayouts(page);
+        page.SetLayout("Address 30", false);
+        QCOMPARE(page.LabelsPerPage(), 30);
         for (int n = 1; n <= 30; ++n)
-            QVERIFY(panel.CellRtfText(n) && panel.CellRtfText(n)->IsEmpty());
-        QCOMPARE(panel.CellRtfText(31), nullptr);
-    }
-
-    void magnifyTruncatesLikeTheScreen() {
-        TFDXPagePanel panel(nullptr, 96);
-        panel.SetMagnification(60);
-        QCOMPARE(panel.Magnify(7), 4);
-        QCOMPARE(panel.Magnify(10), 5);
-        panel.SetMagnification(90);
-        QCOMPARE(panel.Magnify(7), 6);
+            QVERIFY(page.CellRtfText(n) && page.CellRtfText(n)->IsEmpty());
+        QCOMPARE(page.CellRtfText(31), nullptr);
     }
 
     void lastMatchWinsAndNameIsKeptAsStored() {
-        TFDXPagePanel panel(nullptr, 96);
+        TFDXPage panel;
         AddTestLayouts(panel);
         panel.AddLayout(GridLayout("ADDRESS 30", 5, 6));
         panel.SetLayout("address 30", false);
@@ -70,7 +42,7 @@ private slots:
     }
 
     void unknownNameKeepsTheLayoutButRebuildsCells() {
-        TFDXPagePanel panel(nullptr, 96);
+        TFDXPage panel;
         AddTestLayouts(panel);
         panel.SetLayout("Ten", false);
         SetText(panel.CellRtfText(3), "kept");
@@ -84,7 +56,7 @@ private slots:
     }
 
     void changeLayoutKeepsWhatFits() {
-        TFDXPagePanel panel(nullptr, 96);
+        TFDXPage panel;
         AddTestLayouts(panel);
         panel.SetLayout("Address 30", false);
         for (int n = 1; n <= 30; ++n)
@@ -101,7 +73,7 @@ private slots:
     }
 
     void growingAddsEmptyCells() {
-        TFDXPagePanel panel(nullptr, 96);
+        TFDXPage panel;
         AddTestLayouts(panel);
         panel.SetLayout("Ten", false);
         SetText(panel.CellRtfText(10), "ten");
@@ -114,93 +86,53 @@ private slots:
         QVERIFY(panel.CellRtfText(10)->IsEmpty());
     }
 
-    void setLayoutLeavesViewStateAlone() {
-        TFDXPagePanel panel(nullptr, 96);
-        AddTestLayouts(panel);
-        panel.SetLayout("Address 30", false);
-        panel.SetMagnification(70);
-        panel.SetSelectedCell(25);
-        panel.TopMarginNudgeThousandthInches = 5;
-        panel.VerticalSpacingThousandthInches = -3;
-        panel.PrintSelection[25] = true;
-        panel.SetLayout("Ten", true);
-        QCOMPARE(panel.SelectedCell(), 25);
-        QCOMPARE(panel.Magnification(), 70);
-        QCOMPARE(panel.TopMarginNudgeThousandthInches, 5);
-        QCOMPARE(panel.VerticalSpacingThousandthInches, -3);
-        QVERIFY(panel.PrintSelection[25]);
+    void setLayoutKeepsNudgesAndPrintChoices() {
+        TFDXPage page;
+        AddTestLayouts(page);
+        page.SetLayout("Address 30", false);
+        page.TopMarginNudgeThousandthInches = 5;
+        page.VerticalSpacingThousandthInches = -3;
+        page.PrintSelection[25] = true;
+        page.SetLayout("Ten", true);
+        QCOMPARE(page.TopMarginNudgeThousandthInches, 5);
+        QCOMPARE(page.VerticalSpacingThousandthInches, -3);
+        QVERIFY(page.PrintSelection[25]);
     }
 
-    void clearingEmptiesCellsAndTheirRectangles() {
-        TFDXPagePanel panel(nullptr, 96);
-        AddTestLayouts(panel);
-        panel.SetLayout("Ten", false);
-        for (int n = 1; n <= 10; ++n) {
-            SetText(panel.CellRtfText(n), "x");
-            panel.CellRects[n].FreeRect = {1, 2, 3, 4};
-        }
-        panel.ClearCellsFrom(6);
-        QCOMPARE(Text(panel.CellRtfText(5)), QStringLiteral("x"));
-        QVERIFY(panel.CellRtfText(6)->IsEmpty());
-        QVERIFY(panel.CellRects[6].FreeRect.IsZero());
-        QVERIFY(!panel.CellRects[5].FreeRect.IsZero());
-        panel.ClearAllCells();
-        for (int n = 1; n <= 10; ++n) {
-            QVERIFY(panel.CellRtfText(n)->IsEmpty());
-            QVERIFY(panel.CellRects[n].FreeRect.IsZero());
-        }
+    void clearingEmptiesCells() {
+        TFDXPage page;
+        AddTestLayouts(page);
+        page.SetLayout("Ten", false);
+        for (int n = 1; n <= 10; ++n)
+            SetText(page.CellRtfText(n), "x");
+        page.ClearCellsFrom(6);
+        QCOMPARE(Text(page.CellRtfText(5)), QStringLiteral("x"));
+        QVERIFY(page.CellRtfText(6)->IsEmpty());
+        page.ClearAllCells();
+        for (int n = 1; n <= 10; ++n)
+            QVERIFY(page.CellRtfText(n)->IsEmpty());
     }
 
-    void clickCellRaisesTheEvent() {
-        TFDXPagePanel panel(nullptr, 96);
-        AddTestLayouts(panel);
-        panel.SetLayout("Ten", false);
-        panel.ClickCell(3); // no handler: nothing
-        QList<Click> clicks;
-        panel.ClickedInCellEvent = [&](QWidget* canvas, TCellRect total, TCellRect free, int n,
-                                       TWPRtfStorage& storage) {
-            QCOMPARE(canvas, &panel);
-            clicks.append({total, free, n, &storage});
-        };
-        panel.CellRects[3] = {{10, 20, 30, 40}, {11, 21, 29, 39}};
-        panel.ClickCell(3);
-        panel.ClickCell(0);
-        panel.ClickCell(11);
-        QCOMPARE(clicks.size(), 1);
-        QCOMPARE(clicks[0].number, 3);
-        QCOMPARE(clicks[0].total, (TCellRect{10, 20, 30, 40}));
-        QCOMPARE(clicks[0].free, (TCellRect{11, 21, 29, 39}));
-        QCOMPARE(clicks[0].storage, panel.CellRtfText(3));
-    }
-
-    void previousAndNextNeedALaidOutCell() {
-        TFDXPagePanel panel(nullptr, 96);
-        AddTestLayouts(panel);
-        panel.SetLayout("Ten", false);
-        QList<int> opened;
-        panel.ClickedInCellEvent = [&](QWidget*, TCellRect, TCellRect, int n, TWPRtfStorage&) {
-            opened << n;
-        };
-        panel.ClickPreviousCell(1);
-        panel.ClickNextCell(10);
-        panel.ClickNextCell(4); // cell 5 not laid out yet
-        QVERIFY(opened.isEmpty());
-        panel.CellRects[5].FreeRect = {1, 1, 5, 5};
-        panel.CellRects[3].FreeRect = {1, 1, 5, 5};
-        panel.ClickNextCell(4);
-        panel.ClickPreviousCell(4);
-        QCOMPARE(opened, (QList<int>{5, 3}));
-    }
-
-    void magnificationWriteWithSameValueDoesNothing() {
-        TFDXPagePanel panel(nullptr, 96);
-        AddTestLayouts(panel);
-        panel.SetLayout("Ten", false);
-        const QSize before = panel.size();
-        panel.SetMagnification(100);
-        QCOMPARE(panel.size(), before);
-        panel.SetMagnification(80);
-        QCOMPARE(panel.size(), QSize(652, 843));
+    // What a view of the page needs to know: the sheet changed as a whole, a cell's
+    // text changed (by whoever), a cell was emptied.
+    void tellsWhatChanged() {
+        TFDXPage page;
+        AddTestLayouts(page);
+        QSignalSpy sheet(&page, &TFDXPage::SheetChanged);
+        QSignalSpy cell(&page, &TFDXPage::CellChanged);
+        QSignalSpy cleared(&page, &TFDXPage::CellCleared);
+        page.SetLayout("Ten", false);
+        QVERIFY(sheet.size() >= 1);
+        cell.clear();
+        SetText(page.CellRtfText(4), "four");
+        QVERIFY(!cell.isEmpty());
+        QCOMPARE(cell.last().at(0).toInt(), 4);
+        page.ClearCellsFrom(9);
+        QCOMPARE(cleared.size(), 2); // cells 9 and 10; no others were made
+        QCOMPARE(cleared.first().at(0).toInt(), 9);
+        sheet.clear();
+        page.LoadFromBytes(page.SaveToBytes());
+        QVERIFY(sheet.size() >= 1);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "PageFixtures.h"
 #include "TestSuite.h"
 #include "base/LengthConversions.h"
+#include "page/FDXPagePanel.h"
 
 #include <QApplication>
 #include <QImage>

@@ -7,7 +7,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -111,12 +110,11 @@ private slots:
         QVERIFY(folder.isValid());
         const QString pdfFile = folder.filePath(QStringLiteral("label.pdf"));
         {
-            QPrinter printer(QPrinter::HighResolution);
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(pdfFile);
+            // The PDF engine printers print through, at a printer's resolution.
+            QPdfWriter printer(pdfFile);
             printer.setResolution(600);
             // Coordinates from the paper's corner, so the rectangle is where it says.
-            printer.setFullPage(true);
+            printer.setPageMargins(QMarginsF(0, 0, 0, 0));
             QPainter painter(&printer);
             QCOMPARE(painter.device()->logicalDpiY(), 600);
             renderer.SetPaintOptions(TWPRenderer::PaintForPrinter);

@@ -156,6 +156,22 @@ private slots:
         QVERIFY(missing.err.contains("Cannot open file " + Dir.filePath("none.LLO").toUtf8()));
     }
 
+    // Without a desktop session the tool works and prints only its own output.
+    void runsWithoutADesktopAndSaysNothingElse() {
+        QProcessEnvironment bare = QProcessEnvironment::systemEnvironment();
+        for (const char* name :
+             {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM"})
+            bare.remove(QString::fromLatin1(name));
+        QProcess tool;
+        tool.setProcessEnvironment(bare);
+        tool.start(QStringLiteral(TABWRIGHT_BIN_DIR "/tabwright-llo"),
+                   {QStringLiteral("dump"), QStringLiteral(TABWRIGHT_BIN_DIR "/TABWR.LLO")});
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitCode(), 0);
+        QVERIFY(!tool.readAllStandardOutput().isEmpty());
+        QCOMPARE(tool.readAllStandardError(), QByteArray());
+    }
+
     // File names are the bytes given on the command line, also when they are not UTF-8.
     void namesThatAreNotUtf8() {
         const QByteArray tool = TABWRIGHT_BIN_DIR "/tabwright-llo";

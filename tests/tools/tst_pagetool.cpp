@@ -1,6 +1,6 @@
 #include "ScratchMounts.h"
 #include "TestFiles.h"
-#include "page/FDXPagePanel.h"
+#include "page/FDXPage.h"
 #include "richtext/WPRtfStorage.h"
 
 #include <QDir>
@@ -38,8 +38,8 @@ class TestPageTool : public QObject {
         return path;
     }
 
-    TFDXPagePanel* Load(const QString& path) {
-        auto* page = new TFDXPagePanel(nullptr, 96);
+    TFDXPage* Load(const QString& path) {
+        auto* page = new TFDXPage;
         page->LoadFromFile(path);
         return page;
     }
@@ -51,7 +51,7 @@ private slots:
         const Run run = Tool({"new", "--layout", FolderLayout.toLower(), out, "--lines", lines});
         QVERIFY2(!run.err.contains("tabwright-page:"), run.err.constData());
         QCOMPARE(run.exitCode, 0);
-        std::unique_ptr<TFDXPagePanel> page(Load(out));
+        std::unique_ptr<TFDXPage> page(Load(out));
         QCOMPARE(page->LabelsPerPage(), 30);
         QCOMPARE(page->LayoutDescription(), FolderLayout.toLatin1());
         QCOMPARE(page->CellRtfText(1)->RtfText()->toPlainText(), QStringLiteral("Accounts"));
@@ -78,7 +78,7 @@ private slots:
         const QString text = Write("b.txt", "two\nlines\n");
         const QString out = Dir.filePath("files.FDX");
         QCOMPARE(Tool({"new", "--layout", FolderLayout, out, "--rtf", rtf, rtf}).exitCode, 0);
-        std::unique_ptr<TFDXPagePanel> page(Load(out));
+        std::unique_ptr<TFDXPage> page(Load(out));
         QCOMPARE(page->CellRtfText(2)->RtfText()->toPlainText(), QStringLiteral("Bold label"));
         QCOMPARE(Tool({"new", "--layout", FolderLayout, out, "--text", text}).exitCode, 0);
         page.reset(Load(out));
@@ -211,6 +211,27 @@ private slots:
             QStringLiteral("tabwright-page: %1: Cannot create file %1 (the folder is read-only)")
                 .arg(out));
         QCOMPARE(mount.entries(), QStringList());
+    }
+
+    // Run from a terminal without a desktop session (ssh, cron, a build): no display,
+    // no runtime folder, no platform chosen. The tool works and prints only its own.
+    void runsWithoutADesktopAndSaysNothingElse() {
+        const QString lines = Write("plain.txt", "One\nTwo\n");
+        const QString out = Dir.filePath("plain.FDX");
+        QProcessEnvironment bare = QProcessEnvironment::systemEnvironment();
+        for (const char* name :
+             {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM"})
+            bare.remove(QString::fromLatin1(name));
+        for (const QStringList& args :
+             {QStringList{"new", "--layout", FolderLayout, out, "--lines", lines},
+              QStringList{"dump", out}}) {
+            QProcess tool;
+            tool.setProcessEnvironment(bare);
+            tool.start(QStringLiteral(TABWRIGHT_BIN_DIR "/tabwright-page"), args);
+            QVERIFY(tool.waitForFinished(60000));
+            QCOMPARE(tool.exitCode(), 0);
+            QCOMPARE(tool.readAllStandardError(), QByteArray());
+        }
     }
 
     void usage() { QCOMPARE(Tool({"new", "--layout"}).exitCode, 2); }

@@ -6,11 +6,12 @@
 #include "base/Failure.h"
 #include "base/Windows1252.h"
 #include "layouts/LayoutLibrary.h"
-#include "page/FDXPagePanel.h"
+#include "page/FDXPage.h"
 #include "richtext/WPRtfStorage.h"
 
-#include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -85,7 +87,7 @@ QByteArray ToolFolder() {
 }
 
 int Dump(const QByteArray& path, bool withRtf) {
-    TFDXPagePanel page;
+    TFDXPage page;
     try {
         page.LoadFromNativeFile(path);
     } catch (const Failure& failure) {
@@ -177,7 +179,7 @@ int New(const QList<QByteArray>& args) {
     // The layout name is text, not a file name.
     const QString layoutName = QString::fromLocal8Bit(layoutArgument);
 
-    TFDXPagePanel page;
+    TFDXPage page;
     if (!LoadLibrary(library, page.Layouts))
         return 1;
     bool lossless = false;
@@ -228,11 +230,19 @@ int New(const QList<QByteArray>& args) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // Text layout needs a GUI application, never a display.
+    // Fonts need a GUI application, never a display.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    // The arguments as bytes (QApplication has taken out its own options), not
+    // Without a session's runtime folder (over ssh, from cron, in a build) Qt warns at
+    // start; the tool's output is its own, so it brings a private one for the run.
+    std::optional<QTemporaryDir> runtime;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        runtime.emplace();
+        if (runtime->isValid())
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
+    }
+    QGuiApplication app(argc, argv);
+    // The arguments as bytes (QGuiApplication has taken out its own options), not
     // QCoreApplication::arguments(), which decodes them as UTF-8 for good.
     QList<QByteArray> args;
     for (int i = 1; i < argc; ++i)

@@ -1,0 +1,70 @@
+#include "FDXPage.h"
+
+#include "layouts/LayoutLibrary.h"
+#include "richtext/SymbolFonts.h"
+#include "richtext/WPRtfStorage.h"
+
+#include <QTextDocument>
+
+TFDXPage::TFDXPage(std::shared_ptr<SymbolFontCache> fonts, QObject* parent)
+    : QObject(parent), FontCache(fonts ? std::move(fonts) : std::make_shared<SymbolFontCache>()),
+      Blank(std::make_unique<TWPRtfStorage>(FontCache)) {}
+
+TFDXPage::~TFDXPage() = default;
+
+void TFDXPage::ReleaseCells() {
+    // A released cell is emptied and kept for the next page: making 200 documents
+    // anew costs more than clearing them, and a holder someone still points at
+    // stays valid.
+    for (auto& cell : Cells)
+        if (cell)
+            cell->Clear();
+    emit SheetChanged();
+}
+
+void TFDXPage::EnsureCells() {
+    for (int n = 1; n <= LabelCount; ++n) {
+        if (!Cells[n]) {
+            Cells[n] = std::make_unique<TWPRtfStorage>(FontCache);
+            connect(Cells[n]->RtfText(), &QTextDocument::contentsChanged, this,
+                    [this, n] { emit CellChanged(n); });
+        }
+    }
+    emit SheetChanged();
+}
+
+void TFDXPage::SetLayout(const QByteArray& name, bool keepContents) {
+    const int oldCount = LabelCount;
+    if (!keepContents)
+        ReleaseCells();
+    // Every slot is examined, so the last match wins.
+    if (const int slot = Layouts.FindLast(name))
+        CurrentLayout = Layouts[slot];
+    // The table only holds usable layouts; a page's own layout may be anything, so
+    // the cell count is guarded here too: no cell beyond slot 200.
+    LabelCount = LayoutLibrary::IsUsable(CurrentLayout) ? int(CurrentLayout.CellCount()) : 0;
+    if (keepContents && LabelCount < oldCount)
+        ClearCellsFrom(LabelCount + 1);
+    EnsureCells();
+}
+
+void TFDXPage::ClearCell(int n) {
+    if (!Cells[n])
+        return;
+    Cells[n]->Assign(*Blank);
+    emit CellCleared(n);
+}
+
+void TFDXPage::ClearAllCells() {
+    for (int n = 1; n <= LabelCount; ++n)
+        ClearCell(n);
+}
+
+void TFDXPage::ClearCellsFrom(int n) {
+    for (int i = std::max(n, 1); i <= MaxCells; ++i)
+        ClearCell(i);
+}
+
+TWPRtfStorage* TFDXPage::CellRtfText(int n) const {
+    return n >= 1 && n <= LabelCount ? Cells[n].get() : nullptr;
+}

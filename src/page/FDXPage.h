@@ -1,0 +1,89 @@
+#pragma once
+
+#include "layouts/LabelLayoutArray.h"
+#include "layouts/SheetGeometry.h"
+
+#include <QObject>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class SymbolFontCache;
+class TWPRtfStorage;
+
+// The sheet of labels being edited, without a screen: its layout, one rich-text cell
+// per label, the printing nudges, the print choices and the page file. The page panel
+// shows one; the page-file tool and printing use it alone.
+class TFDXPage : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int MaxCells = ::MaxCells;
+    static constexpr int PrintSelectionSize = 501;
+
+    // fonts: the program's font cache, given to every cell and the blank storage; the
+    // page makes one when none is given.
+    explicit TFDXPage(std::shared_ptr<SymbolFontCache> fonts = nullptr, QObject* parent = nullptr);
+    ~TFDXPage() override;
+
+    // The layout table, filled once at start.
+    TLabelLayoutArray Layouts;
+    int LayoutCount() const { return Layouts.LayoutCount(); }
+    bool AddLayout(const TLabelLayoutRecord& record) { return Layouts.AddLayout(record); }
+    void ListLayoutNames(QByteArrayList& names) const { Layouts.ListLayoutNames(names); }
+
+    TLabelLayoutRecord CurrentLayout;
+
+    // Printing nudges in thousandths of an inch; not part of the page.
+    std::int32_t TopMarginNudgeThousandthInches = 0;
+    std::int32_t LeftMarginNudgeThousandthInches = 0;
+    std::int32_t VerticalSpacingThousandthInches = 0;
+    std::int32_t HorizontalSpacingThousandthInches = 0;
+
+    // Element n set: cell n is to be printed (1..501; only 1..LabelsPerPage matter).
+    std::array<bool, PrintSelectionSize + 1> PrintSelection{};
+
+    int LabelsPerPage() const { return LabelCount; }
+    const QByteArray& LayoutDescription() const { return CurrentLayout.LayoutName; }
+
+    // Makes the named layout (the last that matches) the page's layout; when none
+    // matches the layout stays and the cells are still rebuilt.
+    void SetLayout(const QByteArray& name, bool keepContents);
+    void ClearAllCells();
+    void ClearCellsFrom(int n);
+    // Cell n's document holder for 1 <= n <= LabelsPerPage, else nullptr.
+    TWPRtfStorage* CellRtfText(int n) const;
+    const TWPRtfStorage& BlankStorage() const { return *Blank; }
+    // What the font database says about font names, asked once per name for all cells.
+    const std::shared_ptr<SymbolFontCache>& Fonts() const { return FontCache; }
+
+    // Page files. Failures throw Failure with the user-facing text.
+    void SaveToFile(const QString& path) const;
+    void LoadFromFile(const QString& path);
+    // The same for file names as the system holds them (bytes, which need not be
+    // UTF-8); messages show them as ReadableFileName does.
+    void SaveToNativeFile(const QByteArray& nativePath) const;
+    void LoadFromNativeFile(const QByteArray& nativePath);
+    // The page file's bytes, and reading them; LoadFromFile reads through this.
+    QByteArray SaveToBytes() const;
+    void LoadFromBytes(const QByteArray& bytes);
+
+signals:
+    // The sheet changed as a whole: its layout, its number of labels, or all cells.
+    void SheetChanged();
+    // Cell n's text changed, whoever changed it (the editor, a copy, a file).
+    void CellChanged(int n);
+    // Cell n was emptied to the blank text.
+    void CellCleared(int n);
+
+private:
+    void ReleaseCells();
+    void ClearCell(int n);
+    void EnsureCells();
+
+    std::shared_ptr<SymbolFontCache> FontCache;
+    std::array<std::unique_ptr<TWPRtfStorage>, MaxCells + 1> Cells;
+    std::unique_ptr<TWPRtfStorage> Blank;
+    int LabelCount = 0;
+};
