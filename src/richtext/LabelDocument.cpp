@@ -101,10 +101,10 @@ QString DrawnFamily(const QString& name) {
 }
 
 void SetFontFamily(QTextCharFormat& format, const QString& family) {
-    // Only a hash key: nothing reads it.
+    // Only a hash key, a number Qt hashes cheaply: nothing reads it.
     constexpr int FamilyKeyProperty = QTextFormat::UserProperty + 0x464b;
     format.setFontFamilies(QStringList{family});
-    format.setProperty(FamilyKeyProperty, family);
+    format.setProperty(FamilyKeyProperty, int(qHash(family)));
 }
 
 void Configure(QTextDocument* document) {

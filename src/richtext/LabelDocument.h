@@ -19,9 +19,9 @@ inline constexpr int TwipsPerInch = 1440;
 // read, pasted or set are cut to it.
 inline constexpr int LargestFontSize = 72;
 
-// Sets the font family of a character format. The family is also kept as a plain
-// string property: Qt's format table hashes a family list by its type alone, so a
-// document in thousands of fonts would compare every new format with all the others.
+// Sets the font family of a character format, with a number drawn from the family as
+// a property: Qt's format table hashes a family list by its type alone, so a document
+// in thousands of fonts would compare every new format with all the others.
 void SetFontFamily(QTextCharFormat& format, const QString& family);
 
 // Gives a document the label layout settings above (layout device, design metrics,
