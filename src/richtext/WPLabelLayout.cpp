@@ -40,10 +40,11 @@ constexpr qreal UnwrappedWidth = 1e7;
 TWPLabelLayout::TWPLabelLayout(QTextDocument* document) : QAbstractTextDocumentLayout(document) {}
 
 TWPLabelLayout* TWPLabelLayout::Of(QTextDocument* document) {
-    if (auto* layout = qobject_cast<TWPLabelLayout*>(document->documentLayout()))
+    // Asked for its layout, a document without one would first make Qt's.
+    auto* layout = document->findChild<TWPLabelLayout*>(QString(), Qt::FindDirectChildrenOnly);
+    if (layout && document->documentLayout() == layout)
         return layout;
-    auto* layout = new TWPLabelLayout(document);
-    layout->setPaintDevice(document->documentLayout()->paintDevice());
+    layout = new TWPLabelLayout(document);
     document->setDocumentLayout(layout);
     return layout;
 }
@@ -78,6 +79,16 @@ qreal TWPLabelLayout::Left() const {
 }
 
 void TWPLabelLayout::Keep(int count) const {
+    if (count >= m_places.size())
+        return;
+    count = std::max(0, count);
+    // Paragraphs no longer laid out keep no lines of an old layout.
+    for (qsizetype i = count; i < m_places.size(); ++i)
+        m_places[i].block.clearLayout();
+    Forget(count);
+}
+
+void TWPLabelLayout::Forget(int count) const {
     if (count >= m_places.size())
         return;
     m_places.resize(std::max(0, count));
@@ -379,11 +390,23 @@ QRectF TWPLabelLayout::blockBoundingRect(const QTextBlock& block) const {
     return QRectF(QPointF(Left(), below), QSizeF(0, 0));
 }
 
-void TWPLabelLayout::documentChanged(int from, int, int) {
+void TWPLabelLayout::documentChanged(int from, int, int added) {
     QTextBlock block = document()->findBlock(from);
     if (!block.isValid())
         block = document()->lastBlock();
-    Keep(block.isValid() ? block.blockNumber() : 0);
+    const int first = block.isValid() ? block.blockNumber() : 0;
+    // The places from the changed paragraph on may name paragraphs the change removed:
+    // they are forgotten without being looked at. The changed paragraphs and those
+    // that were laid out below them lose their lines, as in Qt's layout.
+    const QTextBlock last = document()->findBlock(std::max(from, from + added - 1));
+    qsizetype below = std::max<qsizetype>(0, m_places.size() - first);
+    for (QTextBlock changed = block; changed.isValid(); changed = changed.next()) {
+        const bool inChange = last.isValid() && changed.blockNumber() <= last.blockNumber();
+        if (!inChange && below-- <= 0)
+            break;
+        changed.clearLayout();
+    }
+    Forget(first);
     emit update();
     ReportSize();
 }

@@ -25,7 +25,8 @@ class TWPLabelLayout : public QAbstractTextDocumentLayout {
 public:
     explicit TWPLabelLayout(QTextDocument* document);
 
-    // The layout of a label document, installed on it once.
+    // The layout of a label document, installed on it once (LabelDocument::Configure
+    // gives it the label layout device).
     static TWPLabelLayout* Of(QTextDocument* document);
 
     // How deep, in twips from the top, lines are laid out; unlimited unless set. A
@@ -68,8 +69,10 @@ private:
         bool partial = false;
     };
 
-    // Forgets the places from paragraph index on.
+    // Forgets the places from paragraph index count on, and their paragraphs' lines.
     void Keep(int count) const;
+    // Forgets the places only, for paragraphs that may be gone.
+    void Forget(int count) const;
     // Lays one paragraph out from y; false when it stopped at the depth limit.
     bool LayOutBlock(const QTextBlock& block, Place& place, qreal y) const;
     qreal Left() const;
