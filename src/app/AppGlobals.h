@@ -1,5 +1,7 @@
 #pragma once
 
+#include "printing/PrinterCorrections.h"
+
 #include <QLatin1StringView>
 
 // Program-wide values, fixed at start.
@@ -22,13 +24,3 @@ inline constexpr int ResultOk = 1;
 inline constexpr int ResultCancel = 2;
 inline constexpr int ResultPrint = 99;
 } // namespace App
-
-// The printer corrections in thousandths of an inch, read from and written to the
-// preferences, edited by the fine-tuning dialog and copied into the page to print.
-struct TPrinterCorrections {
-    int TopMarginNudge = 0;
-    int LeftMarginNudge = 0;
-    int VerticalSpacing = 0;
-    int HorizontalSpacing = 0;
-    bool operator==(const TPrinterCorrections&) const = default;
-};

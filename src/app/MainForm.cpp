@@ -280,7 +280,7 @@ void TMainForm::CreateMenus() {
     mnuPrintPage = add(FileMenu, QStringLiteral("P&rint Page"), &TMainForm::NotYetAvailable);
     mnuPrintSetup = add(FileMenu, QStringLiteral("Print Set&up"), &TMainForm::NotYetAvailable);
     mnuPrinterFindtuning =
-        add(FileMenu, QStringLiteral("Printer Fine Tuning"), &TMainForm::NotYetAvailable);
+        add(FileMenu, QStringLiteral("Printer Fine Tuning"), &TMainForm::mnuPrinterFindtuningClick);
     Exit1 = FileMenu->addAction(QStringLiteral("E&xit"));
     connect(Exit1, &QAction::triggered, this, &QWidget::close);
 
@@ -318,6 +318,12 @@ void TMainForm::RunGuarded(const std::function<void()>& command) {
         WindowOperations::EndBusy();
         UI().ShowError(this, failure.described());
     }
+}
+
+void TMainForm::mnuPrinterFindtuningClick() {
+    // Saved at once: the values are program-wide, not part of the page.
+    if (UI().FineTunePrinter(this, Corrections))
+        SavePreferences();
 }
 
 void TMainForm::NotYetAvailable() {

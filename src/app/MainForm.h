@@ -176,6 +176,7 @@ public:
     void MRUItemClick(QAction* Sender, const QString& AFilename);
 
     // Commands that come with printing and symbols.
+    void mnuPrinterFindtuningClick();
     void NotYetAvailable();
 
     // The address "Visit Our Internet Website" opens: section "Online", key "Address".

@@ -5,6 +5,7 @@
 #include "DefaultFontDialog.h"
 #include "layouts/SelectLayout.h"
 #include "page/FDXPagePanel.h"
+#include "printing/PrintFineTune.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -137,6 +138,16 @@ bool TQtUserInterface::ChooseDefaultFont(QWidget* parent, TDefaultFont& font) {
     if (dialog.exec() != QDialog::Accepted)
         return false;
     font = dialog.Font();
+    return true;
+}
+
+bool TQtUserInterface::FineTunePrinter(QWidget* parent, TPrinterCorrections& values) {
+    TPrintFineTune dialog(values, parent);
+    dialog.OnHelp = [this](int contextNumber) { ShowHelp(contextNumber); };
+    Prepare(&dialog, true);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    values = dialog.Values();
     return true;
 }
 

@@ -24,6 +24,7 @@ public:
                                            const TFileDialogRequest& request) override;
     std::optional<QByteArray> ChooseLayout(QWidget* parent, TFDXPagePanel& source) override;
     bool ChooseDefaultFont(QWidget* parent, TDefaultFont& font) override;
+    bool FineTunePrinter(QWidget* parent, TPrinterCorrections& values) override;
     void ShowAbout(QWidget* parent) override;
     void Beep() override;
 

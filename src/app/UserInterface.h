@@ -1,5 +1,7 @@
 #pragma once
 
+#include "printing/PrinterCorrections.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QFont>
@@ -56,6 +58,10 @@ public:
 
     // The default editor font dialog; false when cancelled.
     virtual bool ChooseDefaultFont(QWidget* parent, TDefaultFont& font) = 0;
+
+    // The printer fine-tuning dialog over the program-wide corrections; with Ok they
+    // take the dialog's values and the result is true.
+    virtual bool FineTunePrinter(QWidget* parent, TPrinterCorrections& values) = 0;
 
     virtual void ShowAbout(QWidget* parent) = 0;
 

@@ -7,9 +7,12 @@
 #include "app/HelpViewer.h"
 #include "app/MainForm.h"
 #include "app/Program.h"
+#include "base/ProfileFile.h"
 #include "layouts/LayoutLibrary.h"
 #include "layouts/SelectLayout.h"
 #include "page/FDXPagePanel.h"
+#include "printing/PrintFineTune.h"
+#include "printing/SpinButton.h"
 #include "richtext/WPRtfStorage.h"
 
 #include <QApplication>
@@ -18,6 +21,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
@@ -249,6 +253,7 @@ private slots:
         QTest::newRow("Select Layout") << "New";
         QTest::newRow("Default Editor Font") << "Default Editor Font";
         QTest::newRow("About") << "About";
+        QTest::newRow("Printer Fine-Tuning") << "Printer Fine Tuning";
     }
     void dialogsStandCentredOverTheMainWindow() {
         QFETCH(QString, command);
@@ -272,12 +277,64 @@ private slots:
             form.New1->trigger();
         else if (command == QLatin1String("Default Editor Font"))
             form.DefaultEditorFont1->trigger();
+        else if (command == QLatin1String("Printer Fine Tuning"))
+            form.mnuPrinterFindtuning->trigger();
         else
             form.About1->trigger();
         QVERIFY(placed.width() > 150 && placed.height() > 80); // its own size, not a default
         const QPoint off = placed.center() - form.frameGeometry().center();
         QVERIFY2(qAbs(off.x()) <= 1 && qAbs(off.y()) <= 1,
                  qPrintable(QStringLiteral("%1 pixels across, %2 down").arg(off.x()).arg(off.y())));
+    }
+
+    // The fine-tuning dialog as a user works it: it shows the stored values, an arrow
+    // steps one, Help opens its page beside it, Default then Ok stores four zeros at
+    // once; Cancel afterwards changes nothing.
+    void fineTuningDefaultThenOkStoresZeros() {
+        ProgramFolder folder;
+        const QString ini = folder.Path() + "TABWR.ini";
+        TestFiles::WriteAll(ini, "[Printer]\nTopMarginNudge=12\nLeftMarginNudge=-7\n"
+                                 "VerticalSpacing=750\nHorizontalSpacing=1\n");
+        TProgram program({folder.Path(), 96, QRect(0, 0, 1280, 1024), nullptr});
+        TMainForm& form = program.MainForm();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_VERIFY(!form.FirstActivation);
+
+        bool done = false;
+        WhenShown<TPrintFineTune>([&](TPrintFineTune* dialog) {
+            auto close = qScopeGuard([dialog] { dialog->reject(); });
+            QCOMPARE(dialog->lTopMarginNudge->text(), QStringLiteral("Increase by 12/1000\""));
+            QCOMPARE(dialog->LVerticalSpacing->text(), QStringLiteral("Increase by 750/1000\""));
+            ClickThroughWindow(dialog->VerticalSpacingSpinner->UpButton);
+            QCOMPARE(dialog->VerticalSpacingValue, 749);
+            ClickThroughWindow(dialog->Helpbutton);
+            THelpViewer* viewer = ShownHelpViewer();
+            QVERIFY(viewer);
+            QCOMPARE(Shown(viewer), QStringLiteral("fine-tuning.html#fine-tuning-dialog"));
+            QCOMPARE(QApplication::activeModalWidget(), dialog);
+            ClickThroughWindow(dialog->DefaultButton);
+            ClickThroughWindow(dialog->OKButton);
+            close.dismiss();
+            done = true;
+        });
+        form.mnuPrinterFindtuning->trigger();
+        QVERIFY(done);
+        TProfileFile stored(ini);
+        for (const char* key :
+             {"TopMarginNudge", "LeftMarginNudge", "VerticalSpacing", "HorizontalSpacing"})
+            QCOMPARE(stored.ReadString("Printer", key, "unset"), QStringLiteral("0"));
+        QCOMPARE(form.Corrections, TPrinterCorrections{});
+
+        WhenShown<TPrintFineTune>([&](TPrintFineTune* dialog) {
+            ClickThroughWindow(dialog->TopMarginSpinner->DownButton);
+            ClickThroughWindow(dialog->Cancelbutton);
+        });
+        form.mnuPrinterFindtuning->trigger();
+        QCOMPARE(form.Corrections, TPrinterCorrections{});
+        QCOMPARE(TProfileFile(ini).ReadString("Printer", "TopMarginNudge", "unset"),
+                 QStringLiteral("0"));
+        QVERIFY(form.close());
     }
 
     // The file dialogs show page files by their description and "*.fdx", and list them

@@ -576,6 +576,33 @@ private slots:
         form.DefaultEditorFont1->trigger();
         QCOMPARE(ini.ReadInteger("Default Font", "Size", 0), 12);
     }
+
+    // The dialog edits the program-wide corrections; Ok stores them at once, Cancel
+    // leaves them and the settings file alone.
+    void printerFineTuningCommand() {
+        MainFormFixture f;
+        TMainForm& form = f.Create();
+        form.Corrections = {3, -4, 5, -6};
+        QVERIFY(form.mnuPrinterFindtuning->isEnabled());
+        f.UI.FineTuneAnswers.push_back(TPrinterCorrections{0, 0, 0, 0});
+        form.mnuPrinterFindtuning->trigger();
+        QCOMPARE(f.UI.FineTuneShown.last(), (TPrinterCorrections{3, -4, 5, -6}));
+        QCOMPARE(form.Corrections, TPrinterCorrections{});
+        TProfileFile ini(f.IniPath());
+        for (const char* key :
+             {"TopMarginNudge", "LeftMarginNudge", "VerticalSpacing", "HorizontalSpacing"})
+            QCOMPARE(ini.ReadString("Printer", key, "unset"), QStringLiteral("0"));
+
+        f.UI.FineTuneAnswers.push_back(TPrinterCorrections{7, 8, 9, 10});
+        form.mnuPrinterFindtuning->trigger();
+        QCOMPARE(ini.ReadInteger("Printer", "HorizontalSpacing", 0), 10);
+        const QByteArray saved = TestFiles::ReadAll(f.IniPath());
+        f.UI.FineTuneAnswers.push_back(std::nullopt);
+        form.mnuPrinterFindtuning->trigger();
+        QCOMPARE(form.Corrections, (TPrinterCorrections{7, 8, 9, 10}));
+        QCOMPARE(TestFiles::ReadAll(f.IniPath()), saved);
+        QVERIFY(!f.UI.OutOfAnswers);
+    }
 };
 
 QTEST_MAIN(TestMainForm)

@@ -25,6 +25,9 @@ public:
     std::deque<std::optional<QString>> SaveAnswers;
     std::deque<std::optional<QByteArray>> LayoutAnswers;
     std::deque<std::optional<TDefaultFont>> FontAnswers;
+    // Fine-tuning: the values the dialog would close with on Ok; nullopt is Cancel.
+    std::deque<std::optional<TPrinterCorrections>> FineTuneAnswers;
+    QList<TPrinterCorrections> FineTuneShown;
     QList<TFileDialogRequest> FileRequests;
 
     QStringList Messages(const QString& kind) const {
@@ -67,6 +70,16 @@ public:
         if (!answer)
             return false;
         font = *answer;
+        return true;
+    }
+    bool FineTunePrinter(QWidget*, TPrinterCorrections& values) override {
+        Log.append({"FineTune", {}, {}});
+        FineTuneShown.append(values);
+        const std::optional<TPrinterCorrections> answer =
+            Take(FineTuneAnswers, std::optional<TPrinterCorrections>());
+        if (!answer)
+            return false;
+        values = *answer;
         return true;
     }
     void ShowAbout(QWidget*) override { Log.append({"About", {}, {}}); }

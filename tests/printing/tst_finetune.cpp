@@ -1,0 +1,70 @@
+#include "printing/PrinterCorrections.h"
+
+#include <QTest>
+
+#include <climits>
+
+class TestFineTune : public QObject {
+    Q_OBJECT
+
+private slots:
+    void nudgeText_data() {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << 0 << "None";
+        QTest::newRow("one") << 1 << "Increase by 1/1000\"";
+        QTest::newRow("minus one") << -1 << "Decrease by 1/1000\"";
+        QTest::newRow("25") << 25 << "Increase by 25/1000\"";
+        QTest::newRow("limit") << 500 << "Increase by 500/1000\"";
+        QTest::newRow("minus limit") << -500 << "Decrease by 500/1000\"";
+        // Only a hand-edited settings file holds these; they read the same way.
+        QTest::newRow("stored 750") << 750 << "Increase by 750/1000\"";
+        QTest::newRow("stored -9999") << -9999 << "Decrease by 9999/1000\"";
+        QTest::newRow("smallest int") << INT_MIN << "Decrease by 2147483648/1000\"";
+    }
+    void nudgeText() {
+        QFETCH(int, value);
+        QFETCH(QString, text);
+        QCOMPARE(FineTune::NudgeText(value), text);
+    }
+
+    // Down increases and up decreases, stopping silently at the limits; a value
+    // beyond them moves only back toward the range.
+    void arrows_data() {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("down");
+        QTest::addColumn<int>("up");
+        QTest::newRow("0") << 0 << 1 << -1;
+        QTest::newRow("499") << 499 << 500 << 498;
+        QTest::newRow("500") << 500 << 500 << 499;
+        QTest::newRow("-500") << -500 << -499 << -500;
+        QTest::newRow("750") << 750 << 750 << 749;
+        QTest::newRow("-750") << -750 << -749 << -750;
+        QTest::newRow("largest int") << INT_MAX << INT_MAX << INT_MAX - 1;
+        QTest::newRow("smallest int") << INT_MIN << INT_MIN + 1 << INT_MIN;
+    }
+    void arrows() {
+        QFETCH(int, value);
+        QFETCH(int, down);
+        QFETCH(int, up);
+        QCOMPARE(FineTune::DownArrow(value), down);
+        QCOMPARE(FineTune::UpArrow(value), up);
+    }
+
+    void boxTexts() {
+        QCOMPARE(QString::fromLatin1(FineTune::Boxes[0].Title), QStringLiteral("Top Margin nudge"));
+        QCOMPARE(QString::fromLatin1(FineTune::Boxes[3].Title),
+                 QStringLiteral("Horizontal Spacing"));
+        // Three explanations end in a space; the vertical one quotes "creeps".
+        for (int box : {0, 1, 3})
+            QVERIFY(QString::fromLatin1(FineTune::Boxes[box].Explanation).endsWith(u' '));
+        QVERIFY(QString::fromLatin1(FineTune::Boxes[2].Explanation)
+                    .contains(QStringLiteral("printing \"creeps\" between")));
+        for (const FineTune::TBoxTexts& box : FineTune::Boxes)
+            QVERIFY(QString::fromLatin1(box.Tip).startsWith(
+                QStringLiteral("Click here to increase (down arrow) or decrease\r(up arrow) ")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFineTune)
+#include "tst_finetune.moc"
