@@ -2,6 +2,7 @@
 
 #include "layouts/LabelLayoutArray.h"
 #include "layouts/SheetGeometry.h"
+#include "page/PagePrinting.h"
 
 #include <QObject>
 
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+class QPagedPaintDevice;
 class SymbolFontCache;
 class TWPRtfStorage;
 
@@ -68,6 +70,17 @@ public:
     // The page file's bytes, and reading them; LoadFromFile reads through this.
     QByteArray SaveToBytes() const;
     void LoadFromBytes(const QByteArray& bytes);
+
+    // Printing. The labels' rectangles in printer pixels from the printable area's
+    // corner, for cells 1..NumberAcross x NumberDown, from the layout, the four
+    // corrections and the printer's resolution and margins.
+    void DeterminePrinterRectangles(std::array<TCellRects, MaxCells + 1>& rectangles,
+                                    const TPrinterMargins& margins, int dotsPerInchX,
+                                    int dotsPerInchY) const;
+    // Prints copies of the page (one sheet each, all in one job): every chosen cell
+    // with text, drawn into its printer FreeRect with the one label layout. A printer
+    // that refuses or fails throws Failure "Unable to print" with the reason.
+    void PrintLabels(QPagedPaintDevice& printer, int copies);
 
 signals:
     // The sheet changed as a whole: its layout, its number of labels, or all cells.

@@ -1,0 +1,105 @@
+// Printing a page: the labels' rectangles in printer pixels, and the print run that
+// draws the chosen cells into them with the one label layout.
+
+#include "PagePrinting.h"
+
+#include "FDXPage.h"
+#include "base/Failure.h"
+#include "base/LengthConversions.h"
+#include "richtext/WPRenderer.h"
+#include "richtext/WPRtfStorage.h"
+
+#include <QPagedPaintDevice>
+#include <QPainter>
+
+TPrinterMargins PrinterMarginsOf(const QPageLayout& layout, int dotsPerInchX, int dotsPerInchY) {
+    const QRect paperX = layout.fullRectPixels(dotsPerInchX);
+    const QRect printableX = layout.paintRectPixels(dotsPerInchX);
+    const QRect paperY = layout.fullRectPixels(dotsPerInchY);
+    const QRect printableY = layout.paintRectPixels(dotsPerInchY);
+    TPrinterMargins margins;
+    margins.Left = printableX.left() - paperX.left();
+    margins.Top = printableY.top() - paperY.top();
+    margins.Right = paperX.width() - (printableX.width() + margins.Left);
+    margins.Bottom = paperY.height() - (printableY.height() + margins.Top);
+    return margins;
+}
+
+void TFDXPage::DeterminePrinterRectangles(std::array<TCellRects, MaxCells + 1>& rectangles,
+                                          const TPrinterMargins& margins, int dotsPerInchX,
+                                          int dotsPerInchY) const {
+    rectangles.fill({});
+    // A correction is added to its length before the one conversion of that length.
+    TLabelLayoutRecord corrected = CurrentLayout;
+    const auto add = [](std::int32_t length, std::int32_t correction) {
+        return std::int32_t(std::uint32_t(length) + std::uint32_t(correction));
+    };
+    corrected.HorizontalPitch = add(corrected.HorizontalPitch, HorizontalSpacingThousandthInches);
+    corrected.VerticalPitch = add(corrected.VerticalPitch, VerticalSpacingThousandthInches);
+    corrected.LeftMargin = add(corrected.LeftMargin, LeftMarginNudgeThousandthInches);
+    corrected.TopMargin = add(corrected.TopMargin, TopMarginNudgeThousandthInches);
+    const TSheetGrid grid = TSheetGrid::From(
+        corrected, [dotsPerInchX](std::int32_t v) { return ToPrinterPixels(v, dotsPerInchX); },
+        [dotsPerInchY](std::int32_t v) { return ToPrinterPixels(v, dotsPerInchY); });
+    for (int r = 0; r < grid.NumberDown; ++r) {
+        for (int c = 0; c < grid.NumberAcross; ++c) {
+            const int n = CellNumber(c, r, grid.NumberAcross);
+            if (n < 1 || n > MaxCells)
+                continue;
+            TCellRects rects = grid.Cell(c, r);
+            // Measured from the printable area's corner, where the printer canvas starts.
+            for (TCellRect* rect : {&rects.TotalRect, &rects.FreeRect}) {
+                rect->Left -= margins.Left;
+                rect->Right -= margins.Left;
+                rect->Top -= margins.Top;
+                rect->Bottom -= margins.Top;
+            }
+            // On paper the text area reaches a tenth of an inch below the free area.
+            rects.FreeRect.Bottom += dotsPerInchY / 10;
+            rectangles[n] = rects;
+        }
+    }
+}
+
+void TFDXPage::PrintLabels(QPagedPaintDevice& printer, int copies) {
+    QPainter canvas;
+    if (!canvas.begin(&printer))
+        throw Failure(QStringLiteral("Unable to print"),
+                      QStringLiteral("the printer did not take the job"));
+    const int dotsPerInchX = printer.logicalDpiX();
+    const int dotsPerInchY = printer.logicalDpiY();
+    std::array<TCellRects, MaxCells + 1> rectangles;
+    DeterminePrinterRectangles(rectangles,
+                               PrinterMarginsOf(printer.pageLayout(), dotsPerInchX, dotsPerInchY),
+                               dotsPerInchX, dotsPerInchY);
+    // The printer's own renderer: at 100 % and the printer's resolution, whatever the
+    // page view shows.
+    TWPRenderer renderer(Fonts());
+    renderer.SetPaintOptions(TWPRenderer::PaintForPrinter);
+    renderer.SetZooming(100);
+    renderer.SetCanvasResolution(0);
+    renderer.SetPageLayout(0, 0, 0, 0, FreeWidthTwips(CurrentLayout),
+                           FreeHeightTwips(CurrentLayout));
+    const auto failed = [&canvas](const QString& reason) {
+        if (canvas.isActive())
+            canvas.end();
+        return Failure(QStringLiteral("Unable to print"), reason);
+    };
+    for (int sheet = 1; sheet <= copies; ++sheet) {
+        if (sheet > 1 && !printer.newPage())
+            throw failed(QStringLiteral("the printer stopped at sheet %1").arg(sheet));
+        for (int n = 1; n <= LabelCount; ++n) {
+            if (!PrintSelection[n] || Cells[n]->IsEmpty())
+                continue;
+            const TCellRect& free = rectangles[n].FreeRect;
+            renderer.Assign(*Cells[n]);
+            renderer.PaintToCanvas(&canvas, free.Left, free.Top, free.Right - free.Left + 1,
+                                   free.Bottom - free.Top + 1, 0, TWPRenderer::PaintModeDraw);
+        }
+        if (!canvas.isActive())
+            throw failed(QStringLiteral("the printer stopped at sheet %1").arg(sheet));
+    }
+    if (!canvas.end())
+        throw Failure(QStringLiteral("Unable to print"),
+                      QStringLiteral("the printer did not finish the job"));
+}

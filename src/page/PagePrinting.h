@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QPageLayout>
+
+#include <cstdint>
+
+// Where a printer's printable area lies on its paper, in printer pixels: Left and Top
+// are its offsets from the paper's corner (the printer canvas starts there), Right and
+// Bottom what is left beside and below it.
+struct TPrinterMargins {
+    std::int32_t Left = 0;
+    std::int32_t Top = 0;
+    std::int32_t Right = 0;
+    std::int32_t Bottom = 0;
+    bool operator==(const TPrinterMargins&) const = default;
+};
+
+// The margins of a printer's page layout at its resolution across and down.
+TPrinterMargins PrinterMarginsOf(const QPageLayout& layout, int dotsPerInchX, int dotsPerInchY);
