@@ -246,7 +246,7 @@ void TMainForm::CreateToolStrip() {
     };
     on(ZoomPlusButton, &TMainForm::ZoomPlusButtonClick);
     on(ZoomMinusButton, &TMainForm::ZoomMinusButtonClick);
-    on(Printbutton, &TMainForm::NotYetAvailable);
+    on(Printbutton, &TMainForm::PrintbuttonClick);
     on(ReplicateOnebutton, &TMainForm::ReplicateOnebuttonClick);
     on(ReplicateAllbutton, &TMainForm::ReplicateAllbuttonClick);
     on(GetSymbolbutton, &TMainForm::NotYetAvailable);
@@ -277,8 +277,8 @@ void TMainForm::CreateMenus() {
                                   &TMainForm::mnuClearAllCellContentsClick);
     DefaultEditorFont1 =
         add(FileMenu, QStringLiteral("&Default Editor Font"), &TMainForm::DefaultEditorFont1Click);
-    mnuPrintPage = add(FileMenu, QStringLiteral("P&rint Page"), &TMainForm::NotYetAvailable);
-    mnuPrintSetup = add(FileMenu, QStringLiteral("Print Set&up"), &TMainForm::NotYetAvailable);
+    mnuPrintPage = add(FileMenu, QStringLiteral("P&rint Page"), &TMainForm::mnuPrintPageClick);
+    mnuPrintSetup = add(FileMenu, QStringLiteral("Print Set&up"), &TMainForm::mnuPrintSetupClick);
     mnuPrinterFindtuning =
         add(FileMenu, QStringLiteral("Printer Fine Tuning"), &TMainForm::mnuPrinterFindtuningClick);
     Exit1 = FileMenu->addAction(QStringLiteral("E&xit"));

@@ -177,6 +177,9 @@ public:
 
     // Commands that come with printing and symbols.
     void mnuPrinterFindtuningClick();
+    void mnuPrintPageClick();
+    void PrintbuttonClick();
+    void mnuPrintSetupClick();
     void NotYetAvailable();
 
     // The address "Visit Our Internet Website" opens: section "Online", key "Address".

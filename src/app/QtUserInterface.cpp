@@ -5,12 +5,16 @@
 #include "DefaultFontDialog.h"
 #include "layouts/SelectLayout.h"
 #include "page/FDXPagePanel.h"
+#include "printing/LabelPrintPrep.h"
 #include "printing/PrintFineTune.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QScreen>
 
 QString MessageLines(const QString& text) {
     QString lines = text;
@@ -139,6 +143,47 @@ bool TQtUserInterface::ChooseDefaultFont(QWidget* parent, TDefaultFont& font) {
         return false;
     font = dialog.Font();
     return true;
+}
+
+TQtUserInterface::~TQtUserInterface() = default;
+
+QPrinter& TQtUserInterface::ThePrinter() {
+    // The system's default printer at the printer's own resolution; the program never
+    // sets its paper or orientation, which the user chooses in the set-up dialogs.
+    if (!PrinterObject)
+        PrinterObject = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *PrinterObject;
+}
+
+QPagedPaintDevice& TQtUserInterface::Printer() {
+    return ThePrinter();
+}
+
+QString TQtUserInterface::PrinterName() {
+    return ThePrinter().printerName();
+}
+
+int TQtUserInterface::ChooseLabelsToPrint(QWidget* parent, const TLabelLayoutRecord& layout,
+                                          std::array<bool, 501>& selected, int& copies) {
+    const QScreen* screen =
+        parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+    const int ppi = screen ? qRound(screen->logicalDotsPerInchY()) : 96;
+    TLabelPrintPrep dialog(layout, ppi, &ThePrinter(), parent);
+    dialog.OnHelp = [this](int contextNumber) { ShowHelp(contextNumber); };
+    dialog.OnInform = [this, &dialog](const QString& text) { Inform(&dialog, text); };
+    Prepare(&dialog, true);
+    const int result = dialog.exec();
+    if (result == TLabelPrintPrep::ResultPrint) {
+        selected = dialog.Selection.LabelSelected;
+        copies = dialog.Copies;
+    }
+    return result;
+}
+
+void TQtUserInterface::PrinterSetup(QWidget* parent) {
+    QPageSetupDialog dialog(&ThePrinter(), parent);
+    Prepare(&dialog, true);
+    dialog.exec();
 }
 
 bool TQtUserInterface::FineTunePrinter(QWidget* parent, TPrinterCorrections& values) {

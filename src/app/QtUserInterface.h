@@ -3,6 +3,9 @@
 #include "UserInterface.h"
 
 #include <functional>
+#include <memory>
+
+class QPrinter;
 
 // The seam implemented with the program's real dialogs.
 //
@@ -14,6 +17,7 @@ class TQtUserInterface : public TUserInterface {
 public:
     // centre places a dialog once it has its size (the main window's CentreDialog).
     explicit TQtUserInterface(std::function<void(QWidget*)> centre = {});
+    ~TQtUserInterface() override;
 
     void Inform(QWidget* parent, const QString& text) override;
     bool Confirm(QWidget* parent, const QString& text, const QString& caption) override;
@@ -25,6 +29,11 @@ public:
     std::optional<QByteArray> ChooseLayout(QWidget* parent, TFDXPagePanel& source) override;
     bool ChooseDefaultFont(QWidget* parent, TDefaultFont& font) override;
     bool FineTunePrinter(QWidget* parent, TPrinterCorrections& values) override;
+    int ChooseLabelsToPrint(QWidget* parent, const TLabelLayoutRecord& layout,
+                            std::array<bool, 501>& selected, int& copies) override;
+    void PrinterSetup(QWidget* parent) override;
+    QPagedPaintDevice& Printer() override;
+    QString PrinterName() override;
     void ShowAbout(QWidget* parent) override;
     void Beep() override;
 
@@ -39,7 +48,11 @@ public:
     void ShowHelp(int contextNumber) const;
 
 private:
+    QPrinter& ThePrinter();
+
     std::function<void(QWidget*)> Centre;
+    // Made when first needed: asking the print system costs time at start.
+    std::unique_ptr<QPrinter> PrinterObject;
     std::function<void(int)> Help;
 };
 

@@ -7,10 +7,13 @@
 #include <QFont>
 #include <QString>
 
+#include <array>
 #include <optional>
 
+class QPagedPaintDevice;
 class QWidget;
 class TFDXPagePanel;
+struct TLabelLayoutRecord;
 
 // The default editor font as the preferences keep it.
 struct TDefaultFont {
@@ -62,6 +65,17 @@ public:
     // The printer fine-tuning dialog over the program-wide corrections; with Ok they
     // take the dialog's values and the result is true.
     virtual bool FineTunePrinter(QWidget* parent, TPrinterCorrections& values) = 0;
+
+    // "Labels Print" for a layout: its result (99 print, 2 cancelled), and with 99
+    // the chosen positions (position p is cell p + 1) and the number of copies.
+    virtual int ChooseLabelsToPrint(QWidget* parent, const TLabelLayoutRecord& layout,
+                                    std::array<bool, 501>& selected, int& copies) = 0;
+    // The page set-up dialog of the program's printer.
+    virtual void PrinterSetup(QWidget* parent) = 0;
+    // The program's printer, which keeps its choices for the program run, and the
+    // name it is known by.
+    virtual QPagedPaintDevice& Printer() = 0;
+    virtual QString PrinterName() = 0;
 
     virtual void ShowAbout(QWidget* parent) = 0;
 

@@ -19,11 +19,17 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPdfWriter>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QToolButton>
 
 #include <sys/stat.h>
@@ -575,6 +581,87 @@ private slots:
         f.UI.FontAnswers.push_back(std::nullopt); // cancelled: nothing written
         form.DefaultEditorFont1->trigger();
         QCOMPARE(ini.ReadInteger("Default Font", "Size", 0), 12);
+    }
+
+    // Print Page through the seam: Labels Print's positions become PrintSelection
+    // (position p is cell p + 1), its copies are pages of one job, the corrections go
+    // to the page in their order; cancelled, nothing is printed.
+    void printPageCommand() {
+        MainFormFixture f;
+        TMainForm& form = f.Start();
+        f.UI.LayoutAnswers.push_back(QByteArray("Address 1 x 2-5/8 in, 30 per sheet (5160, 8160)"));
+        form.New1->trigger();
+        QVERIFY(form.FolioPanel->LabelsPerPage() == 30);
+        for (int n : {1, 2, 30})
+            QTextCursor(form.FolioPanel->CellRtfText(n)->RtfText()).insertText("Label");
+        form.Corrections = {1, 2, 3, 4};
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("job.pdf"));
+        QPdfWriter writer(pdf);
+        f.UI.PrintDevice = &writer;
+
+        TScriptedUserInterface::TPrintAnswer answer;
+        answer.Selected[0] = true;  // cell 1
+        answer.Selected[29] = true; // cell 30
+        answer.Selected[400] = true;
+        answer.Copies = 3;
+        f.UI.PrintAnswers.push_back(answer);
+        form.mnuPrintPageClick();
+        QVERIFY(f.UI.Messages("Inform").isEmpty());
+        QVERIFY(form.FolioPanel->PrintSelection[1]);
+        QVERIFY(!form.FolioPanel->PrintSelection[2]);
+        QVERIFY(form.FolioPanel->PrintSelection[30]);
+        QVERIFY(form.FolioPanel->PrintSelection[401]);
+        QCOMPARE(form.FolioPanel->TopMarginNudgeThousandthInches, 1);
+        QCOMPARE(form.FolioPanel->LeftMarginNudgeThousandthInches, 2);
+        QCOMPARE(form.FolioPanel->VerticalSpacingThousandthInches, 3);
+        QCOMPARE(form.FolioPanel->HorizontalSpacingThousandthInches, 4);
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+        if (!pdfinfo.isEmpty()) {
+            QProcess info;
+            info.start(pdfinfo, {pdf});
+            QVERIFY(info.waitForFinished());
+            const QString shown = QString::fromUtf8(info.readAllStandardOutput());
+            QVERIFY2(shown.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))),
+                     qPrintable(shown));
+        }
+
+        // Cancelled: the selection stays as it was, nothing is printed.
+        f.UI.PrintAnswers.push_back(TScriptedUserInterface::TPrintAnswer{2, {}, 1});
+        form.mnuPrintPageClick();
+        QVERIFY(form.FolioPanel->PrintSelection[30]);
+        QVERIFY(!f.UI.OutOfAnswers);
+    }
+
+    // A printer that refuses the job: the user is told, with the printer and the
+    // reason, and the busy cursor ends.
+    void failingPrinterIsReported() {
+        MainFormFixture f;
+        TMainForm& form = f.Start();
+        f.UI.LayoutAnswers.push_back(QByteArray("Address 1 x 2-5/8 in, 30 per sheet (5160, 8160)"));
+        form.New1->trigger();
+        QTextCursor(form.FolioPanel->CellRtfText(1)->RtfText()).insertText("Label");
+        QTemporaryDir out;
+        QPdfWriter writer(out.filePath(QStringLiteral("missing/job.pdf")));
+        f.UI.PrintDevice = &writer;
+        TScriptedUserInterface::TPrintAnswer answer;
+        answer.Selected.fill(true);
+        f.UI.PrintAnswers.push_back(answer);
+        form.mnuPrintPageClick();
+        const QStringList told = f.UI.Messages("Inform");
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].startsWith(QStringLiteral("Unable to print on Test Printer (")),
+                 qPrintable(told[0]));
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
+
+    void printSetupRunsTheSetupDialog() {
+        MainFormFixture f;
+        TMainForm& form = f.Start();
+        form.mnuPrintSetup->setEnabled(true);
+        form.mnuPrintSetup->trigger();
+        QCOMPARE(f.UI.Log.last().kind, QStringLiteral("PrinterSetup"));
     }
 
     // The dialog edits the program-wide corrections; Ok stores them at once, Cancel

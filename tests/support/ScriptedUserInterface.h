@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/UserInterface.h"
+#include "layouts/LabelLayoutRecord.h"
 
 #include <QList>
 #include <QStringList>
@@ -28,6 +29,15 @@ public:
     // Fine-tuning: the values the dialog would close with on Ok; nullopt is Cancel.
     std::deque<std::optional<TPrinterCorrections>> FineTuneAnswers;
     QList<TPrinterCorrections> FineTuneShown;
+    // Labels Print: the result, and with 99 the positions and copies it hands over.
+    struct TPrintAnswer {
+        int Result = 99;
+        std::array<bool, 501> Selected{};
+        int Copies = 1;
+    };
+    std::deque<std::optional<TPrintAnswer>> PrintAnswers;
+    // Where the print command prints; a test sets it.
+    QPagedPaintDevice* PrintDevice = nullptr;
     QList<TFileDialogRequest> FileRequests;
 
     QStringList Messages(const QString& kind) const {
@@ -82,6 +92,22 @@ public:
         values = *answer;
         return true;
     }
+    int ChooseLabelsToPrint(QWidget*, const TLabelLayoutRecord& layout,
+                            std::array<bool, 501>& selected, int& copies) override {
+        Log.append({"LabelsPrint", QString::fromLatin1(layout.LayoutName), {}});
+        const std::optional<TPrintAnswer> answer =
+            Take(PrintAnswers, std::optional<TPrintAnswer>());
+        if (!answer)
+            return 2;
+        if (answer->Result == 99) {
+            selected = answer->Selected;
+            copies = answer->Copies;
+        }
+        return answer->Result;
+    }
+    void PrinterSetup(QWidget*) override { Log.append({"PrinterSetup", {}, {}}); }
+    QPagedPaintDevice& Printer() override { return *PrintDevice; }
+    QString PrinterName() override { return QStringLiteral("Test Printer"); }
     void ShowAbout(QWidget*) override { Log.append({"About", {}, {}}); }
     void Beep() override { ++Beeps; }
 
