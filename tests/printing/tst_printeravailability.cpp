@@ -1,3 +1,4 @@
+#include "PrivateCups.h"
 #include "printing/PrinterAvailability.h"
 
 #include <QDeadlineTimer>
@@ -20,9 +21,9 @@
 
 namespace {
 
-constexpr int WaitMs = 20000;
-const QString CupsDaemon = QStringLiteral("/usr/sbin/cupsd");
-const QString CupsAdmin = QStringLiteral("/usr/sbin/lpadmin");
+using PrivateCupsDetail::CupsAdmin;
+using PrivateCupsDetail::CupsDaemon;
+using PrivateCupsDetail::WriteFile;
 // Run as this argument, the test program reports the printer state it sees.
 constexpr const char* ReportArgument = "--report-printer-state";
 
@@ -38,181 +39,21 @@ QByteArray StateName(TPrinterState state) {
     return "?";
 }
 
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(bytes);
+// The printer state that a fresh copy of the program sees, and the text it would
+// show.
+bool Report(const TPrivateCups& cups, QByteArray& state, QByteArray& message, QString& failure) {
+    QByteArray out;
+    if (!cups.RunChild({QString::fromLatin1(ReportArgument)}, out, failure))
+        return false;
+    const qsizetype end = out.indexOf('\n');
+    if (end < 0) {
+        failure = QStringLiteral("no report: ") + QString::fromLocal8Bit(out);
+        return false;
+    }
+    state = out.left(end);
+    message = out.mid(end + 1);
+    return true;
 }
-
-// A CUPS scheduler of the test's own: configuration, queues, spool and logs in a
-// temporary folder, reached only through a Unix socket in that folder. The
-// machine's own print system is neither read nor changed. Stopped when destroyed.
-class TPrivateCups {
-public:
-    TPrivateCups() {
-        if (!Root.isValid()) {
-            Problem = QStringLiteral("no temporary folder");
-            return;
-        }
-        const QString root = Root.path();
-        for (const char* folder :
-             {"spool", "cache", "state", "tmp", "log", "ppd", "client", "home"})
-            QDir(root).mkpath(QString::fromLatin1(folder));
-
-        QByteArray files = "ServerRoot " + Path("") + "\n" + "RequestRoot " + Path("spool") + "\n" +
-                           "CacheDir " + Path("cache") + "\n" + "StateDir " + Path("state") + "\n" +
-                           "TempDir " + Path("tmp") + "\n" + "ErrorLog " + Path("log/error_log") +
-                           "\n" + "AccessLog " + Path("log/access_log") + "\n" + "PageLog " +
-                           Path("log/page_log") + "\n" + "ServerKeychain " + Path("ssl") + "\n" +
-                           "Printcap " + Path("printcap") + "\n" +
-                           "FileDevice Yes\n"
-                           "ServerBin /usr/lib/cups\n"
-                           "DataDir /usr/share/cups\n";
-        if (::geteuid() != 0) {
-            // Not root: the scheduler runs as, and trusts, the user running the test.
-            const passwd* user = ::getpwuid(::getuid());
-            const group* userGroup = ::getgrgid(::getgid());
-            if (user && userGroup) {
-                files += QByteArray("User ") + user->pw_name + "\nGroup " + userGroup->gr_name +
-                         "\nSystemGroup " + userGroup->gr_name + "\n";
-            }
-        }
-        WriteFile(root + QStringLiteral("/cups-files.conf"), files);
-        WriteFile(root + QStringLiteral("/cupsd.conf"),
-                  "Listen " + Path("cups.sock") +
-                      "\n"
-                      "Browsing No\n"
-                      "BrowseLocalProtocols none\n"
-                      "WebInterface No\n"
-                      "LogLevel warn\n"
-                      "DefaultAuthType None\n"
-                      "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                      "<Policy default>\n"
-                      "  JobPrivateAccess all\n  JobPrivateValues none\n"
-                      "  SubscriptionPrivateAccess all\n  SubscriptionPrivateValues none\n"
-                      "  <Limit All>\n    Order deny,allow\n  </Limit>\n"
-                      "</Policy>\n");
-
-        Daemon.setProgram(CupsDaemon);
-        Daemon.setArguments({QStringLiteral("-f"), QStringLiteral("-c"),
-                             root + QStringLiteral("/cupsd.conf"), QStringLiteral("-s"),
-                             root + QStringLiteral("/cups-files.conf")});
-        Daemon.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
-        Daemon.setProcessChannelMode(QProcess::MergedChannels);
-        // Ends with the test even when the test itself is killed (a CTest timeout).
-        Daemon.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-        Daemon.start();
-        if (!Daemon.waitForStarted(WaitMs)) {
-            Problem = QStringLiteral("cupsd did not start: ") + Daemon.errorString();
-            return;
-        }
-        // Ready once the socket takes connections.
-        QDeadlineTimer deadline(WaitMs);
-        while (!deadline.hasExpired()) {
-            if (Daemon.state() == QProcess::NotRunning) {
-                Problem = QStringLiteral("cupsd ended at once: ") + Log();
-                return;
-            }
-            QLocalSocket probe;
-            probe.connectToServer(SocketPath());
-            if (probe.waitForConnected(200)) {
-                Ready = true;
-                return;
-            }
-            QTest::qWait(50);
-        }
-        Problem = QStringLiteral("cupsd did not open its socket: ") + Log();
-    }
-
-    ~TPrivateCups() {
-        if (Daemon.state() == QProcess::NotRunning)
-            return;
-        Daemon.terminate();
-        if (!Daemon.waitForFinished(WaitMs)) {
-            Daemon.kill();
-            Daemon.waitForFinished(WaitMs);
-        }
-    }
-
-    TPrivateCups(const TPrivateCups&) = delete;
-    TPrivateCups& operator=(const TPrivateCups&) = delete;
-
-    bool ready() const { return Ready; }
-    const QString& problem() const { return Problem; }
-    QString SocketPath() const { return Root.path() + QStringLiteral("/cups.sock"); }
-    // The client side's own folders: its configuration (lpoptions as root) and HOME
-    // (~/.cups/lpoptions otherwise).
-    QString ClientRoot() const { return Root.path() + QStringLiteral("/client"); }
-    QString Home() const { return Root.path() + QStringLiteral("/home"); }
-
-    // What a CUPS client started by the test sees: this scheduler only, and no
-    // default destination from the environment or the machine's files.
-    QProcessEnvironment Environment() const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("CUPS_SERVER"), SocketPath());
-        env.insert(QStringLiteral("CUPS_SERVERROOT"), ClientRoot());
-        env.insert(QStringLiteral("HOME"), Home());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.remove(QStringLiteral("LPDEST"));
-        env.remove(QStringLiteral("PRINTER"));
-        return env;
-    }
-
-    // Runs lpadmin against this scheduler; the error text when it fails.
-    QString Admin(const QStringList& args) const {
-        QProcess admin;
-        admin.setProcessEnvironment(Environment());
-        admin.setProcessChannelMode(QProcess::MergedChannels);
-        admin.start(CupsAdmin, QStringList{QStringLiteral("-h"), SocketPath()} + args);
-        if (!admin.waitForFinished(WaitMs))
-            return QStringLiteral("lpadmin did not finish");
-        if (admin.exitStatus() != QProcess::NormalExit || admin.exitCode() != 0)
-            return QStringLiteral("lpadmin %1: %2")
-                .arg(args.join(u' '), QString::fromLocal8Bit(admin.readAll()));
-        return {};
-    }
-
-    // The printer state that a fresh copy of the program sees, and the text it would
-    // show: the test program run as a child, so that the CUPS client reads the
-    // environment anew and the printer list is not cached.
-    bool Report(QByteArray& state, QByteArray& message, QString& failure) const {
-        QProcess child;
-        child.setProcessEnvironment(Environment());
-        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(ReportArgument)});
-        if (!child.waitForFinished(WaitMs) || child.exitCode() != 0) {
-            failure = QStringLiteral("the report did not finish: ") +
-                      QString::fromLocal8Bit(child.readAllStandardError());
-            return false;
-        }
-        const QByteArray out = child.readAllStandardOutput();
-        const qsizetype end = out.indexOf('\n');
-        if (end < 0) {
-            failure = QStringLiteral("no report: ") + QString::fromLocal8Bit(out);
-            return false;
-        }
-        state = out.left(end);
-        message = out.mid(end + 1);
-        return true;
-    }
-
-private:
-    QByteArray Path(const char* name) const {
-        const QString path =
-            *name ? Root.path() + QLatin1Char('/') + QLatin1String(name) : Root.path();
-        return QFile::encodeName(path);
-    }
-    QString Log() const {
-        QFile log(Root.path() + QStringLiteral("/log/error_log"));
-        const QByteArray text = log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
-        return QString::fromLocal8Bit(text.right(2000));
-    }
-
-    QTemporaryDir Root;
-    QProcess Daemon;
-    bool Ready = false;
-    QString Problem;
-};
 
 QStringList AddQueue(const char* name) {
     return {QStringLiteral("-p"),
@@ -307,7 +148,7 @@ void TstPrinterAvailability::state() {
     QByteArray seen;
     QByteArray shown;
     QString failure;
-    QVERIFY2(cups.Report(seen, shown, failure), qPrintable(failure));
+    QVERIFY2(Report(cups, seen, shown, failure), qPrintable(failure));
     QCOMPARE(seen, state);
     QCOMPARE(shown, message);
 }
