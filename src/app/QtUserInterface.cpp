@@ -7,6 +7,7 @@
 #include "page/FDXPagePanel.h"
 #include "printing/LabelPrintPrep.h"
 #include "printing/PrintFineTune.h"
+#include "printing/ProgramPrinter.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -148,10 +149,10 @@ bool TQtUserInterface::ChooseDefaultFont(QWidget* parent, TDefaultFont& font) {
 TQtUserInterface::~TQtUserInterface() = default;
 
 QPrinter& TQtUserInterface::ThePrinter() {
-    // The system's default printer at the printer's own resolution; the program never
-    // sets its paper or orientation, which the user chooses in the set-up dialogs.
+    // The system's default printer on its default paper; after that the program never
+    // sets paper or orientation, which the user chooses in the set-up dialogs.
     if (!PrinterObject)
-        PrinterObject = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        PrinterObject = MakeProgramPrinter();
     return *PrinterObject;
 }
 
