@@ -21,7 +21,7 @@ void TMainForm::mnuPrintPageClick() {
     FolioPanel->VerticalSpacingThousandthInches = Corrections.VerticalSpacing;
     FolioPanel->HorizontalSpacingThousandthInches = Corrections.HorizontalSpacing;
     try {
-        FolioPanel->Page().PrintLabels(UI().Printer(), copies);
+        FolioPanel->Page().PrintLabels(UI().Printer(), copies, [this] { UI().AbortPrinting(); });
     } catch (const Failure& failure) {
         // The job has ended; the user hears of it, with the printer and the reason,
         // rather than taking the labels for printed.

@@ -164,6 +164,11 @@ QString TQtUserInterface::PrinterName() {
     return ThePrinter().printerName();
 }
 
+void TQtUserInterface::AbortPrinting() {
+    if (PrinterObject)
+        PrinterObject->abort();
+}
+
 int TQtUserInterface::ChooseLabelsToPrint(QWidget* parent, const TLabelLayoutRecord& layout,
                                           std::array<bool, 501>& selected, int& copies) {
     const QScreen* screen =

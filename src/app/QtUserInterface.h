@@ -34,6 +34,7 @@ public:
     void PrinterSetup(QWidget* parent) override;
     QPagedPaintDevice& Printer() override;
     QString PrinterName() override;
+    void AbortPrinting() override;
     void ShowAbout(QWidget* parent) override;
     void Beep() override;
 

@@ -76,6 +76,8 @@ public:
     // name it is known by.
     virtual QPagedPaintDevice& Printer() = 0;
     virtual QString PrinterName() = 0;
+    // Ends the printer's job without printing any of it.
+    virtual void AbortPrinting() = 0;
 
     virtual void ShowAbout(QWidget* parent) = 0;
 

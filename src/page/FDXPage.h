@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QPagedPaintDevice;
@@ -79,8 +80,11 @@ public:
                                     int dotsPerInchY) const;
     // Prints copies of the page (one sheet each, all in one job): every chosen cell
     // with text, drawn into its printer FreeRect with the one label layout. A printer
-    // that refuses or fails throws Failure "Unable to print" with the reason.
-    void PrintLabels(QPagedPaintDevice& printer, int copies);
+    // that refuses or fails throws Failure "Unable to print" with the reason; a job
+    // that fails after it started is ended with abortJob (a printer's abort) when
+    // given, so that no part of it is printed.
+    void PrintLabels(QPagedPaintDevice& printer, int copies,
+                     const std::function<void()>& abortJob = {});
 
 signals:
     // The sheet changed as a whole: its layout, its number of labels, or all cells.

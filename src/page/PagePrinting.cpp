@@ -61,7 +61,8 @@ void TFDXPage::DeterminePrinterRectangles(std::array<TCellRects, MaxCells + 1>& 
     }
 }
 
-void TFDXPage::PrintLabels(QPagedPaintDevice& printer, int copies) {
+void TFDXPage::PrintLabels(QPagedPaintDevice& printer, int copies,
+                           const std::function<void()>& abortJob) {
     QPainter canvas;
     if (!canvas.begin(&printer))
         throw Failure(QStringLiteral("Unable to print"),
@@ -80,7 +81,9 @@ void TFDXPage::PrintLabels(QPagedPaintDevice& printer, int copies) {
     renderer.SetCanvasResolution(0);
     renderer.SetPageLayout(0, 0, 0, 0, FreeWidthTwips(CurrentLayout),
                            FreeHeightTwips(CurrentLayout));
-    const auto failed = [&canvas](const QString& reason) {
+    const auto failed = [&canvas, &abortJob](const QString& reason) {
+        if (abortJob)
+            abortJob();
         if (canvas.isActive())
             canvas.end();
         return Failure(QStringLiteral("Unable to print"), reason);

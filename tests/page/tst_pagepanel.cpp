@@ -2,6 +2,11 @@
 #include "TestSuite.h"
 #include "page/FDXPagePanel.h"
 
+#include <QFile>
+#include <QImage>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 // The page panel: a page on screen at a zoom, its cell rectangles, clicks, and the
@@ -153,6 +158,45 @@ private slots:
         QCOMPARE(panel.size(), before);
         panel.SetMagnification(80);
         QCOMPARE(panel.size(), QSize(652, 843));
+    }
+
+    // Paper does not follow the screen: printed after the page view painted at 60 %
+    // or at 100 %, the PDF holds the same drawing.
+    void printingIsTheSameAtEveryZoom() {
+        TFDXPagePanel panel(nullptr, 96);
+        AddTestLayouts(panel);
+        panel.SetLayout("Ten", false);
+        for (int n = 1; n <= 10; ++n)
+            SetText(panel.CellRtfText(n), QStringLiteral("Same words on paper %1").arg(n));
+        panel.PrintSelection.fill(true);
+        QTemporaryDir dir;
+        QList<QImage> pages;
+        for (int zoom : {60, 100}) {
+            panel.SetMagnification(zoom);
+            QImage view(panel.size(), QImage::Format_RGB32);
+            view.fill(Qt::white);
+            panel.RenderPage(view, view.rect());
+            const QString path = dir.filePath(QStringLiteral("zoom%1.pdf").arg(zoom));
+            {
+                QPdfWriter writer(path);
+                writer.setResolution(300);
+                writer.setCreator(QStringLiteral("test"));
+                panel.Page().PrintLabels(writer, 1);
+            }
+            const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+            if (pdftoppm.isEmpty())
+                QSKIP("pdftoppm (poppler-utils) is needed to look at the printed page");
+            QCOMPARE(QProcess::execute(pdftoppm, {QStringLiteral("-r"), QStringLiteral("300"),
+                                                  QStringLiteral("-gray"), QStringLiteral("-png"),
+                                                  QStringLiteral("-singlefile"), path, path}),
+                     0);
+            pages << QImage(path + QStringLiteral(".png"));
+        }
+        QVERIFY(!pages[0].isNull());
+        QCOMPARE(pages[0], pages[1]);
+        QImage blank(pages[0].size(), pages[0].format());
+        blank.fill(Qt::white);
+        QVERIFY(pages[0] != blank);
     }
 
     // Opening a page sizes the sheet to its layout; the zoom and the selection stay.

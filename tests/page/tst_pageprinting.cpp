@@ -355,6 +355,30 @@ private slots:
         QVERIFY(!InkIn(pages[0], pages[0].rect()).isNull());
     }
 
+    // A printer that fails after the job started: the job is aborted, not finished,
+    // and the failure reported.
+    void aPrinterFailingInTheRunAbortsTheJob() {
+        struct FailingAtSecondSheet : QPdfWriter {
+            using QPdfWriter::QPdfWriter;
+            bool newPage() override { return false; }
+        };
+        TFDXPage page;
+        AddTestLayouts(page);
+        page.SetLayout("Ten", false);
+        FillAll(page);
+        page.PrintSelection.fill(true);
+        FailingAtSecondSheet writer(Dir.filePath(QStringLiteral("failing.pdf")));
+        int aborts = 0;
+        try {
+            page.PrintLabels(writer, 3, [&] { ++aborts; });
+            QFAIL("a printer that stopped was taken for printed");
+        } catch (const Failure& failure) {
+            QCOMPARE(failure.text(), QStringLiteral("Unable to print"));
+            QCOMPARE(failure.reason(), QStringLiteral("the printer stopped at sheet 2"));
+        }
+        QCOMPARE(aborts, 1);
+    }
+
     // A device that cannot start the job is reported, not taken for printed.
     void aRefusingPrinterIsReported() {
         TFDXPage page;

@@ -108,6 +108,8 @@ public:
     void PrinterSetup(QWidget*) override { Log.append({"PrinterSetup", {}, {}}); }
     QPagedPaintDevice& Printer() override { return *PrintDevice; }
     QString PrinterName() override { return QStringLiteral("Test Printer"); }
+    void AbortPrinting() override { ++Aborts; }
+    int Aborts = 0;
     void ShowAbout(QWidget*) override { Log.append({"About", {}, {}}); }
     void Beep() override { ++Beeps; }
 
