@@ -1,4 +1,5 @@
 #include "PrivateCups.h"
+#include "TestLayouts.h"
 #include "page/FDXPage.h"
 #include "printing/ProgramPrinter.h"
 #include "richtext/WPRtfStorage.h"
@@ -65,28 +66,8 @@ const QByteArray LabelPrinterPpd = R"PPD(*PPD-Adobe: "4.3"
 *CloseUI: *Resolution
 )PPD";
 
-TLabelLayoutRecord Address30() {
-    TLabelLayoutRecord r;
-    r.LayoutName = "Address 30";
-    r.LabelWidth = 2625;
-    r.LabelHeight = 1000;
-    r.HorizontalPitch = 2750;
-    r.VerticalPitch = 1000;
-    r.LeftMargin = 188;
-    r.TopMargin = 500;
-    r.PageWidth = 8500;
-    r.PageHeight = 11000;
-    r.FreeTop = 62;
-    r.FreeLeft = 62;
-    r.FreeBottom = 938;
-    r.FreeRight = 2563;
-    r.NumberAcross = 3;
-    r.NumberDown = 10;
-    return r;
-}
-
 void MakePage(TFDXPage& page) {
-    page.AddLayout(Address30());
+    page.AddLayout(GridLayout("Address 30", 3, 10));
     page.SetLayout("Address 30", false);
     for (int n : {1, 17, 30})
         QTextCursor(page.CellRtfText(n)->RtfText()).insertText(QStringLiteral("HH %1").arg(n));

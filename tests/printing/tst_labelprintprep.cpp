@@ -1,3 +1,4 @@
+#include "TestLayouts.h"
 #include "printing/LabelPrintPrep.h"
 
 #include <QApplication>
@@ -10,22 +11,6 @@
 #include <QToolButton>
 
 namespace {
-
-TLabelLayoutRecord Letter30() {
-    TLabelLayoutRecord r;
-    r.LayoutName = "Address 30";
-    r.LabelWidth = 2625;
-    r.LabelHeight = 1000;
-    r.HorizontalPitch = 2750;
-    r.VerticalPitch = 1000;
-    r.LeftMargin = 188;
-    r.TopMargin = 500;
-    r.PageWidth = 8500;
-    r.PageHeight = 11000;
-    r.NumberAcross = 3;
-    r.NumberDown = 10;
-    return r;
-}
 
 const QRgb LightRed = qRgb(255, 128, 128);
 const QRgb White = qRgb(255, 255, 255);
@@ -56,7 +41,7 @@ private slots:
     void miniPagePixels() {
         QFETCH(int, ppi);
         QFETCH(QRect, sheet);
-        TLabelPrintPrep dialog(Letter30(), ppi, nullptr);
+        TLabelPrintPrep dialog(GridLayout("Address 30", 3, 10), ppi, nullptr);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Labels Print"));
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -78,7 +63,7 @@ private slots:
     }
 
     void clicksInAndBetweenLabels() {
-        TLabelPrintPrep dialog(Letter30(), 96, nullptr);
+        TLabelPrintPrep dialog(GridLayout("Address 30", 3, 10), 96, nullptr);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         const TCellRect& fifth = dialog.Selection.LabelRects[4];
@@ -96,7 +81,7 @@ private slots:
     }
 
     void allNonePrintAndCancel() {
-        TLabelPrintPrep dialog(Letter30(), 96, nullptr);
+        TLabelPrintPrep dialog(GridLayout("Address 30", 3, 10), 96, nullptr);
         QStringList told;
         dialog.OnInform = [&](const QString& text) { told << text; };
         dialog.show();
@@ -113,11 +98,11 @@ private slots:
         QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
         QCOMPARE(dialog.result(), TLabelPrintPrep::ResultPrint);
 
-        TLabelPrintPrep cancelled(Letter30(), 96, nullptr);
+        TLabelPrintPrep cancelled(GridLayout("Address 30", 3, 10), 96, nullptr);
         cancelled.show();
         QTest::mouseClick(cancelled.BitBtn3, Qt::LeftButton);
         QCOMPARE(cancelled.result(), TLabelPrintPrep::ResultCancel);
-        TLabelPrintPrep escaped(Letter30(), 96, nullptr);
+        TLabelPrintPrep escaped(GridLayout("Address 30", 3, 10), 96, nullptr);
         escaped.show();
         QVERIFY(QTest::qWaitForWindowExposed(&escaped));
         QTest::keyClick(&escaped, Qt::Key_Escape);
@@ -125,7 +110,7 @@ private slots:
     }
 
     void helpOpensTopic1002() {
-        TLabelPrintPrep dialog(Letter30(), 96, nullptr);
+        TLabelPrintPrep dialog(GridLayout("Address 30", 3, 10), 96, nullptr);
         QList<int> topics;
         dialog.OnHelp = [&](int topic) { topics << topic; };
         QTest::mouseClick(dialog.Helpbutton, Qt::LeftButton);
@@ -133,11 +118,11 @@ private slots:
     }
 
     void panelGrowsForAWideSheet() {
-        TLabelLayoutRecord wide = Letter30();
+        TLabelLayoutRecord wide = GridLayout("Address 30", 3, 10);
         wide.PageWidth = 11000;
         TLabelPrintPrep dialog(wide, 96, nullptr);
         QCOMPARE(dialog.PagePanel->size(), QSize(231, 294));
-        TLabelPrintPrep letter(Letter30(), 96, nullptr);
+        TLabelPrintPrep letter(GridLayout("Address 30", 3, 10), 96, nullptr);
         QCOMPARE(letter.PagePanel->size(), QSize(204, 294));
     }
 
@@ -146,7 +131,7 @@ private slots:
     void setupChoosesTheCopies() {
         QPrinter printer;
         printer.setOutputFormat(QPrinter::PdfFormat);
-        TLabelPrintPrep dialog(Letter30(), 96, &printer);
+        TLabelPrintPrep dialog(GridLayout("Address 30", 3, 10), 96, &printer);
         QCOMPARE(dialog.Copies, 1);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));

@@ -1,26 +1,7 @@
+#include "TestLayouts.h"
 #include "printing/LabelSelection.h"
 
 #include <QTest>
-
-namespace {
-
-TLabelLayoutRecord Letter(int across, int down) {
-    TLabelLayoutRecord r;
-    r.LayoutName = "Grid";
-    r.LabelWidth = 2625;
-    r.LabelHeight = 1000;
-    r.HorizontalPitch = 2750;
-    r.VerticalPitch = 1000;
-    r.LeftMargin = 188;
-    r.TopMargin = 500;
-    r.PageWidth = 8500;
-    r.PageHeight = 11000;
-    r.NumberAcross = across;
-    r.NumberDown = down;
-    return r;
-}
-
-} // namespace
 
 class TestLabelSelection : public QObject {
     Q_OBJECT
@@ -44,7 +25,7 @@ private slots:
         QFETCH(TCellRect, sheet);
         QFETCH(TCellRect, label1);
         QFETCH(TCellRect, label6);
-        TLabelSelection selection(Letter(3, 10), ppi);
+        TLabelSelection selection(GridLayout("Grid", 3, 10), ppi);
         QCOMPARE(selection.SheetRect(), sheet);
         QCOMPARE(selection.LabelRects[0], label1);
         QCOMPARE(selection.LabelRects[4], label6);
@@ -53,19 +34,19 @@ private slots:
     }
 
     void panelGrowsForLargeSheets() {
-        TLabelLayoutRecord wide = Letter(3, 10);
+        TLabelLayoutRecord wide = GridLayout("Grid", 3, 10);
         wide.PageWidth = 11000;
         QCOMPARE(TLabelSelection(wide, 96).PanelSize(), QSize(231, 294));
-        TLabelLayoutRecord tall = Letter(3, 10);
+        TLabelLayoutRecord tall = GridLayout("Grid", 3, 10);
         tall.PageHeight = 14000;
         QCOMPARE(TLabelSelection(tall, 96).PanelSize(), QSize(204, 268 + 20 + 14 + 44));
     }
 
     void gutterShiftsTheRightHalf() {
-        TLabelLayoutRecord gutter = Letter(4, 2);
+        TLabelLayoutRecord gutter = GridLayout("Grid", 4, 2);
         gutter.HorizontalGutter = 250;
         const TLabelSelection with(gutter, 96);
-        const TLabelSelection without(Letter(4, 2), 96);
+        const TLabelSelection without(GridLayout("Grid", 4, 2), 96);
         QCOMPARE(with.LabelRects[1].Left, without.LabelRects[1].Left);
         QCOMPARE(with.LabelRects[2].Left, without.LabelRects[2].Left + 4);
         QCOMPARE(with.LabelRects[3].Left, without.LabelRects[3].Left + 4);
@@ -74,7 +55,7 @@ private slots:
     // Every label starts chosen; a press changes, in each row, the first label that
     // holds the point; between labels nothing changes; twice is back.
     void pressesAndChoices() {
-        TLabelSelection selection(Letter(3, 10), 96);
+        TLabelSelection selection(GridLayout("Grid", 3, 10), 96);
         for (int p = 0; p < TLabelSelection::Positions; ++p)
             QVERIFY(selection.LabelSelected[p]);
         const TCellRect& fifth = selection.LabelRects[4];
@@ -99,7 +80,7 @@ private slots:
     // Overlapping labels (a damaged layout): in each row only the first holding the
     // point changes, and every row is looked at.
     void firstLabelOfEachRow() {
-        TLabelLayoutRecord overlapping = Letter(2, 2);
+        TLabelLayoutRecord overlapping = GridLayout("Grid", 2, 2);
         overlapping.HorizontalPitch = 0;
         overlapping.VerticalPitch = 0;
         TLabelSelection selection(overlapping, 96);
