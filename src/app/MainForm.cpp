@@ -249,7 +249,7 @@ void TMainForm::CreateToolStrip() {
     on(Printbutton, &TMainForm::PrintbuttonClick);
     on(ReplicateOnebutton, &TMainForm::ReplicateOnebuttonClick);
     on(ReplicateAllbutton, &TMainForm::ReplicateAllbuttonClick);
-    on(GetSymbolbutton, &TMainForm::NotYetAvailable);
+    on(GetSymbolbutton, &TMainForm::GetSymbolbuttonClick);
     on(Savebutton, &TMainForm::SavebuttonClick);
     on(CancelButton, &TMainForm::CancelButtonClick);
 }
@@ -324,11 +324,6 @@ void TMainForm::mnuPrinterFindtuningClick() {
     // Saved at once: the values are program-wide, not part of the page.
     if (UI().FineTunePrinter(this, Corrections))
         SavePreferences();
-}
-
-void TMainForm::NotYetAvailable() {
-    Inform(QStringLiteral("This command is not yet available."));
-    UpdateControls();
 }
 
 void TMainForm::Inform(const QString& text) {

@@ -177,10 +177,10 @@ public:
 
     // Commands that come with printing and symbols.
     void mnuPrinterFindtuningClick();
+    void GetSymbolbuttonClick();
     void mnuPrintPageClick();
     void PrintbuttonClick();
     void mnuPrintSetupClick();
-    void NotYetAvailable();
 
     // The address "Visit Our Internet Website" opens: section "Online", key "Address".
     QString WebsiteAddress() const;

@@ -226,3 +226,13 @@ void TMainForm::mnuClearAllCellContentsClick() {
     SetModified(true);
     UpdateControls();
 }
+
+void TMainForm::GetSymbolbuttonClick() {
+    if (!UI().ChooseSymbol(this))
+        return;
+    // At the caret, replacing the selection; a symbol that does not fit is refused as
+    // a typed character is, and the page counts as changed either way.
+    WPRichText1->PasteFromClipboard();
+    WPRichText1Change();
+    SetModified(true);
+}

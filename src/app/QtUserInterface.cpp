@@ -3,15 +3,19 @@
 #include "AboutBox.h"
 #include "AppGlobals.h"
 #include "DefaultFontDialog.h"
+#include "WindowOperations.h"
 #include "layouts/SelectLayout.h"
 #include "page/FDXPagePanel.h"
 #include "printing/LabelPrintPrep.h"
 #include "printing/PrintFineTune.h"
 #include "printing/ProgramPrinter.h"
+#include "richtext/SymbolFonts.h"
+#include "symbols/GetSymbol.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrinter>
@@ -162,6 +166,20 @@ QPagedPaintDevice& TQtUserInterface::Printer() {
 
 QString TQtUserInterface::PrinterName() {
     return ThePrinter().printerName();
+}
+
+bool TQtUserInterface::ChooseSymbol(QWidget* parent) {
+    if (!SymbolDialog) {
+        WindowOperations::BeginBusy();
+        SymbolDialog = std::make_unique<TGetSymbol>(
+            QFontDatabase::families(),
+            [](const QString& family) { return IsSymbolFontFamily(family); }, parent);
+        SymbolDialog->OnHelp = [this](int contextNumber) { ShowHelp(contextNumber); };
+        SymbolDialog->OnInform = [this, parent](const QString& text) { Inform(parent, text); };
+        Prepare(SymbolDialog.get(), true);
+        WindowOperations::EndBusy();
+    }
+    return SymbolDialog->Run() == TGetSymbol::ResultOk;
 }
 
 void TQtUserInterface::AbortPrinting() {

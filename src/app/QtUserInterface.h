@@ -6,6 +6,7 @@
 #include <memory>
 
 class QPrinter;
+class TGetSymbol;
 
 // The seam implemented with the program's real dialogs.
 //
@@ -35,6 +36,7 @@ public:
     QPagedPaintDevice& Printer() override;
     QString PrinterName() override;
     void AbortPrinting() override;
+    bool ChooseSymbol(QWidget* parent) override;
     void ShowAbout(QWidget* parent) override;
     void Beep() override;
 
@@ -54,6 +56,8 @@ private:
     std::function<void(QWidget*)> Centre;
     // Made when first needed: asking the print system costs time at start.
     std::unique_ptr<QPrinter> PrinterObject;
+    // The symbol picker keeps its font, size, columns and character for the run.
+    std::unique_ptr<TGetSymbol> SymbolDialog;
     std::function<void(int)> Help;
 };
 

@@ -79,6 +79,10 @@ public:
     // Ends the printer's job without printing any of it.
     virtual void AbortPrinting() = 0;
 
+    // The symbol picker, kept for the program run; true when it put a symbol on the
+    // clipboard (as RTF and plain text) for the label editor to paste.
+    virtual bool ChooseSymbol(QWidget* parent) = 0;
+
     virtual void ShowAbout(QWidget* parent) = 0;
 
     virtual void Beep() = 0;

@@ -2,6 +2,7 @@
 #include "Program.h"
 #include "SingleInstance.h"
 #include "WindowOperations.h"
+#include "symbols/SymbolFontFolders.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -52,6 +53,8 @@ int main(int argc, char* argv[]) {
     if (!instance.TryBecomePrimary())
         return 0;
 
+    // Symbol fonts where fontconfig does not look (Wine's, the user's own folders).
+    SymbolFontFolders::Register(SymbolFontFolders::Expected());
     TProgramContext context;
     context.ProgramFolder = WindowOperations::DefaultProgramFolder();
     TProgram program(context);

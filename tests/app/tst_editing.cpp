@@ -156,6 +156,51 @@ private slots:
         QCOMPARE(Text(form, 1), accepted + "!");
     }
 
+    // The symbol picker's character arrives at the caret in its font, replacing the
+    // selection, and the page counts as changed.
+    void symbolReplacesTheSelection() {
+        EditingFixture f;
+        TMainForm& form = f.Open();
+        f.Type(form, "abc");
+        form.Modified = false;
+        QVERIFY(form.GetSymbolbutton->isEnabled());
+        form.WPRichText1->SetCaretPosition(1);
+        form.WPRichText1->SetSelLength(1); // the "b"
+        f.UI.SymbolAnswers.push_back(QByteArray(
+            "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil\\fcharset2 Wingdings;}}\\f0\\fs24 \\'fc}"));
+        QTest::mouseClick(form.GetSymbolbutton, Qt::LeftButton);
+        QCOMPARE(Text(form, 1), QStringLiteral("a\u00fcc"));
+        QVERIFY(form.Modified);
+        QTextCursor symbol(form.FolioPanel->CellRtfText(1)->RtfText());
+        symbol.setPosition(2);
+        QCOMPARE(symbol.charFormat().fontFamilies().toStringList().value(0),
+                 QStringLiteral("Wingdings"));
+        // Cancelled: nothing changes.
+        f.UI.SymbolAnswers.push_back(std::nullopt);
+        QTest::mouseClick(form.GetSymbolbutton, Qt::LeftButton);
+        QCOMPARE(Text(form, 1), QStringLiteral("a\u00fcc"));
+    }
+
+    // A symbol that does not fit is refused like a typed character, with a beep; the
+    // page still counts as changed.
+    void refusedSymbolStillSetsModified() {
+        EditingFixture f;
+        TMainForm& form = f.Open();
+        int lines = 0;
+        while (f.UI.Beeps == 0 && lines < 50) {
+            f.Type(form, QStringLiteral("Line %1").arg(++lines));
+            QTest::keyClick(form.WPRichText1, Qt::Key_Return);
+        }
+        const QString full = Text(form, 1);
+        form.Modified = false;
+        f.UI.SymbolAnswers.push_back(QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil\\fcharset2 "
+                                                "Wingdings;}}\\f0\\fs144 \\'fc\\par\\'fc}"));
+        QTest::mouseClick(form.GetSymbolbutton, Qt::LeftButton);
+        QCOMPARE(f.UI.Beeps, 2);
+        QCOMPARE(Text(form, 1), full);
+        QVERIFY(form.Modified);
+    }
+
     void overflowLeavesModifiedAlone() {
         EditingFixture f;
         TMainForm& form = f.Open(Single);

@@ -3,7 +3,10 @@
 #include "app/UserInterface.h"
 #include "layouts/LabelLayoutRecord.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QList>
+#include <QMimeData>
 #include <QStringList>
 
 #include <deque>
@@ -110,6 +113,18 @@ public:
     QString PrinterName() override { return QStringLiteral("Test Printer"); }
     void AbortPrinting() override { ++Aborts; }
     int Aborts = 0;
+    // The symbol picker: the RTF it would put on the clipboard; nullopt is Cancel.
+    bool ChooseSymbol(QWidget*) override {
+        Log.append({"Symbol", {}, {}});
+        const std::optional<QByteArray> rtf = Take(SymbolAnswers, std::optional<QByteArray>());
+        if (!rtf)
+            return false;
+        auto* data = new QMimeData;
+        data->setData(QStringLiteral("text/rtf"), *rtf);
+        QGuiApplication::clipboard()->setMimeData(data);
+        return true;
+    }
+    std::deque<std::optional<QByteArray>> SymbolAnswers;
     void ShowAbout(QWidget*) override { Log.append({"About", {}, {}}); }
     void Beep() override { ++Beeps; }
 
