@@ -450,7 +450,7 @@ private:
         }
         if (c == '*') {
             // Only \* as the first token of a group marks an ignorable destination
-            // (the RTF specification: "{\*\destination ...}"). Old StarWriter files
+            // (Microsoft's RTF 1.9.1 specification: "{\*\destination ...}"). Old StarWriter files
             // also write it after other words ("{\b\*\cs7 text}"); such a \* is
             // ignored, and the word after it is read as any other, so the group's
             // text stays. (LibreOffice skips the rest of the group there when it

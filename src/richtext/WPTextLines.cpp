@@ -51,7 +51,8 @@ const QList<TWPLine>& TWPTextLines::Lines() {
     m_lines.clear();
     m_width = width;
     m_complete = m_layout->LayOut();
-    for (int b = 0; b < m_layout->BlocksLaidOut(); ++b) {
+    const int laidOut = m_layout->BlocksLaidOut();
+    for (int b = 0; b < laidOut; ++b) {
         const QTextBlock block = m_layout->BlockLaidOut(b);
         const QTextLayout* lines = block.layout();
         if (!block.isVisible() || !lines)

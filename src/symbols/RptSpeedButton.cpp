@@ -17,7 +17,3 @@ void TRptSpeedButton::mousePressEvent(QMouseEvent* event) {
     m_count = 0;
     QToolButton::mousePressEvent(event);
 }
-
-void TRptSpeedButton::nextCheckState() {
-    // A speed button, not a toggle.
-}

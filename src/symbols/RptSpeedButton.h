@@ -23,7 +23,6 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
-    void nextCheckState() override;
 
 private:
     std::uint16_t m_count = 0;

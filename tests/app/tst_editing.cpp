@@ -92,6 +92,16 @@ struct EditingFixture : MainFormFixture {
         return form;
     }
     void Type(TMainForm& form, const QString& text) { QTest::keyClicks(form.WPRichText1, text); }
+    // Fills the open label line by line until a new line no longer fits (the first
+    // beep); the number of lines typed.
+    int FillUntilFull(TMainForm& form) {
+        int lines = 0;
+        while (UI.Beeps == 0 && lines < 50) {
+            Type(form, QStringLiteral("Line %1").arg(++lines));
+            QTest::keyClick(form.WPRichText1, Qt::Key_Return);
+        }
+        return lines;
+    }
     void ClickLabel(TMainForm& form, int n) {
         const TCellRect total = form.FolioPanel->CellRects[n].TotalRect;
         QTest::mouseClick(form.FolioPanel, Qt::LeftButton, {},
@@ -137,12 +147,7 @@ private slots:
     void oneCharacterTooManyIsTakenBack() {
         EditingFixture f;
         TMainForm& form = f.Open();
-        // Fill the label line by line until a new line no longer fits.
-        int lines = 0;
-        while (f.UI.Beeps == 0 && lines < 50) {
-            f.Type(form, QStringLiteral("Line %1").arg(++lines));
-            QTest::keyClick(form.WPRichText1, Qt::Key_Return);
-        }
+        const int lines = f.FillUntilFull(form);
         QCOMPARE(f.UI.Beeps, 1);
         QVERIFY(lines >= 2);
         const QString accepted = Text(form, 1);
@@ -186,11 +191,8 @@ private slots:
     void refusedSymbolStillSetsModified() {
         EditingFixture f;
         TMainForm& form = f.Open();
-        int lines = 0;
-        while (f.UI.Beeps == 0 && lines < 50) {
-            f.Type(form, QStringLiteral("Line %1").arg(++lines));
-            QTest::keyClick(form.WPRichText1, Qt::Key_Return);
-        }
+        f.FillUntilFull(form);
+        QCOMPARE(f.UI.Beeps, 1);
         const QString full = Text(form, 1);
         form.Modified = false;
         f.UI.SymbolAnswers.push_back(QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil\\fcharset2 "

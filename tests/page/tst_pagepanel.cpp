@@ -1,4 +1,5 @@
 #include "PageFixtures.h"
+#include "PdfPages.h"
 #include "TestSuite.h"
 #include "page/FDXPagePanel.h"
 
@@ -183,14 +184,10 @@ private slots:
                 writer.setCreator(QStringLiteral("test"));
                 panel.Page().PrintLabels(writer, 1);
             }
-            const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-            if (pdftoppm.isEmpty())
+            const QList<QImage> printed = PdfPages::Rasterised(path, 300);
+            if (printed.isEmpty())
                 QSKIP("pdftoppm (poppler-utils) is needed to look at the printed page");
-            QCOMPARE(QProcess::execute(pdftoppm, {QStringLiteral("-r"), QStringLiteral("300"),
-                                                  QStringLiteral("-gray"), QStringLiteral("-png"),
-                                                  QStringLiteral("-singlefile"), path, path}),
-                     0);
-            pages << QImage(path + QStringLiteral(".png"));
+            pages << printed.first();
         }
         QVERIFY(!pages[0].isNull());
         QCOMPARE(pages[0], pages[1]);

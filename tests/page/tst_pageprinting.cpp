@@ -1,4 +1,5 @@
 #include "PageFixtures.h"
+#include "PdfPages.h"
 #include "TestSuite.h"
 #include "base/Failure.h"
 
@@ -11,6 +12,8 @@
 #include <QTemporaryDir>
 
 namespace {
+
+using PdfPages::Rasterised;
 
 // Thousandths of an inch to printer pixels by the 80-bit rule, worked out here in
 // exact integer arithmetic, apart from the program's long double: 0.001 as the
@@ -104,27 +107,6 @@ Rectangles Determine(const TFDXPage& page, const TPrinterMargins& margins, int d
 void FillAll(TFDXPage& page, const QString& text = QStringLiteral("HH")) {
     for (int n = 1; n <= page.LabelsPerPage(); ++n)
         SetText(page.CellRtfText(n), text);
-}
-
-// The pages of a PDF as images at its resolution, from pdftoppm.
-QList<QImage> Rasterised(const QString& pdf, int dpi) {
-    QList<QImage> pages;
-    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-    if (pdftoppm.isEmpty())
-        return pages;
-    const QString prefix = pdf + QStringLiteral(".page");
-    if (QProcess::execute(pdftoppm,
-                          {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
-                           QStringLiteral("-png"), pdf, prefix}) != 0)
-        return pages;
-    const QFileInfo info(pdf);
-    QStringList names = info.dir().entryList({info.fileName() + QStringLiteral(".page*.png")});
-    names.sort();
-    // A Letter page at 600 dpi is 34 million pixels, more than Qt reads by default.
-    QImageReader::setAllocationLimit(1024);
-    for (const QString& name : names)
-        pages.append(QImage(info.dir().filePath(name)));
-    return pages;
 }
 
 QRect InkIn(const QImage& image, const QRect& area) {

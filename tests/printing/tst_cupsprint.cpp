@@ -1,3 +1,4 @@
+#include "PdfPages.h"
 #include "PrivateCups.h"
 #include "TestLayouts.h"
 #include "page/FDXPage.h"
@@ -72,18 +73,6 @@ void MakePage(TFDXPage& page) {
     for (int n : {1, 17, 30})
         QTextCursor(page.CellRtfText(n)->RtfText()).insertText(QStringLiteral("HH %1").arg(n));
     page.PrintSelection.fill(true);
-}
-
-QImage Rasterised(const QString& pdf, int dpi) {
-    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-    const QString prefix = pdf + QStringLiteral(".raster");
-    if (pdftoppm.isEmpty() ||
-        QProcess::execute(pdftoppm, {QStringLiteral("-r"), QString::number(dpi),
-                                     QStringLiteral("-gray"), QStringLiteral("-png"),
-                                     QStringLiteral("-singlefile"), pdf, prefix}) != 0)
-        return {};
-    QImageReader::setAllocationLimit(1024);
-    return QImage(prefix + QStringLiteral(".png"));
 }
 
 // The ink of each third of the page's height, from the top: one box per label row
@@ -178,8 +167,8 @@ private slots:
             writer.setPageMargins(QMarginsF(0, 0, 0, 0));
             page.PrintLabels(writer, 1);
         }
-        const QImage queued = Rasterised(out, dpi);
-        const QImage paper = Rasterised(direct, dpi);
+        const QImage queued = PdfPages::Rasterised(out, dpi).value(0);
+        const QImage paper = PdfPages::Rasterised(direct, dpi).value(0);
         if (paper.isNull())
             QSKIP("pdftoppm (poppler-utils) is needed to look at the printed page");
         QVERIFY2(!queued.isNull(), "the queue's output is not a PDF");

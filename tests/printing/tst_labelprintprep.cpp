@@ -5,6 +5,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -143,6 +144,8 @@ private slots:
             if (!print || !print->isVisible())
                 return;
             poll.stop();
+            // Whatever the checks find, the dialog closes and the test goes on.
+            auto close = qScopeGuard([print] { print->reject(); });
             QVERIFY(!print->testOption(QAbstractPrintDialog::PrintToFile));
             auto* copies = print->findChild<QSpinBox*>(QStringLiteral("copies"));
             QVERIFY(copies);
@@ -150,6 +153,7 @@ private slots:
             QCOMPARE(copies->minimum(), 1);
             copies->setValue(3);
             seen = true;
+            close.dismiss();
             print->accept();
         });
         poll.start();
