@@ -1026,8 +1026,8 @@ private:
         // byte's code; the run's font decides, as it does for the writer.
         if (format.hasProperty(SymbolFonts::SymbolCharsetProperty))
             for (QChar& ch : batch_)
-                if (ch.unicode() >= 0xF000 && ch.unicode() <= 0xF0FF)
-                    ch = QChar(ch.unicode() & 0xFF);
+                if (const int byte = SymbolFonts::SymbolByte(ch.unicode()); byte >= 0)
+                    ch = QChar(char16_t(byte));
         cursor_.insertText(batch_, format);
         batch_.clear();
     }

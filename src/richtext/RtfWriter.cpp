@@ -329,8 +329,8 @@ private:
                 continue;
             if (symbol) {
                 // A symbol font's bytes are its own characters, not Windows-1252.
-                if (c < 0x100 || (c >= 0xF000 && c <= 0xF0FF))
-                    Hex(static_cast<unsigned char>(c & 0xFF));
+                if (const int byte = SymbolFonts::SymbolByte(c); byte >= 0)
+                    Hex(static_cast<unsigned char>(byte));
                 else
                     Unicode(c);
                 continue;

@@ -16,6 +16,17 @@ namespace SymbolFonts {
 // set (\fcharset2), so the symbol set survives when the font is not installed here.
 inline constexpr int SymbolCharsetProperty = QTextFormat::UserProperty + 0x5953;
 
+// The byte a character of a symbol font stands for: the code itself for
+// U+0020..U+00FF, the low byte of the font's private-use copy U+F020..U+F0FF; -1
+// for any other character. Codes below 0x20 are no symbols (they are controls).
+inline int SymbolByte(char16_t c) {
+    if (c >= 0x20 && c <= 0xFF)
+        return c;
+    if (c >= 0xF020 && c <= 0xF0FF)
+        return c & 0xFF;
+    return -1;
+}
+
 // True when the bytes of a font's 'cmap' table hold a (3,0) subtable.
 bool HasSymbolCharacterMap(QByteArrayView cmap);
 

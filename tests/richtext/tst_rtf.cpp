@@ -547,6 +547,10 @@ void TestRtf::reader_data() {
         << "0:font=Wingdings;0:symbol=1;1:symbol=1;2:font=Arial;2:symbol=0";
     QTest::newRow("symbol font unicode") << doc("{\\f2\\u-3844\\'fc}") << "\u00FC"
                                          << "0:symbol=1";
+    // Only U+F020..U+F0FF stand for a symbol font's bytes; below them lie controls.
+    QTest::newRow("symbol font private use below the symbols")
+        << doc("{\\f2 R\\u-4072?\\u-4064?}") << "R\uF018 "
+        << "0:symbol=1";
     QTest::newRow("symbol font defined after use")
         << doc("{\\f9\\u-3976?}{\\fonttbl{\\f9\\fcharset2 Wingdings;}}") << "x"
         << "0:symbol=1;0:font=Wingdings";
@@ -877,6 +881,7 @@ void TestRtf::roundTrip_data() {
         << doc("\\qc c\\par\\pard\\qr\\li100\\ri200\\fi-50 r\\par\\pard\\qj j\\par\\pard l");
     QTest::newRow("empty paragraphs with sizes") << doc("\\fs60\\par\\fs20 x\\par\\fs10\\par");
     QTest::newRow("symbols") << doc("a\\f3\\'fc\\'4a\\u402?\\u8706?\\f0 b");
+    QTest::newRow("symbol font private use") << doc("\\f3 R\\u-4072?\\u-4064?\\u-3841?");
     QTest::newRow("unicode") << doc("\\u345?\\u-10179?\\u-8704? \\'e9\\'80");
     QTest::newRow("breaks") << doc("a\\line b\\tab c\\par d");
     QTest::newRow("super sub") << doc("x\\super 2\\nosupersub\\sub 3\\nosupersub y");
