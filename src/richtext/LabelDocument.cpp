@@ -1,5 +1,6 @@
 #include "LabelDocument.h"
 
+#include "SymbolStandIns.h"
 #include "WPLabelLayout.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -79,7 +80,7 @@ QStringList FontFamilies() {
     QSet<QString> seen = generic;
     for (const QString& listed : QFontDatabase::families()) {
         const QString family = WithoutFoundry(listed);
-        if (QFontDatabase::isPrivateFamily(listed))
+        if (QFontDatabase::isPrivateFamily(listed) || SymbolStandIns::IsStandIn(family))
             continue;
         if (!seen.contains(family.toCaseFolded())) {
             seen.insert(family.toCaseFolded());

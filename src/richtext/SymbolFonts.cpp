@@ -1,6 +1,7 @@
 #include "SymbolFonts.h"
 
 #include "LabelDocument.h"
+#include "SymbolStandIns.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -89,6 +90,8 @@ SymbolFontCache::Facts& SymbolFontCache::Ask(const QString& family, Fact fact) {
             if (const QString drawn = LabelDocument::DrawnFamily(family);
                 drawn.compare(family, Qt::CaseInsensitive) != 0)
                 facts.drawn = drawn; // empty: drawn under the name itself
+        } else if (const QString standIn = SymbolStandIns::Family(family); !standIn.isEmpty()) {
+            facts.layout = standIn;
         } else if (!family.isEmpty() && !Listed(family)) {
             // Every name fontconfig has no rule for is drawn in the same family, found
             // once; a name it has a rule for (Arial) the database finds by that rule.

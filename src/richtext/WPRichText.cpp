@@ -1,6 +1,7 @@
 #include "WPRichText.h"
 
 #include "LabelDocument.h"
+#include "SymbolCodes.h"
 #include "SymbolFonts.h"
 #include "base/BoundedFile.h"
 #include "base/DevicePixels.h"
@@ -898,7 +899,9 @@ QMimeData* TWPRichText::SelectionMimeData() const {
     // For programs that take HTML and no RTF.
     ConvertLengths(*selection.RtfText(), 1 / TwipsPerCssPixel);
     data->setHtml(selection.RtfText()->toHtml());
-    data->setText(cursor.selection().toPlainText());
+    // Other programs read symbol-font bytes as Latin letters: plain text gets the
+    // characters they show.
+    data->setText(SymbolCodes::PlainText(selection.RtfText()));
     return data;
 }
 

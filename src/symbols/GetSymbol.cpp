@@ -1,9 +1,11 @@
 #include "GetSymbol.h"
 
 #include "RptSpeedButton.h"
+#include "richtext/SymbolStandIns.h"
 #include "richtext/WPRichText.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -98,9 +100,17 @@ TGetSymbol::TGetSymbol(const QStringList& installed,
         SymbolList->setCurrentRow(0);
     }
     ShowGrid();
+    // The columns share the grid's width, known once the dialog is laid out.
+    SymbolList->viewport()->installEventFilter(this);
 }
 
 TGetSymbol::~TGetSymbol() = default;
+
+bool TGetSymbol::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == SymbolList->viewport() && event->type() == QEvent::Resize)
+        ShowGrid();
+    return QDialog::eventFilter(watched, event);
+}
 
 int TGetSymbol::Run() {
     if (!HasFonts()) {
@@ -113,7 +123,9 @@ int TGetSymbol::Run() {
 }
 
 void TGetSymbol::ShowGrid() {
-    QFont grid(State.GridFontName);
+    // Where the font lacks pictograms, its stand-in draws them, as in the editor.
+    const QString standIn = SymbolStandIns::Family(State.GridFontName);
+    QFont grid(standIn.isEmpty() ? State.GridFontName : standIn);
     grid.setPointSize(State.GridSize);
     SymbolList->setFont(grid);
     // Columns as wide as the grid's width divided by their number; rows of the font.

@@ -64,6 +64,9 @@ public:
     void PSpeedButton1Click();
     void HelpbuttonClick();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void ShowGrid();
 };

@@ -1,5 +1,6 @@
 #include "richtext/LabelDocument.h"
 #include "richtext/SymbolFonts.h"
+#include "richtext/SymbolStandIns.h"
 #include "richtext/WPLabelLayout.h"
 #include "richtext/WPRtfStorage.h"
 #include "richtext/WPTextLines.h"
@@ -74,6 +75,28 @@ void Fill(QTextDocument* document, const QString& text, const QString& family) {
     cursor.insertText(text, format);
 }
 
+// Our layout draws the symbol fonts' text in their stand-ins; Qt's is given them by name.
+void UseStandIns(QTextDocument* document) {
+    QList<std::pair<QTextCursor, QString>> runs;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QStringList names = fragment.charFormat().fontFamilies().toStringList();
+            const QString standIn = names.isEmpty() ? QString() : SymbolStandIns::Family(names[0]);
+            if (standIn.isEmpty())
+                continue;
+            QTextCursor cursor(document);
+            cursor.setPosition(fragment.position());
+            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            runs.append({cursor, standIn});
+        }
+    for (auto& [cursor, standIn] : runs) {
+        QTextCharFormat format;
+        format.setFontFamilies(QStringList{standIn});
+        cursor.mergeCharFormat(format);
+    }
+}
+
 QImage Drawn(QTextDocument* document) {
     QImage image(400, 120, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -115,6 +138,7 @@ private slots:
         TWPRtfStorage theirs;
         theirs.LoadRtf(rtf);
         QTextDocument* reference = theirs.RtfText();
+        UseStandIns(reference);
         QPaintDevice* device = reference->documentLayout()->paintDevice();
         // Without a layout of its own a document makes Qt's.
         reference->setDocumentLayout(nullptr);

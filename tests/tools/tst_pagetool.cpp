@@ -86,6 +86,21 @@ private slots:
         QVERIFY(page->CellRtfText(2)->IsEmpty());
     }
 
+    // Symbol-font bytes are dumped as the characters they show; the page keeps them.
+    void dumpGivesSymbolsAsUnicode() {
+        const QString rtf =
+            Write("symbols.rtf", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 "
+                                 "Wingdings;}{\\f2\\fcharset2 Symbol;}}\\f0 Done "
+                                 "\\f1\\'fc\\f2\\'d6\\f0 x}");
+        const QString out = Dir.filePath("symbols.FDX");
+        QCOMPARE(Tool({"new", "--layout", FolderLayout, out, "--rtf", rtf}).exitCode, 0);
+        const Run dump = Tool({"dump", "--rtf", out});
+        QCOMPARE(dump.exitCode, 0);
+        QVERIFY2(dump.out.contains("\nLabel 1:\n  Done \u2714\u221Ax\n"), dump.out.constData());
+        QVERIFY2(dump.out.contains("\\fcharset2 Wingdings;"), dump.out.constData());
+        QVERIFY2(dump.out.contains("\\'fc"), dump.out.constData());
+    }
+
     void errorsNameTheFileAndLeaveNothing_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("message");

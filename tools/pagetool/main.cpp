@@ -7,6 +7,7 @@
 #include "base/Windows1252.h"
 #include "layouts/LayoutLibrary.h"
 #include "page/FDXPage.h"
+#include "richtext/SymbolCodes.h"
 #include "richtext/WPRtfStorage.h"
 
 #include <QFile>
@@ -109,7 +110,7 @@ int Dump(const QByteArray& path, bool withRtf) {
             continue;
         }
         Print(QStringLiteral("\nLabel %1:\n").arg(n));
-        QString text = cell->RtfText()->toPlainText();
+        QString text = SymbolCodes::PlainText(cell->RtfText());
         text.replace(QChar::LineSeparator, QLatin1Char('\n'));
         for (const QString& line : text.split(QLatin1Char('\n')))
             Print(QStringLiteral("  %1\n").arg(line));
