@@ -75,16 +75,18 @@ public:
     // Printing. The labels' rectangles in printer pixels from the printable area's
     // corner, for cells 1..NumberAcross x NumberDown, from the layout, the four
     // corrections and the printer's resolution and margins.
+    // Without fineTuning the corrections are left out (a PDF of the sheet itself).
     void DeterminePrinterRectangles(std::array<TCellRects, MaxCells + 1>& rectangles,
                                     const TPrinterMargins& margins, int dotsPerInchX,
-                                    int dotsPerInchY) const;
+                                    int dotsPerInchY, bool fineTuning = true) const;
     // Prints copies of the page (one sheet each, all in one job): every chosen cell
     // with text, drawn into its printer FreeRect with the one label layout. A printer
     // that refuses or fails throws Failure "Unable to print" with the reason; a job
     // that fails after it started is ended with abortJob (a printer's abort) when
-    // given, so that no part of it is printed.
+    // given, so that no part of it is printed. The run says what else goes on the
+    // sheet: the preview draws the labels' outlines, a PDF export has no fine-tuning.
     void PrintLabels(QPagedPaintDevice& printer, int copies,
-                     const std::function<void()>& abortJob = {});
+                     const std::function<void()>& abortJob = {}, const TPrintRun& run = {});
 
 signals:
     // The sheet changed as a whole: its layout, its number of labels, or all cells.

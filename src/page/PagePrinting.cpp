@@ -11,6 +11,7 @@
 
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPen>
 
 TPrinterMargins PrinterMarginsOf(const QPageLayout& layout, int dotsPerInchX, int dotsPerInchY) {
     const QRect paperX = layout.fullRectPixels(dotsPerInchX);
@@ -27,12 +28,13 @@ TPrinterMargins PrinterMarginsOf(const QPageLayout& layout, int dotsPerInchX, in
 
 void TFDXPage::DeterminePrinterRectangles(std::array<TCellRects, MaxCells + 1>& rectangles,
                                           const TPrinterMargins& margins, int dotsPerInchX,
-                                          int dotsPerInchY) const {
+                                          int dotsPerInchY, bool fineTuning) const {
     rectangles.fill({});
     // A correction is added to its length before the one conversion of that length.
     TLabelLayoutRecord corrected = CurrentLayout;
-    const auto add = [](std::int32_t length, std::int32_t correction) {
-        return std::int32_t(std::uint32_t(length) + std::uint32_t(correction));
+    const auto add = [fineTuning](std::int32_t length, std::int32_t correction) {
+        return fineTuning ? std::int32_t(std::uint32_t(length) + std::uint32_t(correction))
+                          : length;
     };
     corrected.HorizontalPitch = add(corrected.HorizontalPitch, HorizontalSpacingThousandthInches);
     corrected.VerticalPitch = add(corrected.VerticalPitch, VerticalSpacingThousandthInches);
@@ -61,8 +63,26 @@ void TFDXPage::DeterminePrinterRectangles(std::array<TCellRects, MaxCells + 1>& 
     }
 }
 
+namespace {
+
+// The labels' outlines as a light grey line, for orientation only.
+void DrawOutlines(QPainter& canvas, const std::array<TCellRects, MaxCells + 1>& rectangles,
+                  int width) {
+    canvas.save();
+    canvas.setPen(QPen(QColor(200, 200, 200), width));
+    canvas.setBrush(Qt::NoBrush);
+    for (const TCellRects& rects : rectangles) {
+        const TCellRect& r = rects.TotalRect;
+        if (!r.IsZero())
+            canvas.drawRect(QRect(QPoint(r.Left, r.Top), QPoint(r.Right, r.Bottom)));
+    }
+    canvas.restore();
+}
+
+} // namespace
+
 void TFDXPage::PrintLabels(QPagedPaintDevice& printer, int copies,
-                           const std::function<void()>& abortJob) {
+                           const std::function<void()>& abortJob, const TPrintRun& run) {
     QPainter canvas;
     if (!canvas.begin(&printer))
         throw Failure(QStringLiteral("Unable to print"),
@@ -72,7 +92,7 @@ void TFDXPage::PrintLabels(QPagedPaintDevice& printer, int copies,
     std::array<TCellRects, MaxCells + 1> rectangles;
     DeterminePrinterRectangles(rectangles,
                                PrinterMarginsOf(printer.pageLayout(), dotsPerInchX, dotsPerInchY),
-                               dotsPerInchX, dotsPerInchY);
+                               dotsPerInchX, dotsPerInchY, run.FineTuning);
     // The printer's own renderer: at 100 % and the printer's resolution, whatever the
     // page view shows.
     TWPRenderer renderer(Fonts());
@@ -91,6 +111,8 @@ void TFDXPage::PrintLabels(QPagedPaintDevice& printer, int copies,
     for (int sheet = 1; sheet <= copies; ++sheet) {
         if (sheet > 1 && !printer.newPage())
             throw failed(QStringLiteral("the printer stopped at sheet %1").arg(sheet));
+        if (run.Outlines)
+            DrawOutlines(canvas, rectangles, std::max(1, dotsPerInchX / 150));
         for (int n = 1; n <= LabelCount; ++n) {
             if (!PrintSelection[n] || Cells[n]->IsEmpty())
                 continue;

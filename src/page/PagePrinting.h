@@ -17,3 +17,13 @@ struct TPrinterMargins {
 
 // The margins of a printer's page layout at its resolution across and down.
 TPrinterMargins PrinterMarginsOf(const QPageLayout& layout, int dotsPerInchX, int dotsPerInchY);
+
+// What a print run puts on the sheet besides the chosen labels' text.
+struct TPrintRun {
+    // The page's printer fine-tuning moves the labels; a PDF of the sheet itself has
+    // none, the values belong to a printer.
+    bool FineTuning = true;
+    // Every label's outline, drawn faintly for orientation: for the print preview,
+    // never for paper.
+    bool Outlines = false;
+};

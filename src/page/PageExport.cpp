@@ -1,0 +1,59 @@
+#include "PageExport.h"
+
+#include "FDXPage.h"
+#include "base/AtomicFile.h"
+#include "base/Failure.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPdfWriter>
+
+namespace PageExport {
+
+QByteArray PdfBytes(TFDXPage& page, int dotsPerInch, int copies) {
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setCreator(QStringLiteral("Tabwright"));
+        writer.setResolution(dotsPerInch);
+        // The sheet in thousandths of an inch, the page exactly that size.
+        const QSizeF inches(page.CurrentLayout.PageWidth / 1000.0,
+                            page.CurrentLayout.PageHeight / 1000.0);
+        writer.setPageLayout(
+            QPageLayout(QPageSize(inches, QPageSize::Inch, QString(), QPageSize::ExactMatch),
+                        QPageLayout::Portrait, QMarginsF()));
+        page.PrintLabels(writer, copies, {}, TPrintRun{.FineTuning = false});
+    }
+    return pdf;
+}
+
+void WritePdf(TFDXPage& page, const QString& path, int dotsPerInch, int copies) {
+    const QByteArray pdf = PdfBytes(page, dotsPerInch, copies);
+    const QByteArray nativePath = QFile::encodeName(path);
+    const AtomicWriteResult result = WriteNativeFileAtomically(nativePath, pdf);
+    switch (result.stage) {
+    case AtomicWriteResult::Written:
+        return;
+    case AtomicWriteResult::CannotCreate:
+        throw Failure(QStringLiteral("Cannot create file %1").arg(ReadableFileName(nativePath)),
+                      result.reason);
+    case AtomicWriteResult::WriteFailed:
+        throw Failure(QStringLiteral("Stream write error"), result.reason);
+    }
+}
+
+QString ProposedName(const QString& pageFile) {
+    if (pageFile.isEmpty())
+        return QStringLiteral("Labels.pdf");
+    const QFileInfo info(pageFile);
+    const QString base =
+        info.completeBaseName().isEmpty() ? info.fileName() : info.completeBaseName();
+    return info.dir().filePath(base + QStringLiteral(".pdf"));
+}
+
+} // namespace PageExport
