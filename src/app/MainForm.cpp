@@ -278,6 +278,9 @@ void TMainForm::CreateMenus() {
     DefaultEditorFont1 =
         add(FileMenu, QStringLiteral("&Default Editor Font"), &TMainForm::DefaultEditorFont1Click);
     mnuPrintPage = add(FileMenu, QStringLiteral("P&rint Page"), &TMainForm::mnuPrintPageClick);
+    mnuPrintPreview =
+        add(FileMenu, QStringLiteral("Print Pre&view"), &TMainForm::mnuPrintPreviewClick);
+    mnuExportPdf = add(FileMenu, QStringLiteral("&Export PDF..."), &TMainForm::mnuExportPdfClick);
     mnuPrintSetup = add(FileMenu, QStringLiteral("Print Set&up"), &TMainForm::mnuPrintSetupClick);
     mnuPrinterFindtuning =
         add(FileMenu, QStringLiteral("Printer Fine Tuning"), &TMainForm::mnuPrinterFindtuningClick);
@@ -367,6 +370,8 @@ void TMainForm::UpdateControls() {
     ZoomMinusButton->setEnabled(pageShown);
     mnuPrintPage->setEnabled(pageShown && PrinterAvailable);
     Printbutton->setEnabled(mnuPrintPage->isEnabled());
+    mnuPrintPreview->setEnabled(mnuPrintPage->isEnabled());
+    mnuExportPdf->setEnabled(pageShown);
     mnuCancelChanges->setEnabled(pageShown && named);
     Savebutton->setVisible(Modified);
     CancelButton->setVisible(Modified && named);

@@ -76,6 +76,8 @@ public:
     QAction* mnuClearAllCellContents = nullptr;
     QAction* DefaultEditorFont1 = nullptr;
     QAction* mnuPrintPage = nullptr;
+    QAction* mnuPrintPreview = nullptr;
+    QAction* mnuExportPdf = nullptr;
     QAction* mnuPrintSetup = nullptr;
     QAction* mnuPrinterFindtuning = nullptr;
     QAction* Exit1 = nullptr;
@@ -178,7 +180,12 @@ public:
     // Commands that come with printing and symbols.
     void mnuPrinterFindtuningClick();
     void GetSymbolbuttonClick();
+    // Labels Print: the chosen labels and the fine-tuning handed to the page; false
+    // when cancelled.
+    bool ChooseLabelsToPrint(int& copies);
     void mnuPrintPageClick();
+    void mnuPrintPreviewClick();
+    void mnuExportPdfClick();
     void PrintbuttonClick();
     void mnuPrintSetupClick();
 

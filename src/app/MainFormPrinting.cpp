@@ -1,25 +1,35 @@
-// The print commands of the main window: Print Page (and the Print button) and
-// Print Setup.
+// The print commands of the main window: Print Page (and the Print button), Print
+// Preview, Export PDF and Print Setup.
 
 #include "MainForm.h"
 #include "WindowOperations.h"
 #include "base/Failure.h"
 #include "page/FDXPagePanel.h"
+#include "page/PageExport.h"
 
-void TMainForm::mnuPrintPageClick() {
-    PrinterAvailable = CheckPrinter(false);
+#include <QFileInfo>
+
+bool TMainForm::ChooseLabelsToPrint(int& copies) {
     std::array<bool, 501> selected{};
-    int copies = 1;
+    copies = 1;
     const int result = UI().ChooseLabelsToPrint(this, FolioPanel->CurrentLayout, selected, copies);
     if (result != App::ResultPrint || copies < 1)
-        return;
+        return false;
     for (int p = 0; p < int(selected.size()); ++p)
         FolioPanel->PrintSelection[p + 1] = selected[p];
-    WindowOperations::BeginBusy();
     FolioPanel->TopMarginNudgeThousandthInches = Corrections.TopMarginNudge;
     FolioPanel->LeftMarginNudgeThousandthInches = Corrections.LeftMarginNudge;
     FolioPanel->VerticalSpacingThousandthInches = Corrections.VerticalSpacing;
     FolioPanel->HorizontalSpacingThousandthInches = Corrections.HorizontalSpacing;
+    return true;
+}
+
+void TMainForm::mnuPrintPageClick() {
+    PrinterAvailable = CheckPrinter(false);
+    int copies = 1;
+    if (!ChooseLabelsToPrint(copies))
+        return;
+    WindowOperations::BeginBusy();
     try {
         FolioPanel->Page().PrintLabels(UI().Printer(), copies, [this] { UI().AbortPrinting(); });
     } catch (const Failure& failure) {
@@ -28,6 +38,51 @@ void TMainForm::mnuPrintPageClick() {
         WindowOperations::EndBusy();
         Inform(
             QStringLiteral("Unable to print on %1 (%2)").arg(UI().PrinterName(), failure.reason()));
+        return;
+    }
+    WindowOperations::EndBusy();
+}
+
+void TMainForm::mnuPrintPreviewClick() {
+    PrinterAvailable = CheckPrinter(false);
+    int copies = 1;
+    if (!ChooseLabelsToPrint(copies))
+        return;
+    // The preview draws what printing draws, on the printer's paper, with the
+    // outlines for orientation; printed from the preview, the outlines stay off.
+    UI().PreviewPrint(this, [this, copies](QPagedPaintDevice& printer, bool preview) {
+        try {
+            FolioPanel->Page().PrintLabels(printer, copies, {},
+                                           TPrintRun{.FineTuning = true, .Outlines = preview});
+        } catch (const Failure& failure) {
+            Inform(QStringLiteral("Unable to print on %1 (%2)")
+                       .arg(UI().PrinterName(), failure.reason()));
+        }
+    });
+}
+
+void TMainForm::mnuExportPdfClick() {
+    int copies = 1;
+    if (!ChooseLabelsToPrint(copies))
+        return;
+    TFileDialogRequest request;
+    request.Title = QStringLiteral("Export PDF");
+    request.Folder =
+        CurrentFileName.isEmpty() ? ProgramFolder() : QFileInfo(CurrentFileName).absolutePath();
+    request.DefaultExtension = QStringLiteral("pdf");
+    request.FilterName = QStringLiteral("PDF Document");
+    request.FilterExtension = QStringLiteral("pdf");
+    request.ProposedName = QFileInfo(PageExport::ProposedName(CurrentFileName)).fileName();
+    const std::optional<QString> name = UI().GetSaveFileName(this, request);
+    if (!name)
+        return;
+    WindowOperations::BeginBusy();
+    try {
+        PageExport::WritePdf(FolioPanel->Page(), *name, PageExport::DefaultResolution, copies);
+    } catch (const Failure& failure) {
+        WindowOperations::EndBusy();
+        Inform(QStringLiteral("Unable to export %1 (%2)")
+                   .arg(*name, failure.reason().isEmpty() ? failure.text() : failure.reason()));
         return;
     }
     WindowOperations::EndBusy();

@@ -18,6 +18,8 @@
 #include <QFontDatabase>
 #include <QMessageBox>
 #include <QPageSetupDialog>
+#include <QPaintEngine>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScreen>
 
@@ -166,6 +168,21 @@ QPagedPaintDevice& TQtUserInterface::Printer() {
 
 QString TQtUserInterface::PrinterName() {
     return ThePrinter().printerName();
+}
+
+void TQtUserInterface::PreviewPrint(QWidget* parent,
+                                    const std::function<void(QPagedPaintDevice&, bool)>& paint) {
+    QPrintPreviewDialog dialog(&ThePrinter(), parent);
+    dialog.setWindowTitle(QStringLiteral("Print Preview"));
+    QObject::connect(
+        &dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&paint](QPrinter* printer) {
+            // The preview records its pages as pictures; printing from
+            // the preview draws on the printer's own engine.
+            const bool preview =
+                printer->paintEngine() && printer->paintEngine()->type() == QPaintEngine::Picture;
+            paint(*printer, preview);
+        });
+    dialog.exec();
 }
 
 bool TQtUserInterface::ChooseSymbol(QWidget* parent) {

@@ -35,6 +35,8 @@ public:
     void PrinterSetup(QWidget* parent) override;
     QPagedPaintDevice& Printer() override;
     QString PrinterName() override;
+    void PreviewPrint(QWidget* parent,
+                      const std::function<void(QPagedPaintDevice&, bool)>& paint) override;
     void AbortPrinting() override;
     bool ChooseSymbol(QWidget* parent) override;
     void ShowAbout(QWidget* parent) override;

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 class QPagedPaintDevice;
@@ -78,6 +79,11 @@ public:
     virtual QString PrinterName() = 0;
     // Ends the printer's job without printing any of it.
     virtual void AbortPrinting() = 0;
+    // Qt's print preview of the program's printer. paint draws the pages onto the
+    // device it is given, told whether they are for the preview (true) or printed
+    // from it (false); it reports its own failures.
+    virtual void PreviewPrint(QWidget* parent,
+                              const std::function<void(QPagedPaintDevice&, bool)>& paint) = 0;
 
     // The symbol picker, kept for the program run; true when it put a symbol on the
     // clipboard (as RTF and plain text) for the label editor to paste.

@@ -362,8 +362,8 @@ TWPRichText::TWPRichText(QWidget* parent, std::shared_ptr<SymbolFontCache> fonts
         m_caretOn = !m_caretOn;
         m_item->update();
     });
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget*, QWidget* now) { FocusMoved(now); });
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this,
+                           [this](QWidget*, QWidget* now) { FocusMoved(now); });
     connect(m_document, &QTextDocument::contentsChanged, this, &TWPRichText::DocumentChanged);
     connect(m_document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             [this] { UpdateSceneRect(); });
@@ -372,6 +372,9 @@ TWPRichText::TWPRichText(QWidget* parent, std::shared_ptr<SymbolFontCache> fonts
 }
 
 TWPRichText::~TWPRichText() {
+    // A focused editor loses the focus in QWidget's destructor, after this one: the
+    // focus watch must not reach the editor by then.
+    disconnect(m_focusWatch);
     // The text item refers to the document, which goes with m_storage before the
     // view's children are deleted.
     setScene(nullptr);

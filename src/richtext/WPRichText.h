@@ -268,6 +268,7 @@ private:
     int m_zooming = 100;
     bool m_readOnly = false;
     bool m_caretOn = true;
+    QMetaObject::Connection m_focusWatch;
     int m_quiet = 0;
     TWPPageLayout m_page;
     QPointer<QWidget> m_anchor;

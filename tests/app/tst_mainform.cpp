@@ -1,4 +1,5 @@
 #include "MainFormFixture.h"
+#include "PdfPages.h"
 #include "ScratchMounts.h"
 #include "TestFiles.h"
 #include "app/AboutBox.h"
@@ -19,7 +20,10 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -30,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
+#include <QTimer>
 #include <QToolButton>
 
 #include <sys/stat.h>
@@ -272,10 +277,11 @@ private slots:
         QStringList file;
         for (QAction* action : form.FileMenu->actions())
             file << action->text();
-        QCOMPARE(file, (QStringList{"&New ", "&Open", "Change Layout", "Layout Info", "&Save ",
-                                    "Save &As...", "&Cancel Changes", "Clear &All Cell Contents",
-                                    "&Default Editor Font", "P&rint Page", "Print Set&up",
-                                    "Printer Fine Tuning", "E&xit"}));
+        QCOMPARE(file,
+                 (QStringList{"&New ", "&Open", "Change Layout", "Layout Info", "&Save ",
+                              "Save &As...", "&Cancel Changes", "Clear &All Cell Contents",
+                              "&Default Editor Font", "P&rint Page", "Print Pre&view",
+                              "&Export PDF...", "Print Set&up", "Printer Fine Tuning", "E&xit"}));
         QCOMPARE(form.mnuSave->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
         QStringList help;
         for (QAction* action : form.HelpMenu->actions())
@@ -654,6 +660,173 @@ private slots:
         QVERIFY2(told[0].startsWith(QStringLiteral("Unable to print on Test Printer (")),
                  qPrintable(told[0]));
         QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
+
+    // Print Preview draws what Print Page prints, with the labels' outlines added in
+    // light grey: the two PDFs differ only in outline pixels.
+    void printPreviewIsThePrintedPage() {
+        MainFormFixture f;
+        TMainForm& form = f.Start();
+        f.UI.LayoutAnswers.push_back(QByteArray("Address 1 x 2-5/8 in, 30 per sheet (5160, 8160)"));
+        form.New1->trigger();
+        for (int n : {1, 5, 30})
+            QTextCursor(form.FolioPanel->CellRtfText(n)->RtfText()).insertText("Label text");
+        form.Corrections = {20, -30, 4, 5};
+        form.PrinterAvailable = true;
+        form.UpdateControls();
+        QVERIFY(form.mnuPrintPreview->isEnabled());
+        QTemporaryDir out;
+        const auto device = [&out](const QString& name) {
+            auto writer = std::make_unique<QPdfWriter>(out.filePath(name));
+            writer->setResolution(600);
+            writer->setPageSize(QPageSize(QPageSize::Letter));
+            writer->setPageMargins(QMarginsF(6, 5, 6, 5), QPageLayout::Millimeter);
+            return writer;
+        };
+        TScriptedUserInterface::TPrintAnswer answer;
+        answer.Selected.fill(true);
+        {
+            const auto printed = device(QStringLiteral("printed.pdf"));
+            const auto previewed = device(QStringLiteral("preview.pdf"));
+            f.UI.PrintDevice = printed.get();
+            f.UI.PreviewDevice = previewed.get();
+            f.UI.PrintAnswers.push_back(answer);
+            form.mnuPrintPage->trigger();
+            f.UI.PrintAnswers.push_back(answer);
+            form.mnuPrintPreview->trigger();
+        }
+        QCOMPARE(f.UI.Kinds().filter(QStringLiteral("Preview")).size(), 1);
+        QVERIFY(f.UI.Messages("Inform").isEmpty());
+        const QList<QImage> printed = PdfPages::Rasterised(out.filePath("printed.pdf"), 150);
+        const QList<QImage> previewed = PdfPages::Rasterised(out.filePath("preview.pdf"), 150);
+        QCOMPARE(printed.size(), 1);
+        QCOMPARE(previewed.size(), 1);
+        const QImage& paper = printed.first();
+        const QImage& preview = previewed.first();
+        QCOMPARE(preview.size(), paper.size());
+        int outline = 0, other = 0, ink = 0;
+        for (int y = 0; y < paper.height(); ++y)
+            for (int x = 0; x < paper.width(); ++x) {
+                const int p = qGray(paper.pixel(x, y)), q = qGray(preview.pixel(x, y));
+                ink += p < 128;
+                if (p == q)
+                    continue;
+                if (p > 245 && q >= 150 && q <= 240)
+                    ++outline;
+                else
+                    ++other;
+            }
+        QVERIFY(ink > 100);      // the labels' text is there
+        QVERIFY(outline > 5000); // 30 outlines
+        QCOMPARE(other, 0);
+    }
+
+    // Export PDF: the sheet itself, its page the layout's size, the labels where the
+    // layout puts them (no margins, no fine-tuning), under the page file's name.
+    void exportPdfCommand() {
+        MainFormFixture f;
+        TMainForm& form = f.Start();
+        f.UI.LayoutAnswers.push_back(QByteArray("Address 1 x 2-5/8 in, 30 per sheet (5160, 8160)"));
+        form.New1->trigger();
+        form.CurrentFileName = f.Folder() + "Accounts.FDX";
+        QTextCursor(form.FolioPanel->CellRtfText(1)->RtfText()).insertText("First");
+        QTextCursor(form.FolioPanel->CellRtfText(30)->RtfText()).insertText("Last");
+        form.Corrections = {100, 100, 10, 10}; // a printer's, not the PDF's
+        form.UpdateControls();
+        QVERIFY(form.mnuExportPdf->isEnabled());
+        const QString pdf = f.Folder() + "out.pdf";
+        TScriptedUserInterface::TPrintAnswer answer;
+        answer.Selected.fill(true);
+        f.UI.PrintAnswers.push_back(answer);
+        f.UI.SaveAnswers.push_back(pdf);
+        form.mnuExportPdf->trigger();
+        QVERIFY2(f.UI.Messages("Inform").isEmpty(), qPrintable(f.UI.Messages("Inform").join(',')));
+        const TFileDialogRequest& request = f.UI.FileRequests.last();
+        QCOMPARE(request.Title, QStringLiteral("Export PDF"));
+        QCOMPARE(request.ProposedName, QStringLiteral("Accounts.pdf"));
+        QCOMPARE(request.DefaultExtension, QStringLiteral("pdf"));
+
+        const TLabelLayoutRecord& layout = form.FolioPanel->CurrentLayout;
+        const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+        QVERIFY(!pdfinfo.isEmpty());
+        QProcess info;
+        info.start(pdfinfo, {pdf});
+        QVERIFY(info.waitForFinished());
+        const QString shown = QString::fromUtf8(info.readAllStandardOutput());
+        const QString size = QStringLiteral("Page size:\\s+%1 x %2 pts")
+                                 .arg(layout.PageWidth * 72 / 1000)
+                                 .arg(layout.PageHeight * 72 / 1000);
+        QVERIFY2(shown.contains(QRegularExpression(size)), qPrintable(shown));
+
+        // The ink of labels 1 and 30 inside their free areas, as the layout puts them.
+        constexpr int Dpi = 100;
+        const QList<QImage> pages = PdfPages::Rasterised(pdf, Dpi);
+        QCOMPARE(pages.size(), 1);
+        std::array<TCellRects, MaxCells + 1> rects;
+        form.FolioPanel->Page().DeterminePrinterRectangles(rects, {}, Dpi, Dpi, false);
+        const QImage& sheet = pages.first();
+        for (int n : {1, 30}) {
+            const TCellRect& free = rects[n].FreeRect;
+            const QRect area(QPoint(free.Left, free.Top), QPoint(free.Right, free.Bottom));
+            QRect ink;
+            for (int y = 0; y < sheet.height(); ++y)
+                for (int x = 0; x < sheet.width(); ++x)
+                    if (qGray(sheet.pixel(x, y)) < 128 &&
+                        area.adjusted(-30, -30, 30, 30).contains(x, y))
+                        ink |= QRect(x, y, 1, 1);
+            QVERIFY2(!ink.isNull() && area.contains(ink),
+                     qPrintable(QStringLiteral("label %1").arg(n)));
+            // Within a few pixels of the free area's corner, where the text starts.
+            QVERIFY2(ink.left() - area.left() < 6 && ink.top() - area.top() < 12,
+                     qPrintable(QStringLiteral("label %1 at %2,%3 for %4,%5")
+                                    .arg(n)
+                                    .arg(ink.left())
+                                    .arg(ink.top())
+                                    .arg(area.left())
+                                    .arg(area.top())));
+        }
+
+        // A folder that cannot be written: the user is told, with the file; nothing
+        // is left there. Cancelled at the file dialog, nothing is written.
+        const QString blocked = f.Folder() + "no-such-folder/out.pdf";
+        f.UI.PrintAnswers.push_back(answer);
+        f.UI.SaveAnswers.push_back(blocked);
+        form.mnuExportPdf->trigger();
+        const QStringList told = f.UI.Messages("Inform");
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].startsWith(QStringLiteral("Unable to export ") + blocked),
+                 qPrintable(told[0]));
+        QVERIFY(!QFileInfo::exists(blocked));
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        f.UI.PrintAnswers.push_back(answer);
+        f.UI.SaveAnswers.push_back(std::nullopt);
+        form.mnuExportPdf->trigger();
+        QVERIFY(!f.UI.OutOfAnswers);
+    }
+
+    // The real preview dialog asks for the pages as a preview and shows them.
+    void previewDialogShowsThePages() {
+        TQtUserInterface ui;
+        QList<bool> asked;
+        int pages = -1;
+        QTimer::singleShot(0, [&pages] {
+            auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            if (auto* widget = dialog->findChild<QPrintPreviewWidget*>())
+                pages = widget->pageCount();
+            dialog->reject();
+        });
+        ui.PreviewPrint(nullptr, [&asked](QPagedPaintDevice& device, bool preview) {
+            asked << preview;
+            QPainter painter(&device);
+            painter.drawText(QPointF(100, 100), QStringLiteral("page one"));
+            device.newPage();
+            painter.drawText(QPointF(100, 100), QStringLiteral("page two"));
+        });
+        QVERIFY(!asked.isEmpty());
+        QVERIFY(!asked.contains(false));
+        QCOMPARE(pages, 2);
     }
 
     void printSetupRunsTheSetupDialog() {

@@ -112,6 +112,13 @@ public:
     QPagedPaintDevice& Printer() override { return *PrintDevice; }
     QString PrinterName() override { return QStringLiteral("Test Printer"); }
     void AbortPrinting() override { ++Aborts; }
+    // Print Preview: the pages are drawn, as for the preview, on PreviewDevice.
+    void PreviewPrint(QWidget*,
+                      const std::function<void(QPagedPaintDevice&, bool)>& paint) override {
+        Log.append({"Preview", {}, {}});
+        paint(*PreviewDevice, true);
+    }
+    QPagedPaintDevice* PreviewDevice = nullptr;
     int Aborts = 0;
     // The symbol picker: the RTF it would put on the clipboard; nullopt is Cancel.
     bool ChooseSymbol(QWidget*) override {
