@@ -6,6 +6,8 @@
 #include "base/Failure.h"
 #include "page/PageExport.h"
 
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextCursor>
 
@@ -54,6 +56,22 @@ private slots:
         QCOMPARE(tuned.size(), 1);
         QCOMPARE(plain.first().size(), QSize(850, 1100)); // Letter at 100 dpi
         QVERIFY(plain.first() == tuned.first());
+
+        // Its fonts travel with it.
+        const QString pdffonts = QStandardPaths::findExecutable(QStringLiteral("pdffonts"));
+        QVERIFY(!pdffonts.isEmpty());
+        QProcess fonts;
+        fonts.start(pdffonts, {Dir.filePath(QStringLiteral("plain.pdf"))});
+        QVERIFY(fonts.waitForFinished());
+        const QStringList lines =
+            QString::fromUtf8(fonts.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY2(lines.size() > 2, qPrintable(lines.join(u'\n'))); // header, rule, fonts
+        for (const QString& line : lines.mid(2)) {
+            // ... emb sub uni object generation
+            const QStringList fields = line.split(u' ', Qt::SkipEmptyParts);
+            QVERIFY2(fields.size() >= 5 && fields[fields.size() - 5] == QLatin1String("yes"),
+                     qPrintable(line));
+        }
     }
 
     // A file that cannot be written leaves the old one as it was, and says why.
