@@ -75,8 +75,8 @@ void OpenAndClose(benchmark::State& state, const std::function<void(Folder&)>& m
         const double before = HeapMegabytes();
         const auto start = std::chrono::steady_clock::now();
         TScriptedUserInterface ui;
-        TProgramContext context{folder.Path(QString()) + QLatin1Char('/'), 96,
-                                QRect(0, 0, 1280, 1024), &ui};
+        TProgramContext context{
+            folder.Path(QString()) + QLatin1Char('/'), 96, QRect(0, 0, 1280, 1024), &ui, {}};
         auto form = std::make_unique<TMainForm>(context);
         form->show();
         form->FormActivate();

@@ -90,7 +90,7 @@ void Keystroke(benchmark::State& state) {
     const QString programFolder = folder.path() + QLatin1Char('/');
     QFile::copy(QStringLiteral(TABWRIGHT_BIN_DIR "/TABWR.LLO"), programFolder + "TABWR.LLO");
     TScriptedUserInterface ui;
-    TMainForm form(TProgramContext{programFolder, 96, QRect(0, 0, 1280, 1024), &ui});
+    TMainForm form(TProgramContext{programFolder, 96, QRect(0, 0, 1280, 1024), &ui, {}});
     form.show();
     form.FormActivate();
     form.FolioPanel->AddLayout(FullLayout());

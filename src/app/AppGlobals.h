@@ -11,7 +11,7 @@ inline constexpr QLatin1StringView GlobalApplicationPrefix{"TABWR"};
 inline constexpr QLatin1StringView GlobalFileExtension{"FDX"};
 inline constexpr QLatin1StringView GlobalFileDescription{"Label Page File"};
 inline constexpr QLatin1StringView GlobalLayoutLibraryName{"TABWR.LLO"};
-inline constexpr QLatin1StringView Version{"2.8"};
+inline constexpr QLatin1StringView Version{TABWRIGHT_VERSION}; // from the CMake project
 
 // Help context numbers of the dialogs.
 inline constexpr int HelpLayoutSelection = 1001;

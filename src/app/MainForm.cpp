@@ -530,8 +530,11 @@ void TMainForm::FormActivate() {
     UpdateControls();
     // 4.
     PrinterAvailable = CheckPrinter(false);
-    // 5. A first entry whose file is gone shows nothing and stays in the list.
-    if (!MRUList->Files().isEmpty() && QFileInfo::exists(MRUList->Files().first()))
+    // 5. A page named on the command line, else the last one; a first entry whose
+    // file is gone shows nothing and stays in the list.
+    if (!Context.StartFile.isEmpty())
+        RunGuarded([this] { OpenPageFromOutside(Context.StartFile); });
+    else if (!MRUList->Files().isEmpty() && QFileInfo::exists(MRUList->Files().first()))
         RunGuarded([this] { OpenFolioFile(MRUList->Files().first()); });
     // 6.
     QCoreApplication::processEvents();

@@ -176,6 +176,9 @@ public:
     void mnuLayoutInfoClick();
     QString DefaultPageFileName() const;
     void MRUItemClick(QAction* Sender, const QString& AFilename);
+    // A page to open from outside the window (the command line, a second copy of the
+    // program): after the save question, as Open does.
+    void OpenPageFromOutside(const QString& path);
 
     // Commands that come with printing and symbols.
     void mnuPrinterFindtuningClick();

@@ -265,6 +265,19 @@ void TMainForm::mnuLayoutInfoClick() {
            Windows1252::Decode(FolioPanel->LayoutDescription()));
 }
 
+void TMainForm::OpenPageFromOutside(const QString& path) {
+    if (!CheckSaveNeeded()) {
+        ReopenCurrentCell();
+        return;
+    }
+    const QString full = QFileInfo(path).absoluteFilePath();
+    if (QFileInfo::exists(full))
+        OpenFolioFile(full);
+    else
+        Inform(QStringLiteral("File: ") + full + CR + QStringLiteral("does not exist"));
+    UpdateControls();
+}
+
 void TMainForm::MRUItemClick(QAction*, const QString& AFilename) {
     if (!CheckSaveNeeded()) {
         // The click took the entry off the list; the file was not opened, so it goes

@@ -12,4 +12,5 @@ struct TProgramContext {
     int ScreenPixelsPerInch = 0; // 0: the primary screen's logical resolution
     QRect Screen;                // empty: the primary screen's geometry
     TUserInterface* UI = nullptr;
+    QString StartFile; // a page named on the command line, opened instead of the last one
 };

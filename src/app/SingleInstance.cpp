@@ -20,9 +20,12 @@
 namespace {
 
 const QByteArray RaiseRequest = QByteArrayLiteral("raise\n");
+// "open " and the page's path, percent-encoded so that it is one line.
+const QByteArray OpenRequest = QByteArrayLiteral("open ");
 const QByteArray RaiseAnswer = QByteArrayLiteral("ok\n");
-// Requests are one short line: anything longer is not from a copy of this program.
-constexpr qint64 MaxRequestBytes = 64;
+// Requests are one line, at most a path of the system's longest (4096 bytes), each
+// byte encoded: anything longer is not from a copy of this program.
+constexpr qint64 MaxRequestBytes = 16 * 1024;
 // A connection that sends nothing is dropped rather than kept for the program's life.
 constexpr int IdleConnectionMs = 5000;
 
@@ -95,7 +98,10 @@ bool TSingleInstance::PrepareFolder() const {
            info.st_uid == ::getuid();
 }
 
-bool TSingleInstance::TryBecomePrimary() {
+bool TSingleInstance::TryBecomePrimary(const QString& openFile) {
+    const QByteArray request =
+        openFile.isEmpty() ? RaiseRequest
+                           : OpenRequest + QFile::encodeName(openFile).toPercentEncoding() + '\n';
     if (Primary)
         return true;
     if (!PrepareFolder()) {
@@ -127,7 +133,7 @@ bool TSingleInstance::TryBecomePrimary() {
             return true;
         }
         const int left = int(std::max<qint64>(deadline.remainingTime(), 0));
-        switch (AskPrimaryToRaise(left)) {
+        switch (AskPrimaryToRaise(request, left)) {
         case TAskResult::Answered:
         case TAskResult::Unanswered: // delivered; the first copy acts when it can
             Lock.reset();
@@ -177,22 +183,30 @@ void TSingleInstance::ServeRequest(QLocalSocket* socket) {
     }
     const QByteArray line = socket->readLine(MaxRequestBytes + 1);
     disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
-    const bool raise = line == RaiseRequest;
+    const bool open = line.startsWith(OpenRequest) && line.endsWith('\n');
+    const bool raise = open || line == RaiseRequest;
     if (raise)
         socket->write(RaiseAnswer);
     socket->disconnectFromServer(); // after the answer has gone out
     if (raise)
         emit RaiseRequested();
+    if (open) {
+        const QString path = QFile::decodeName(
+            QByteArray::fromPercentEncoding(line.mid(OpenRequest.size()).chopped(1)));
+        if (QFileInfo(path).isAbsolute())
+            emit OpenRequested(path);
+    }
 }
 
-TSingleInstance::TAskResult TSingleInstance::AskPrimaryToRaise(int timeoutMs) const {
+TSingleInstance::TAskResult TSingleInstance::AskPrimaryToRaise(const QByteArray& request,
+                                                               int timeoutMs) const {
     QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
     socket.connectToServer(SocketPath());
     if (!socket.waitForConnected(
             int(std::min<qint64>(ConnectAttemptMs, std::max<qint64>(deadline.remainingTime(), 1)))))
         return TAskResult::NotReached;
-    socket.write(RaiseRequest);
+    socket.write(request);
     while (socket.bytesToWrite() > 0) {
         if (!socket.waitForBytesWritten(int(std::max<qint64>(deadline.remainingTime(), 1))))
             return deadline.hasExpired() ? TAskResult::Unanswered : TAskResult::NotReached;

@@ -42,7 +42,9 @@ public:
     // whole life and emits RaiseRequested for every later copy. False when another
     // copy runs: that copy has been asked to come to the front (or could not be
     // reached within about two seconds) and the caller should end at once, silently.
-    bool TryBecomePrimary();
+    // openFile: a page the later copy was started with, handed to the first copy,
+    // which emits OpenRequested for it after RaiseRequested.
+    bool TryBecomePrimary(const QString& openFile = {});
     bool IsPrimary() const { return Primary; }
 
     QString LockFilePath() const;
@@ -51,6 +53,8 @@ public:
 signals:
     // A later copy asked for this copy's window to be restored and raised.
     void RaiseRequested();
+    // A later copy was started with this page (an absolute path) to open.
+    void OpenRequested(const QString& path);
 
 private:
     enum class TAskResult { Answered, Unanswered, NotReached };
@@ -59,7 +63,7 @@ private:
     void Listen();
     void AcceptConnections();
     void ServeRequest(QLocalSocket* socket);
-    TAskResult AskPrimaryToRaise(int timeoutMs) const;
+    TAskResult AskPrimaryToRaise(const QByteArray& request, int timeoutMs) const;
 
     QString Key;
     QString Folder;

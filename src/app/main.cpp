@@ -5,9 +5,11 @@
 #include "symbols/SymbolFontFolders.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <cstdio>
+#include <string_view>
 
 namespace {
 
@@ -39,28 +41,72 @@ public:
     bool Done = false;
 };
 
+const char* const Usage = "usage: tabwright [PAGE.FDX]\n"
+                          "Designs and prints sheets of labels.\n"
+                          "  PAGE.FDX   the label page to open (in the copy already running,\n"
+                          "             if there is one) instead of the last one\n"
+                          "  --help     shows this text\n"
+                          "  --version  shows the program's version\n";
+
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Answered before Qt looks for a display, so they work without one.
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--")
+            break;
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(Usage, stdout);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::printf("tabwright %s\n", TABWRIGHT_VERSION);
+            return 0;
+        }
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(App::GlobalApplicationName);
     QApplication::setApplicationVersion(App::Version);
     QApplication::setStyle(new TApplicationStyle);
 
+    // What Qt left of the command line: at most one page file.
+    QStringList files;
+    bool options = true;
+    for (const QString& arg : QCoreApplication::arguments().mid(1)) {
+        if (options && arg == QLatin1String("--")) {
+            options = false;
+        } else if (options && arg.startsWith(u'-')) {
+            std::fprintf(stderr, "tabwright: unknown option %s\n%s", qPrintable(arg), Usage);
+            return 2;
+        } else {
+            files << arg;
+        }
+    }
+    if (files.size() > 1) {
+        std::fprintf(stderr, "tabwright: one page file at a time\n%s", Usage);
+        return 2;
+    }
+    const QString startFile = files.isEmpty() ? QString() : QFileInfo(files[0]).absoluteFilePath();
+
     // Only one copy of this program file runs; a second one brings the first to the
-    // front and ends without a word.
+    // front, hands it the page it was given, and ends without a word.
     TSingleInstance instance;
-    if (!instance.TryBecomePrimary())
+    if (!instance.TryBecomePrimary(startFile))
         return 0;
 
     // Symbol fonts where fontconfig does not look (Wine's, the user's own folders).
     SymbolFontFolders::Register(SymbolFontFolders::Expected());
     TProgramContext context;
     context.ProgramFolder = WindowOperations::DefaultProgramFolder();
+    context.StartFile = startFile;
     TProgram program(context);
     TMainForm& mainForm = program.MainForm();
     QObject::connect(&instance, &TSingleInstance::RaiseRequested, &mainForm,
                      [&mainForm] { BringToFront(&mainForm); });
+    QObject::connect(&instance, &TSingleInstance::OpenRequested, &mainForm,
+                     [&mainForm](const QString& path) { mainForm.OpenPageFromOutside(path); });
 
     StartupProbe probe;
     if (qEnvironmentVariableIsSet("TABWRIGHT_STARTUP_PROBE"))

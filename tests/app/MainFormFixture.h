@@ -17,6 +17,7 @@ struct MainFormFixture {
     QTemporaryDir Dir;
     TScriptedUserInterface UI;
     std::unique_ptr<TMainForm> Form;
+    QString StartFile; // the page named on the command line
 
     QString Folder() const { return Dir.path() + QLatin1Char('/'); }
     QString IniPath() const { return Folder() + QStringLiteral("TABWR.ini"); }
@@ -41,6 +42,7 @@ struct MainFormFixture {
         context.ScreenPixelsPerInch = ppi;
         context.Screen = screen;
         context.UI = &UI;
+        context.StartFile = StartFile;
         Form = std::make_unique<TMainForm>(context);
         return *Form;
     }

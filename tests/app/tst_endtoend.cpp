@@ -131,7 +131,7 @@ private slots:
         QFETCH(bool, openBefore);
         QFETCH(QString, page);
         ProgramFolder folder;
-        TProgram program({folder.Path(), 96, QRect(0, 0, 1280, 1024), nullptr});
+        TProgram program({folder.Path(), 96, QRect(0, 0, 1280, 1024), nullptr, {}});
         TMainForm& form = program.MainForm();
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -195,7 +195,7 @@ private slots:
             // The start reopens it.
             TestFiles::WriteAll(folder.Path() + "TABWR.ini", "[MRU]\nF0=" + name.toUtf8() + "\n");
         }
-        TProgram program({folder.Path(), 96, QRect(0, 0, 1280, 1024), nullptr});
+        TProgram program({folder.Path(), 96, QRect(0, 0, 1280, 1024), nullptr, {}});
         TMainForm& form = program.MainForm();
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -261,7 +261,7 @@ private slots:
         TestFiles::WriteAll(folder.Path() + "TABWR.ini",
                             "[TMainForm_Placement]\nLeft=100\nTop=50\nRight=900\nBottom=650\n"
                             "Maximized=0\n");
-        TProgram program({folder.Path(), 96, QRect(0, 0, 1280, 1024), nullptr});
+        TProgram program({folder.Path(), 96, QRect(0, 0, 1280, 1024), nullptr, {}});
         TMainForm& form = program.MainForm();
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -295,7 +295,7 @@ private slots:
         const QString ini = folder.Path() + "TABWR.ini";
         TestFiles::WriteAll(ini, "[Printer]\nTopMarginNudge=12\nLeftMarginNudge=-7\n"
                                  "VerticalSpacing=750\nHorizontalSpacing=1\n");
-        TProgram program({folder.Path(), 96, QRect(0, 0, 1280, 1024), nullptr});
+        TProgram program({folder.Path(), 96, QRect(0, 0, 1280, 1024), nullptr, {}});
         TMainForm& form = program.MainForm();
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -343,7 +343,7 @@ private slots:
         ProgramFolder folder;
         for (const char* name : {"a.FDX", "b.fdx", "c.Fdx", "d.txt", "e.fdx2"})
             TestFiles::WriteAll(folder.Path() + name, "x");
-        TProgram program({folder.Path(), 96, QRect(0, 0, 1280, 1024), nullptr});
+        TProgram program({folder.Path(), 96, QRect(0, 0, 1280, 1024), nullptr, {}});
         TMainForm& form = program.MainForm();
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -383,7 +383,7 @@ private slots:
         const QString pagePath = programFolder + "Office labels.FDX";
 
         {
-            TProgram program({programFolder, 96, QRect(0, 0, 1280, 1024), nullptr});
+            TProgram program({programFolder, 96, QRect(0, 0, 1280, 1024), nullptr, {}});
             TMainForm& form = program.MainForm();
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -435,7 +435,7 @@ private slots:
 
         // Start again: the page is back, with its text, its name in the caption and
         // in the File menu.
-        TProgram program({programFolder, 96, QRect(0, 0, 1280, 1024), nullptr});
+        TProgram program({programFolder, 96, QRect(0, 0, 1280, 1024), nullptr, {}});
         TMainForm& form = program.MainForm();
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));

@@ -2,6 +2,7 @@
 #include "PdfPages.h"
 #include "ScratchMounts.h"
 #include "TestFiles.h"
+#include "TestLayouts.h"
 #include "app/AboutBox.h"
 #include "app/ApplicationStyle.h"
 #include "app/DefaultFontDialog.h"
@@ -9,6 +10,7 @@
 #include "app/WindowOperations.h"
 #include "base/BoundedFile.h"
 #include "base/ProfileFile.h"
+#include "page/FDXPagePanel.h"
 #include "richtext/WPToolBar.h"
 #include "widgets/MRUFileList.h"
 
@@ -202,7 +204,7 @@ private slots:
         if (!folder.usable())
             QSKIP("cannot make a read-only folder here");
         TScriptedUserInterface ui;
-        TProgramContext context{folder.path() + "/", 96, QRect(0, 0, 1280, 1024), &ui};
+        TProgramContext context{folder.path() + "/", 96, QRect(0, 0, 1280, 1024), &ui, {}};
         TMainForm form(context);
         form.FormActivate(); // the placement cannot be written back: reported, start goes on
         QVERIFY(form.FolioPanel->LayoutCount() > 0);
@@ -827,6 +829,45 @@ private slots:
         QVERIFY(!asked.isEmpty());
         QVERIFY(!asked.contains(false));
         QCOMPARE(pages, 2);
+    }
+
+    // A page named on the command line opens at start instead of the last one; one
+    // handed over later by another copy comes after the save question.
+    void pageFromTheCommandLine() {
+        MainFormFixture f;
+        auto makePage = [&f](const char* name, const char* text) {
+            TFDXPagePanel maker(nullptr, 96);
+            maker.AddLayout(GridLayout("Ten", 2, 5));
+            maker.SetLayout("Ten", false);
+            QTextCursor(maker.CellRtfText(1)->RtfText()).insertText(QString::fromLatin1(text));
+            const QString path = f.Folder() + QLatin1String(name);
+            maker.SaveToFile(path);
+            return path;
+        };
+        const QString last = makePage("last.FDX", "last one");
+        const QString named = makePage("named.FDX", "named one");
+        const QString other = makePage("other.FDX", "other one");
+        f.WriteIni("[MRU]\nF0=" + last.toUtf8() + "\n");
+        f.StartFile = named;
+        TMainForm& form = f.Start();
+        QCOMPARE(form.CurrentFileName, named);
+        QCOMPARE(form.FolioPanel->CellRtfText(1)->RtfText()->toPlainText(),
+                 QStringLiteral("named one"));
+
+        // Changed, then another page handed over: Save changes? No drops the change.
+        QTextCursor(form.FolioPanel->CellRtfText(2)->RtfText()).insertText("change");
+        form.SetModified(true);
+        f.UI.ConfirmAnswers.push_back(false);
+        form.OpenPageFromOutside(other);
+        QCOMPARE(f.UI.Log.last().caption, QStringLiteral("Save"));
+        QCOMPARE(form.CurrentFileName, other);
+
+        // A page that is not there is said so; the shown page stays.
+        form.OpenPageFromOutside(f.Folder() + "missing.FDX");
+        QCOMPARE(f.UI.Messages("Inform").last(),
+                 QStringLiteral("File: ") + f.Folder() + "missing.FDX\rdoes not exist");
+        QCOMPARE(form.CurrentFileName, other);
+        QVERIFY(!f.UI.OutOfAnswers);
     }
 
     void printSetupRunsTheSetupDialog() {

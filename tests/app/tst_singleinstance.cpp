@@ -84,6 +84,8 @@ private slots:
     void unansweringHolderIsLeftQuietly();
     void holderThatListensLateIsReached();
     void busyPrimaryAnswersWhenFree();
+    void laterCopyHandsOverItsPage_data();
+    void laterCopyHandsOverItsPage();
     void defaultFolderIsPrivateAndPerUser_data();
     void defaultFolderIsPrivateAndPerUser();
 
@@ -97,6 +99,39 @@ private:
         QCOMPARE(probe.Process.readAllStandardError(), QByteArray());
     }
 };
+
+void TstSingleInstance::laterCopyHandsOverItsPage_data() {
+    QTest::addColumn<QString>("path");
+    QTest::newRow("plain") << QStringLiteral("/home/office/Accounts.FDX");
+    QTest::newRow("spaces and letters") << QStringLiteral("/home/office/Tax 2026 – Müller.fdx");
+    QTest::newRow("line end in the name") << QStringLiteral("/tmp/odd\nname.FDX");
+}
+
+// A later copy started with a page hands it to the first, which opens it (after
+// coming to the front); the later copy ends quietly as ever.
+void TstSingleInstance::laterCopyHandsOverItsPage() {
+    QFETCH(QString, path);
+    QTemporaryDir folder;
+    TProbe first;
+    first.Start(QStringLiteral("tabwright"), folder.path());
+    QCOMPARE(first.ReadLine(), QByteArray("primary"));
+    TProbe second;
+    second.Start(QStringLiteral("tabwright"), folder.path(), {QStringLiteral("--open"), path});
+    QCOMPARE(second.ReadLine(), QByteArray("secondary"));
+    VerifyQuietSecondary(second);
+    QCOMPARE(first.ReadLine(), QByteArray("raise 1"));
+    // The name may hold a line end: the probe's line is read up to the name's end.
+    QByteArray said = first.ReadLine();
+    while (said.size() < ("open " + path.toUtf8()).size()) {
+        const QByteArray more = first.ReadLine();
+        if (more.isEmpty())
+            break;
+        said += '\n' + more;
+    }
+    QCOMPARE(said, "open " + path.toUtf8());
+    first.Send("quit");
+    QVERIFY(first.Finish());
+}
 
 void TstSingleInstance::laterCopy_data() {
     QTest::addColumn<QString>("firstKey");
