@@ -9,6 +9,12 @@ QPixmap ProgramPicture(int size) {
     QPixmap picture(size, size);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
+    DrawProgramPicture(painter, size);
+    return picture;
+}
+
+void DrawProgramPicture(QPainter& painter, qreal size) {
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal unit = size / 32.0;
     painter.scale(unit, unit);
@@ -31,7 +37,7 @@ QPixmap ProgramPicture(int size) {
     }
     painter.setPen(QPen(QColor(30, 60, 150), 0.9));
     painter.drawLine(QPointF(8.8, 8.0), QPointF(13.8, 8.0));
-    return picture;
+    painter.restore();
 }
 
 QIcon ProgramIcon() {
