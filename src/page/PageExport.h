@@ -8,7 +8,7 @@ class TFDXPage;
 // The page's chosen labels as a PDF of the sheet itself: its page the layout's sheet
 // size, without unprintable margins and by default without printer fine-tuning (the
 // values belong to a printer), drawn on the printing code path at a resolution, fonts
-// embedded.
+// embedded. (Qt's PDF writer rounds the page to whole points: A4's 595.3 become 595.)
 namespace PageExport {
 
 inline constexpr int DefaultResolution = 1200;
