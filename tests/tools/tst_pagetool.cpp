@@ -402,7 +402,8 @@ private slots:
             bare.remove(QString::fromLatin1(name));
         for (const QStringList& args :
              {QStringList{"new", "--layout", FolderLayout, out, "--lines", lines},
-              QStringList{"dump", out}}) {
+              QStringList{"dump", out},
+              QStringList{"pdf", out, Dir.filePath("plain.pdf"), "--resolution", "300"}}) {
             QProcess tool;
             tool.setProcessEnvironment(bare);
             tool.start(QStringLiteral(TABWRIGHT_BIN_DIR "/tabwright-page"), args);
