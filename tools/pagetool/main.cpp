@@ -436,7 +436,7 @@ int PrintPage(const QList<QByteArray>& args) {
     page.VerticalSpacingThousandthInches = corrections.VerticalSpacing;
     page.HorizontalSpacingThousandthInches = corrections.HorizontalSpacing;
 
-    // The printer must be there: Qt would otherwise print to a PDF file of its own.
+    // Asked first: for a name it does not know Qt quietly makes the printer a PDF writer.
     if (printerName) {
         if (QPrinterInfo::printerInfo(*printerName).isNull())
             Fail(QStringLiteral("printer \"%1\": no such printer").arg(*printerName));
