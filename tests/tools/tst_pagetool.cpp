@@ -697,19 +697,35 @@ private slots:
         QVERIFY(QueueEmpty(*cups));
     }
 
-    // A scheduler without a queue: no printer to print on.
+    // A scheduler without a queue: no printer to print on; then one queue, but not the
+    // default: printed only when named.
     void printWithoutPrinters() {
         if (!QFileInfo(PrivateCupsDetail::CupsDaemon).isExecutable())
             QSKIP("The CUPS scheduler (/usr/sbin/cupsd) is not installed");
-        TPrivateCups empty;
-        QVERIFY2(empty.ready(), qPrintable(empty.problem()));
+        TPrivateCups cups;
+        QVERIFY2(cups.ready(), qPrintable(cups.problem()));
         const QString page = Dir.filePath("grid.FDX");
         MakeGridPage(page);
-        const Run run =
-            ToolIn(empty.Environment(), QStringLiteral(TABWRIGHT_BIN_DIR "/tabwright-page"),
-                   {"print", page});
+        const QString tool = QStringLiteral(TABWRIGHT_BIN_DIR "/tabwright-page");
+        Run run = ToolIn(cups.Environment(), tool, {"print", page});
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.err, QByteArray("tabwright-page: no printer is installed\n"));
+
+        const QString out = cups.Folder() + QStringLiteral("/only-out.pdf");
+        const QString ppd = cups.Folder() + QStringLiteral("/labels.ppd");
+        PrivateCupsDetail::WriteFile(ppd, LabelPrinterPpd);
+        const QString problem = cups.Admin(
+            {QStringLiteral("-p"), QStringLiteral("Only"), QStringLiteral("-E"),
+             QStringLiteral("-v"), QStringLiteral("file://") + out, QStringLiteral("-P"), ppd});
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        run = ToolIn(cups.Environment(), tool, {"print", page});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.err, QByteArray("tabwright-page: no default printer is set; name one with "
+                                     "--printer\n"));
+        QVERIFY(QueueEmpty(cups));
+        run = ToolIn(cups.Environment(), tool, {"print", "--printer", "Only", page});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QVERIFY(WaitForOutput(cups, out));
     }
 
     void usage() { QCOMPARE(Tool({"new", "--layout"}).exitCode, 2); }
