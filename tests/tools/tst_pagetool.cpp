@@ -329,8 +329,9 @@ private slots:
         const QByteArray page = folder + "/caf\xe9.FDX";
         const QByteArray lines = folder + "/\xe9tiquettes.txt";
         const QByteArray library = folder + "/biblioth\xe8que.LLO";
+        const QByteArray pdf = folder + "/caf\xe9.pdf";
         const auto removeThem = qScopeGuard([&] {
-            for (const QByteArray& name : {page, lines, library})
+            for (const QByteArray& name : {page, lines, library, pdf})
                 ::unlink(name.constData()); // QDir would decode the names to others
         });
         QVERIFY(QFile::copy(QStringLiteral(TABWRIGHT_BIN_DIR "/TABWR.LLO"),
@@ -365,6 +366,12 @@ private slots:
                                                  FolderLayout.toUtf8(), page, "--text", lines});
         QVERIFY2(run.exitCode == 0, run.err.constData());
         QCOMPARE(TestFiles::NativeEntries(folder).size(), 3);
+
+        // Its PDF, under a name of the same kind.
+        run = TestFiles::RunToolWithBytes(tool, {"pdf", page, pdf, "--resolution", "72"});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QVERIFY(::access(pdf.constData(), F_OK) == 0);
+        QCOMPARE(TestFiles::NativeEntries(folder).size(), 4);
 
         const QString shown = own.path() + QStringLiteral("/absent\\xE9.FDX");
         run = TestFiles::RunToolWithBytes(tool, {"dump", folder + "/absent\xe9.FDX"});
