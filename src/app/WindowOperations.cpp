@@ -1,7 +1,7 @@
 #include "WindowOperations.h"
 
-#include "AppGlobals.h"
 #include "UserInterface.h"
+#include "base/SettingsFile.h"
 #include "printing/PrinterAvailability.h"
 
 #include <QApplication>
@@ -15,7 +15,7 @@ QString DefaultProgramFolder() {
 }
 
 QString SettingsFileName(const QString& programFolder) {
-    return programFolder + App::GlobalApplicationPrefix + QLatin1String(".ini");
+    return SettingsFile::In(programFolder);
 }
 
 int PrimaryScreenPixelsPerInch() {

@@ -13,7 +13,7 @@
 
 namespace PageExport {
 
-QByteArray PdfBytes(TFDXPage& page, int dotsPerInch, int copies) {
+QByteArray PdfBytes(TFDXPage& page, int dotsPerInch, int copies, FineTuning fineTuning) {
     QByteArray pdf;
     QBuffer buffer(&pdf);
     buffer.open(QIODevice::WriteOnly);
@@ -27,14 +27,20 @@ QByteArray PdfBytes(TFDXPage& page, int dotsPerInch, int copies) {
         writer.setPageLayout(
             QPageLayout(QPageSize(inches, QPageSize::Inch, QString(), QPageSize::ExactMatch),
                         QPageLayout::Portrait, QMarginsF()));
-        page.PrintLabels(writer, copies, {}, TPrintRun{.FineTuning = false});
+        page.PrintLabels(writer, copies, {},
+                         TPrintRun{.FineTuning = fineTuning == FineTuning::Applied});
     }
     return pdf;
 }
 
-void WritePdf(TFDXPage& page, const QString& path, int dotsPerInch, int copies) {
-    const QByteArray pdf = PdfBytes(page, dotsPerInch, copies);
-    const QByteArray nativePath = QFile::encodeName(path);
+void WritePdf(TFDXPage& page, const QString& path, int dotsPerInch, int copies,
+              FineTuning fineTuning) {
+    WriteNativePdf(page, QFile::encodeName(path), dotsPerInch, copies, fineTuning);
+}
+
+void WriteNativePdf(TFDXPage& page, const QByteArray& nativePath, int dotsPerInch, int copies,
+                    FineTuning fineTuning) {
+    const QByteArray pdf = PdfBytes(page, dotsPerInch, copies, fineTuning);
     const AtomicWriteResult result = WriteNativeFileAtomically(nativePath, pdf);
     switch (result.stage) {
     case AtomicWriteResult::Written:

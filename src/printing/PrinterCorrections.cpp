@@ -2,6 +2,17 @@
 
 #include <cstdlib>
 
+TPrinterCorrections ReadPrinterCorrections(const TProfileFile::Snapshot& settings) {
+    const QString section = QStringLiteral("Printer");
+    TPrinterCorrections values;
+    values.TopMarginNudge = settings.ReadInteger(section, QStringLiteral("TopMarginNudge"), 0);
+    values.LeftMarginNudge = settings.ReadInteger(section, QStringLiteral("LeftMarginNudge"), 0);
+    values.VerticalSpacing = settings.ReadInteger(section, QStringLiteral("VerticalSpacing"), 0);
+    values.HorizontalSpacing =
+        settings.ReadInteger(section, QStringLiteral("HorizontalSpacing"), 0);
+    return values;
+}
+
 namespace FineTune {
 
 QString NudgeText(int value) {

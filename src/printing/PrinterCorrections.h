@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/ProfileFile.h"
+
 #include <QString>
 
 // The printer corrections in thousandths of an inch, read from and written to the
@@ -11,6 +13,10 @@ struct TPrinterCorrections {
     int HorizontalSpacing = 0;
     bool operator==(const TPrinterCorrections&) const = default;
 };
+
+// The corrections as the preferences keep them, in the settings file's "Printer"
+// section; 0 for a value that is not there.
+TPrinterCorrections ReadPrinterCorrections(const TProfileFile::Snapshot& settings);
 
 // The fine-tuning dialog's rules, without the dialog.
 namespace FineTune {

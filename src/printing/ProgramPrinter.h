@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <memory>
 
 class QPrinter;
@@ -8,4 +10,5 @@ class QPrinter;
 // resolution, on that printer's default paper. Qt would start it on A4 whatever the
 // printer holds, and the print system would then shrink the job to fit the printer's
 // paper, moving every label. The user's later choices in the set-up dialogs stay.
-std::unique_ptr<QPrinter> MakeProgramPrinter();
+// With a name, that printer instead, made the same way (the page tool's --printer).
+std::unique_ptr<QPrinter> MakeProgramPrinter(const QString& printerName = QString());

@@ -1,5 +1,7 @@
 #include "printing/PrinterCorrections.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <climits>
@@ -63,6 +65,37 @@ private slots:
         for (const FineTune::TBoxTexts& box : FineTune::Boxes)
             QVERIFY(QString::fromLatin1(box.Tip).startsWith(
                 QStringLiteral("Click here to increase (down arrow) or decrease\r(up arrow) ")));
+    }
+
+    // The preferences' "Printer" section as the program writes it, as a person may
+    // edit it (other case, hexadecimal, spaces), and no file at all.
+    void readFromTheSettingsFile_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QList<int>>("values");
+        QTest::newRow("as written") << QByteArray("[Zooming]\r\nMain=100\r\n[Printer]\r\n"
+                                                  "TopMarginNudge=12\r\nLeftMarginNudge=-7\r\n"
+                                                  "VerticalSpacing=3\r\nHorizontalSpacing=-500\r\n")
+                                    << QList<int>{12, -7, 3, -500};
+        QTest::newRow("edited") << QByteArray("[printer]\nleftmarginnudge = 0x10\n")
+                                << QList<int>{0, 16, 0, 0};
+        QTest::newRow("another section")
+            << QByteArray("[Printers]\nTopMarginNudge=5\n") << QList<int>{0, 0, 0, 0};
+        QTest::newRow("no file") << QByteArray() << QList<int>{0, 0, 0, 0};
+    }
+    void readFromTheSettingsFile() {
+        QFETCH(QByteArray, file);
+        QFETCH(QList<int>, values);
+        QTemporaryDir dir;
+        const QString name = dir.filePath(QStringLiteral("TABWR.ini"));
+        if (!file.isEmpty()) {
+            QFile ini(name);
+            QVERIFY(ini.open(QIODevice::WriteOnly));
+            ini.write(file);
+        }
+        const TPrinterCorrections read = ReadPrinterCorrections(TProfileFile(name).Read());
+        QCOMPARE((QList<int>{read.TopMarginNudge, read.LeftMarginNudge, read.VerticalSpacing,
+                             read.HorizontalSpacing}),
+                 values);
     }
 };
 

@@ -1,14 +1,22 @@
+#include "LabelPrinterPpd.h"
+#include "PdfPages.h"
+#include "PrivateCups.h"
 #include "ScratchMounts.h"
 #include "TestFiles.h"
+#include "TestLayouts.h"
+#include "base/LengthConversions.h"
 #include "page/FDXPage.h"
 #include "richtext/WPRtfStorage.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <fcntl.h>
@@ -25,12 +33,167 @@ Run Tool(const QStringList& args) {
 const QString FolderLayout =
     QStringLiteral("File Folder 2/3 x 3-7/16 in, 30/sheet, white (5366, 8366)");
 
+Run ToolIn(const QProcessEnvironment& env, const QString& program, const QStringList& args) {
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(program, args);
+    process.waitForFinished(60000);
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+// The page of the PDF and print checks: 3 x 10 labels on Letter, text in labels
+// far enough apart that each one's ink is found around its label alone.
+const TLabelLayoutRecord Grid = GridLayout("Grid 30", 3, 10);
+const QList<int> Inked{1, 9, 16, 30};
+constexpr int Dpi = 300;
+
+void MakeGridPage(const QString& path, const TLabelLayoutRecord& layout = Grid,
+                  const QList<int>& labels = Inked) {
+    TFDXPage page;
+    page.AddLayout(layout);
+    page.SetLayout(layout.LayoutName, false);
+    QTextCharFormat format;
+    format.setFontFamilies({QStringLiteral("Liberation Sans")});
+    format.setFontPointSize(14);
+    for (int n : labels)
+        QTextCursor(page.CellRtfText(n)->RtfText()).insertText(QStringLiteral("HH"), format);
+    page.SaveToFile(path);
+}
+
+int Pixels(int thousandths) {
+    return thousandths * Dpi / 1000;
+}
+
+// The ink (grey below 160) around label n of the grid: its rectangle and 0.4 inch
+// more on every side, which fine-tuning moves it within.
+QRect InkAround(const QImage& image, int n) {
+    const int c = (n - 1) % Grid.NumberAcross;
+    const int r = (n - 1) / Grid.NumberAcross;
+    const QRect area(Pixels(Grid.LeftMargin + c * Grid.HorizontalPitch - 400),
+                     Pixels(Grid.TopMargin + r * Grid.VerticalPitch - 400),
+                     Pixels(Grid.LabelWidth + 800), Pixels(Grid.LabelHeight + 800));
+    QRect ink;
+    const QRect inside = area & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 160)
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+// The corner of label n's free area, moved by fine-tuning of top, left, vertical and
+// horizontal, by the length conversion's rule: each length (margin, pitch, free
+// area's offset) turned into pixels by itself, truncated.
+QPoint FreeCorner(int n, int top = 0, int left = 0, int vertical = 0, int horizontal = 0) {
+    const int c = (n - 1) % Grid.NumberAcross;
+    const int r = (n - 1) / Grid.NumberAcross;
+    const auto px = [](int thousandths) { return ToPrinterPixels(thousandths, Dpi); };
+    return {px(Grid.LeftMargin + left) + c * px(Grid.HorizontalPitch + horizontal) +
+                px(Grid.FreeLeft),
+            px(Grid.TopMargin + top) + r * px(Grid.VerticalPitch + vertical) + px(Grid.FreeTop)};
+}
+
+QString Off(const QPoint& off) {
+    return QStringLiteral("off by %1, %2").arg(off.x()).arg(off.y());
+}
+
+QString Shown(const QRect& r) {
+    return QStringLiteral("(%1, %2 %3 x %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+bool Near(const QPoint& a, const QPoint& b) {
+    return qAbs(a.x() - b.x()) <= 1 && qAbs(a.y() - b.y()) <= 1;
+}
+
+// "Page size: 612 x 792 pts" and "Pages: 1" of pdfinfo.
+struct PdfInfo {
+    QSizeF Points;
+    int Pages = 0;
+};
+
+PdfInfo ReadPdfInfo(const QString& pdf) {
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    info.waitForFinished(60000);
+    const QString text = QString::fromUtf8(info.readAllStandardOutput());
+    PdfInfo result;
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts")).match(text);
+    if (size.hasMatch())
+        result.Points = QSizeF(size.captured(1).toDouble(), size.captured(2).toDouble());
+    const QRegularExpressionMatch pages =
+        QRegularExpression(QStringLiteral("Pages:\\s+([0-9]+)")).match(text);
+    if (pages.hasMatch())
+        result.Pages = pages.captured(1).toInt();
+    return result;
+}
+
 } // namespace
 
 class TestPageTool : public QObject {
     Q_OBJECT
 
     QTemporaryDir Dir;
+    // The print tests' scheduler, started by the first of them: a default queue
+    // "Labels" and a queue "Other", each writing its jobs to a file.
+    std::unique_ptr<TPrivateCups> Scheduler;
+    // A copy of the tool in a folder of its own, for a TABWR.ini beside it.
+    QTemporaryDir ToolDir;
+
+    TPrivateCups* Cups() {
+        if (!QFileInfo(PrivateCupsDetail::CupsDaemon).isExecutable())
+            return nullptr;
+        if (Scheduler)
+            return Scheduler.get();
+        Scheduler = std::make_unique<TPrivateCups>();
+        if (!Scheduler->ready())
+            return Scheduler.get();
+        const QString folder = Scheduler->Folder();
+        PrivateCupsDetail::WriteFile(folder + QStringLiteral("/labels.ppd"), LabelPrinterPpd);
+        for (const auto& [queue, out] : {std::pair{QStringLiteral("Labels"), LabelsOut()},
+                                         std::pair{QStringLiteral("Other"), OtherOut()}}) {
+            const QString problem =
+                Scheduler->Admin({QStringLiteral("-p"), queue, QStringLiteral("-E"),
+                                  QStringLiteral("-v"), QStringLiteral("file://") + out,
+                                  QStringLiteral("-P"), folder + QStringLiteral("/labels.ppd")});
+            if (!problem.isEmpty())
+                qWarning("%s", qPrintable(problem));
+        }
+        const QString problem = Scheduler->Admin({QStringLiteral("-d"), QStringLiteral("Labels")});
+        if (!problem.isEmpty())
+            qWarning("%s", qPrintable(problem));
+        return Scheduler.get();
+    }
+    QString LabelsOut() const { return Scheduler->Folder() + QStringLiteral("/labels-out.pdf"); }
+    QString OtherOut() const { return Scheduler->Folder() + QStringLiteral("/other-out.pdf"); }
+
+    QString OwnTool() {
+        const QString tool = ToolDir.filePath(QStringLiteral("tabwright-page"));
+        if (!QFileInfo::exists(tool) &&
+            !QFile::copy(QStringLiteral(TABWRIGHT_BIN_DIR "/tabwright-page"), tool))
+            return {};
+        return tool;
+    }
+
+    static bool QueueEmpty(const TPrivateCups& cups) {
+        QProcess status;
+        status.setProcessEnvironment(cups.Environment());
+        status.start(QStringLiteral("lpstat"),
+                     {QStringLiteral("-h"), cups.SocketPath(), QStringLiteral("-o")});
+        status.waitForFinished(PrivateCupsDetail::WaitMs);
+        return status.exitCode() == 0 && status.readAllStandardOutput().trimmed().isEmpty();
+    }
+
+    // Done when the queue holds no job and its file is there.
+    static bool WaitForOutput(const TPrivateCups& cups, const QString& out) {
+        QDeadlineTimer deadline(60000);
+        while (!deadline.hasExpired()) {
+            if (QueueEmpty(cups) && QFileInfo(out).size() > 0)
+                return true;
+            QTest::qWait(50);
+        }
+        return false;
+    }
 
     QString Write(const QString& name, const QByteArray& bytes) {
         const QString path = Dir.filePath(name);
@@ -166,8 +329,9 @@ private slots:
         const QByteArray page = folder + "/caf\xe9.FDX";
         const QByteArray lines = folder + "/\xe9tiquettes.txt";
         const QByteArray library = folder + "/biblioth\xe8que.LLO";
+        const QByteArray pdf = folder + "/caf\xe9.pdf";
         const auto removeThem = qScopeGuard([&] {
-            for (const QByteArray& name : {page, lines, library})
+            for (const QByteArray& name : {page, lines, library, pdf})
                 ::unlink(name.constData()); // QDir would decode the names to others
         });
         QVERIFY(QFile::copy(QStringLiteral(TABWRIGHT_BIN_DIR "/TABWR.LLO"),
@@ -202,6 +366,12 @@ private slots:
                                                  FolderLayout.toUtf8(), page, "--text", lines});
         QVERIFY2(run.exitCode == 0, run.err.constData());
         QCOMPARE(TestFiles::NativeEntries(folder).size(), 3);
+
+        // Its PDF, under a name of the same kind.
+        run = TestFiles::RunToolWithBytes(tool, {"pdf", page, pdf, "--resolution", "72"});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QVERIFY(::access(pdf.constData(), F_OK) == 0);
+        QCOMPARE(TestFiles::NativeEntries(folder).size(), 4);
 
         const QString shown = own.path() + QStringLiteral("/absent\\xE9.FDX");
         run = TestFiles::RunToolWithBytes(tool, {"dump", folder + "/absent\xe9.FDX"});
@@ -239,7 +409,8 @@ private slots:
             bare.remove(QString::fromLatin1(name));
         for (const QStringList& args :
              {QStringList{"new", "--layout", FolderLayout, out, "--lines", lines},
-              QStringList{"dump", out}}) {
+              QStringList{"dump", out},
+              QStringList{"pdf", out, Dir.filePath("plain.pdf"), "--resolution", "300"}}) {
             QProcess tool;
             tool.setProcessEnvironment(bare);
             tool.start(QStringLiteral(TABWRIGHT_BIN_DIR "/tabwright-page"), args);
@@ -247,6 +418,321 @@ private slots:
             QCOMPARE(tool.exitCode(), 0);
             QCOMPARE(tool.readAllStandardError(), QByteArray());
         }
+    }
+
+    // The PDF's page is the layout's sheet, to the point, at the default resolution, one
+    // page a copy.
+    void pdfPageIsTheSheet_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("Letter") << 8500 << 11000 << QStringList{} << 1;
+        QTest::newRow("4 x 6 in, three copies")
+            << 4000 << 6000 << QStringList{"--copies", "3"} << 3;
+        QTest::newRow("A4, some labels") << 8268 << 11693 << QStringList{"--labels", "1"} << 1;
+    }
+    void pdfPageIsTheSheet() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(QStringList, options);
+        QFETCH(int, pages);
+        if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+            QSKIP("pdfinfo (poppler-utils) is needed to read the PDF");
+        TLabelLayoutRecord sheet = GridLayout("Sheet", 1, 1);
+        sheet.PageWidth = width;
+        sheet.PageHeight = height;
+        const QString page = Dir.filePath("sheet.FDX");
+        MakeGridPage(page, sheet, {1});
+        const QString out = Dir.filePath("sheet.pdf");
+        const Run run = Tool(QStringList{"pdf", page, out} + options);
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QCOMPARE(run.err, QByteArray());
+        const PdfInfo info = ReadPdfInfo(out);
+        // Qt's PDF writer gives a page whole points (A4's 595.3 become 595).
+        QCOMPARE(info.Points, QSizeF(qRound(width * 72 / 1000.0), qRound(height * 72 / 1000.0)));
+        QCOMPARE(info.Pages, pages);
+    }
+
+    // Each label's text starts at the corner of its free area; fine-tuning given moves
+    // every label by its margin nudges and its row's and column's spacing.
+    void pdfPutsLabelsWhereTheLayoutDoes() {
+        const QString page = Dir.filePath("grid.FDX");
+        MakeGridPage(page);
+        const QString plain = Dir.filePath("plain.pdf");
+        const QString tuned = Dir.filePath("tuned.pdf");
+        Run run = Tool({"pdf", page, plain, "--resolution", QString::number(Dpi)});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        run = Tool({"pdf", "--fine-tuning", "100,50,-20,30", page, tuned, "--resolution",
+                    QString::number(Dpi)});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        const QImage plainImage = PdfPages::Rasterised(plain, Dpi).value(0);
+        const QImage tunedImage = PdfPages::Rasterised(tuned, Dpi).value(0);
+        if (plainImage.isNull())
+            QSKIP("pdftoppm (poppler-utils) is needed to look at the PDF");
+        QCOMPARE(plainImage.size(), QSize(Pixels(Grid.PageWidth), Pixels(Grid.PageHeight)));
+        for (int n : Inked) {
+            const QRect ink = InkAround(plainImage, n);
+            QVERIFY2(!ink.isNull(), qPrintable(QString::number(n)));
+            // The letters' side bearing and the line's space above capitals.
+            const QPoint from = ink.topLeft() - FreeCorner(n);
+            QVERIFY2(from.x() >= -1 && from.x() <= Dpi / 50 && from.y() >= -1 &&
+                         from.y() <= Dpi / 10,
+                     qPrintable(QStringLiteral("label %1 %2").arg(n).arg(Off(from))));
+            const QRect moved = InkAround(tunedImage, n);
+            QCOMPARE(moved.size(), ink.size());
+            const QPoint want = ink.topLeft() + FreeCorner(n, 100, 50, -20, 30) - FreeCorner(n);
+            QVERIFY2(Near(moved.topLeft(), want),
+                     qPrintable(QStringLiteral("label %1 %2: %3 from %4")
+                                    .arg(n)
+                                    .arg(Off(moved.topLeft() - want), Shown(moved), Shown(ink))));
+        }
+    }
+
+    void pdfLabelsChooses_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QList<int>>("printed");
+        QTest::newRow("all") << QStringList{} << Inked;
+        QTest::newRow("list") << QStringList{"--labels", "1,16"} << QList<int>{1, 16};
+        QTest::newRow("range") << QStringList{"--labels", "9-30"} << QList<int>{9, 16, 30};
+        QTest::newRow("one-label range, any order")
+            << QStringList{"--labels", "30,1-1,2-8"} << QList<int>{1, 30};
+        QTest::newRow("empty labels only") << QStringList{"--labels", "2-8,10-15"} << QList<int>{};
+    }
+    void pdfLabelsChooses() {
+        QFETCH(QStringList, options);
+        QFETCH(QList<int>, printed);
+        const QString page = Dir.filePath("grid.FDX");
+        MakeGridPage(page);
+        const QString out = Dir.filePath("chosen.pdf");
+        const Run run =
+            Tool(QStringList{"pdf", page, out, "--resolution", QString::number(Dpi)} + options);
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        const QImage image = PdfPages::Rasterised(out, Dpi).value(0);
+        if (image.isNull())
+            QSKIP("pdftoppm (poppler-utils) is needed to look at the PDF");
+        for (int n : Inked)
+            QVERIFY2(InkAround(image, n).isNull() != printed.contains(n),
+                     qPrintable(QString::number(n)));
+    }
+
+    // Errors name the file or the option; an earlier PDF stays as it was and nothing
+    // else is left.
+    void pdfErrorsLeaveThePdfAlone_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        const QStringList pdf{"pdf", "@grid.FDX", "@old.pdf"};
+        QTest::newRow("label beyond the page")
+            << pdf + QStringList{"--labels", "1,31"} << 1
+            << "@grid.FDX: there is no label 31; the page has labels 1 to 30";
+        QTest::newRow("label 0") << pdf + QStringList{"--labels", "0-3"} << 1
+                                 << "@grid.FDX: there is no label 0";
+        QTest::newRow("huge label") << pdf + QStringList{"--labels", "99999999999"} << 1
+                                    << "@grid.FDX: there is no label 99999999999";
+        for (const char* list : {"1,,3", "3-1", "a", "1-2-3", "", " 1", "-2"})
+            QTest::newRow(qPrintable(QStringLiteral("list \"%1\"").arg(list)))
+                << pdf + QStringList{"--labels", list} << 2
+                << QStringLiteral("--labels \"%1\": not a list of label numbers").arg(list);
+        QTest::newRow("fine-tuning beyond half an inch")
+            << pdf + QStringList{"--fine-tuning", "0,501,0,0"} << 2
+            << "--fine-tuning \"0,501,0,0\": four values";
+        QTest::newRow("three fine-tuning values")
+            << pdf + QStringList{"--fine-tuning", "1,2,3"} << 2 << "--fine-tuning \"1,2,3\"";
+        QTest::newRow("no copies") << pdf + QStringList{"--copies", "0"} << 2
+                                   << "--copies \"0\": the number of copies is 1 to 999";
+        QTest::newRow("resolution") << pdf + QStringList{"--resolution", "high"} << 2
+                                    << "--resolution \"high\": the resolution is 72 to 4800";
+        QTest::newRow("missing page")
+            << QStringList{"pdf", "@absent.FDX", "@old.pdf"} << 1
+            << "@absent.FDX: Cannot open file @absent.FDX (No such file or directory)";
+        QTest::newRow("folder as page")
+            << QStringList{"pdf", "@", "@old.pdf"} << 1 << ": Cannot open file";
+        QTest::newRow("damaged page") << QStringList{"pdf", "@lines.txt", "@old.pdf"} << 1
+                                      << "@lines.txt: Invalid property value";
+        QTest::newRow("output folder missing")
+            << QStringList{"pdf", "@grid.FDX", "@absent/out.pdf"} << 1
+            << "@absent/out.pdf: Cannot create file @absent/out.pdf (the folder does not exist)";
+        QTest::newRow("output a folder")
+            << QStringList{"pdf", "@grid.FDX", "@"} << 1 << ": Cannot create file";
+    }
+    void pdfErrorsLeaveThePdfAlone() {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        QTemporaryDir own;
+        const QString at = own.path() + QLatin1Char('/');
+        MakeGridPage(at + "grid.FDX");
+        TestFiles::WriteAll(at + "lines.txt", "a\nb\n");
+        TestFiles::WriteAll(at + "old.pdf", "the PDF made before");
+        for (QString& arg : args)
+            arg.replace(QLatin1Char('@'), at);
+        message.replace(QLatin1Char('@'), at);
+        const Run run = Tool(args);
+        QCOMPARE(run.exitCode, exitCode);
+        const QString err = QString::fromUtf8(run.err);
+        QVERIFY2(err.startsWith(QStringLiteral("tabwright-page: ")) && err.count('\n') == 1 &&
+                     err.contains(message),
+                 run.err.constData());
+        QCOMPARE(TestFiles::ReadAll(at + "old.pdf"), QByteArray("the PDF made before"));
+        QCOMPARE(QDir(own.path())
+                     .entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{"grid.FDX", "lines.txt", "old.pdf"}));
+    }
+
+    // Through real queues of a scheduler of the test's own, whose paper has unprintable
+    // margins: on the default printer the labels land where the PDF of the sheet has
+    // them; on a printer named, with the fine-tuning of the TABWR.ini beside the tool,
+    // where the PDF with that fine-tuning has them. The PDFs are made at the printer's
+    // resolution (Qt's high resolution on CUPS, 1200 dpi, as the program's Export PDF)
+    // and all are looked at in pixels of 300 dpi.
+    void printOnAQueue() {
+        TPrivateCups* cups = Cups();
+        if (!cups)
+            QSKIP("The CUPS scheduler (/usr/sbin/cupsd) is not installed");
+        QVERIFY2(cups->ready(), qPrintable(cups->problem()));
+        const QString page = Dir.filePath("grid.FDX");
+        MakeGridPage(page);
+        const QString tool = OwnTool();
+        QVERIFY(!tool.isEmpty());
+        const QString settings = QFileInfo(tool).dir().filePath(QStringLiteral("TABWR.ini"));
+        QFile::remove(settings);
+        const auto removeSettings = qScopeGuard([&] { QFile::remove(settings); });
+
+        // The default printer, no settings file: no fine-tuning.
+        Run run = ToolIn(cups->Environment(), tool, {"print", page});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QCOMPARE(run.err, QByteArray());
+        QVERIFY(WaitForOutput(*cups, LabelsOut()));
+
+        // Another printer, the program's fine-tuning (as it writes it, and in hex as a
+        // hand-edited file may have it), three labels, two sheets.
+        TestFiles::WriteAll(settings, "[Zooming]\r\nMain=100\r\n[Printer]\r\nTopMarginNudge=100\r\n"
+                                      "LeftMarginNudge=50\r\nVerticalSpacing=-20\r\n"
+                                      "HorizontalSpacing=0x1E\r\n");
+        run = ToolIn(cups->Environment(), tool,
+                     {"print", "--printer", "Other", "--labels", "9,16-30", "--copies", "2", page});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QVERIFY(WaitForOutput(*cups, OtherOut()));
+
+        const QString plain = Dir.filePath("sheet.pdf");
+        const QString tuned = Dir.filePath("tuned-sheet.pdf");
+        QCOMPARE(Tool({"pdf", page, plain}).exitCode, 0);
+        QCOMPARE(Tool({"pdf", page, tuned, "--fine-tuning", "100,50,-20,30"}).exitCode, 0);
+        const QImage sheet = PdfPages::Rasterised(plain, Dpi).value(0);
+        const QImage tunedSheet = PdfPages::Rasterised(tuned, Dpi).value(0);
+        if (sheet.isNull())
+            QSKIP("pdftoppm (poppler-utils) is needed to look at the printed page");
+        const QImage onDefault = PdfPages::Rasterised(LabelsOut(), Dpi).value(0);
+        const QList<QImage> onOther = PdfPages::Rasterised(OtherOut(), Dpi);
+        QCOMPARE(onDefault.size(), sheet.size());
+        QCOMPARE(onOther.size(), 2);
+        const auto check = [](const QImage& printed, const QImage& pdf, int n) {
+            const QRect got = InkAround(printed, n);
+            const QRect want = InkAround(pdf, n);
+            return Near(got.topLeft(), want.topLeft())
+                       ? QString()
+                       : QStringLiteral("label %1 %2: %3 for %4")
+                             .arg(n)
+                             .arg(Off(got.topLeft() - want.topLeft()), Shown(got), Shown(want));
+        };
+        for (int n : Inked) {
+            QVERIFY(!InkAround(onDefault, n).isNull());
+            const QString onPaper = check(onDefault, sheet, n);
+            QVERIFY2(onPaper.isEmpty(), qPrintable(onPaper));
+            for (const QImage& printed : onOther) {
+                QCOMPARE(InkAround(printed, n).isNull(), n == 1);
+                if (n == 1)
+                    continue;
+                const QString moved = check(printed, tunedSheet, n);
+                QVERIFY2(moved.isEmpty(), qPrintable(moved));
+                QVERIFY(!check(printed, sheet, n).isEmpty());
+            }
+        }
+    }
+
+    // Nothing is printed, and the message says why in one line.
+    void printErrors_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown printer")
+            << QStringList{"print", "--printer", "Nope", "@grid.FDX"} << QByteArray() << 1
+            << "tabwright-page: printer \"Nope\": no such printer";
+        QTest::newRow("label beyond the page")
+            << QStringList{"print", "--labels", "31", "@grid.FDX"} << QByteArray() << 1
+            << "tabwright-page: @grid.FDX: there is no label 31; the page has labels 1 to 30";
+        QTest::newRow("damaged page")
+            << QStringList{"print", "--printer", "Other", "@lines.txt"} << QByteArray() << 1
+            << "tabwright-page: @lines.txt: Invalid property value";
+        QTest::newRow("settings file too large")
+            << QStringList{"print", "@grid.FDX"} << QByteArray("huge") << 1
+            << "TABWR.ini: Cannot open file";
+        QTest::newRow("no copies") << QStringList{"print", "--copies", "0", "@grid.FDX"}
+                                   << QByteArray() << 2 << "tabwright-page: --copies \"0\"";
+        QTest::newRow("no page") << QStringList{"print", "--printer", "Other"} << QByteArray() << 2
+                                 << "usage: tabwright-page";
+    }
+    void printErrors() {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, settings);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        TPrivateCups* cups = Cups();
+        if (!cups)
+            QSKIP("The CUPS scheduler (/usr/sbin/cupsd) is not installed");
+        QVERIFY2(cups->ready(), qPrintable(cups->problem()));
+        const QString tool = OwnTool();
+        const QString ini = QFileInfo(tool).dir().filePath(QStringLiteral("TABWR.ini"));
+        QFile::remove(ini);
+        const auto removeIni = qScopeGuard([&] { QFile::remove(ini); });
+        if (settings == "huge") {
+            QFile file(ini);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(40ll << 20));
+        }
+        MakeGridPage(Dir.filePath("grid.FDX"));
+        Write("lines.txt", "a\nb\n");
+        for (QString& arg : args)
+            arg.replace(QLatin1Char('@'), Dir.path() + QLatin1Char('/'));
+        message.replace(QLatin1Char('@'), Dir.path() + QLatin1Char('/'));
+        const Run run = ToolIn(cups->Environment(), tool, args);
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(QString::fromUtf8(run.err).contains(message), run.err.constData());
+        if (exitCode == 1)
+            QCOMPARE(run.err.count('\n'), 1);
+        QVERIFY(QueueEmpty(*cups));
+    }
+
+    // A scheduler without a queue: no printer to print on; then one queue, but not the
+    // default: printed only when named.
+    void printWithoutPrinters() {
+        if (!QFileInfo(PrivateCupsDetail::CupsDaemon).isExecutable())
+            QSKIP("The CUPS scheduler (/usr/sbin/cupsd) is not installed");
+        TPrivateCups cups;
+        QVERIFY2(cups.ready(), qPrintable(cups.problem()));
+        const QString page = Dir.filePath("grid.FDX");
+        MakeGridPage(page);
+        const QString tool = QStringLiteral(TABWRIGHT_BIN_DIR "/tabwright-page");
+        Run run = ToolIn(cups.Environment(), tool, {"print", page});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.err, QByteArray("tabwright-page: no printer is installed\n"));
+
+        const QString out = cups.Folder() + QStringLiteral("/only-out.pdf");
+        const QString ppd = cups.Folder() + QStringLiteral("/labels.ppd");
+        PrivateCupsDetail::WriteFile(ppd, LabelPrinterPpd);
+        const QString problem = cups.Admin(
+            {QStringLiteral("-p"), QStringLiteral("Only"), QStringLiteral("-E"),
+             QStringLiteral("-v"), QStringLiteral("file://") + out, QStringLiteral("-P"), ppd});
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        run = ToolIn(cups.Environment(), tool, {"print", page});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.err, QByteArray("tabwright-page: no default printer is set; name one with "
+                                     "--printer\n"));
+        QVERIFY(QueueEmpty(cups));
+        run = ToolIn(cups.Environment(), tool, {"print", "--printer", "Only", page});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QVERIFY(WaitForOutput(cups, out));
     }
 
     void usage() { QCOMPARE(Tool({"new", "--layout"}).exitCode, 2); }

@@ -1,17 +1,25 @@
-// tabwright-page: looks into page files and makes them from text, for people who
-// make many pages and for anyone checking a file.
+// tabwright-page: looks into page files, makes them from text, and prints them or
+// makes PDFs of them, for people who make many pages and for anyone checking a file.
 
 #include "base/AtomicFile.h"
 #include "base/BoundedFile.h"
 #include "base/Failure.h"
+#include "base/ProfileFile.h"
+#include "base/SettingsFile.h"
 #include "base/Windows1252.h"
 #include "layouts/LayoutLibrary.h"
 #include "page/FDXPage.h"
+#include "page/PageExport.h"
+#include "printing/PrinterAvailability.h"
+#include "printing/PrinterCorrections.h"
+#include "printing/ProgramPrinter.h"
 #include "richtext/SymbolCodes.h"
 #include "richtext/WPRtfStorage.h"
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -30,13 +38,30 @@ const char* const UsageText =
     "usage: tabwright-page dump [--rtf] PAGE.FDX\n"
     "       tabwright-page new [--library TABWR.LLO] --layout NAME PAGE.FDX\n"
     "                          (--rtf FILE... | --text FILE... | --lines FILE)\n"
+    "       tabwright-page pdf PAGE.FDX OUT.pdf [--resolution DPI] [--labels LIST]\n"
+    "                          [--copies N] [--fine-tuning TOP,LEFT,VERTICAL,HORIZONTAL]\n"
+    "       tabwright-page print PAGE.FDX [--printer NAME] [--labels LIST] [--copies N]\n"
     "\n"
     "dump   prints the page's layout and the plain text of every label (with --rtf,\n"
     "       each label's RTF as well).\n"
     "new    makes a page for a layout of the library (by default the TABWR.LLO beside\n"
     "       this tool), filling labels in order from RTF files, from plain-text\n"
     "       files, or from the lines of one text file (one label per line; a blank\n"
-    "       line leaves a label empty).\n";
+    "       line leaves a label empty).\n"
+    "pdf    writes the page as a PDF of the sheet itself, as Export PDF does: the\n"
+    "       layout's sheet size, no margins, 1200 dpi unless DPI (72 to 4800) is given,\n"
+    "       and no printer fine-tuning unless the four values are given, in\n"
+    "       thousandths of an inch, each -500 to 500.\n"
+    "print  prints the page on the printer named, or on the default printer, on its\n"
+    "       default paper, with the printer fine-tuning of the TABWR.ini beside this\n"
+    "       tool (the program's settings).\n"
+    "LIST   the labels to print or export, such as 1,3,7-12; all labels without it.\n"
+    "N      the number of sheets, 1 to 999; one without it.\n";
+
+// A command line the tool cannot take: the one line that says why, exit code 2.
+struct UsageError {
+    QString text;
+};
 
 int Usage() {
     std::fputs(UsageText, stderr);
@@ -87,13 +112,17 @@ QByteArray ToolFolder() {
     return QFile::encodeName(QCoreApplication::applicationDirPath());
 }
 
-int Dump(const QByteArray& path, bool withRtf) {
-    TFDXPage page;
+void LoadPage(TFDXPage& page, const QByteArray& path) {
     try {
         page.LoadFromNativeFile(path);
     } catch (const Failure& failure) {
         Fail(QStringLiteral("%1: %2").arg(Shown(path), WithReason(failure)));
     }
+}
+
+int Dump(const QByteArray& path, bool withRtf) {
+    TFDXPage page;
+    LoadPage(page, path);
     const TLabelLayoutRecord& layout = page.CurrentLayout;
     Print(QStringLiteral("%1: %2\n")
               .arg(QLatin1String(TLabelLayoutRecord::FieldNames[0]),
@@ -228,6 +257,208 @@ int New(const QList<QByteArray>& args) {
     return 0;
 }
 
+[[noreturn]] void BadValue(const QByteArray& option, const QByteArray& value,
+                           const char* expected) {
+    throw UsageError{QStringLiteral("%1 \"%2\": %3")
+                         .arg(QString::fromLatin1(option), QString::fromLocal8Bit(value),
+                              QLatin1String(expected))};
+}
+
+// A whole number in text, "-" allowed in front; nothing else, not even spaces.
+std::optional<long long> WholeNumber(QByteArray text, bool signedToo) {
+    const bool negative = signedToo && text.startsWith('-');
+    if (negative)
+        text.remove(0, 1);
+    if (text.isEmpty() || text.size() > 12 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    const long long value = text.toLongLong();
+    return negative ? -value : value;
+}
+
+int NumberOption(const QByteArray& option, const QByteArray& value, int low, int high,
+                 const char* expected) {
+    const std::optional<long long> number = WholeNumber(value, false);
+    if (!number || *number < low || *number > high)
+        BadValue(option, value, expected);
+    return int(*number);
+}
+
+// The options pdf and print share: which labels, how many sheets.
+struct TSheetChoice {
+    std::optional<QByteArray> Labels;
+    int Copies = 1;
+
+    // Takes args[i] (and its value) when it is one of these options.
+    bool Take(const QList<QByteArray>& args, int& i) {
+        const QByteArray& a = args[i];
+        if (i + 1 >= args.size())
+            return false;
+        if (a == "--labels") {
+            Labels = args[++i];
+            return true;
+        }
+        if (a == "--copies") {
+            Copies = NumberOption(a, args[++i], 1, 999, "the number of copies is 1 to 999");
+            return true;
+        }
+        return false;
+    }
+
+    // The page's print selection from the list, every label without one. A list that
+    // is not one is a usage error; a label the page does not have names the page.
+    void Apply(TFDXPage& page, const QByteArray& pageFile) const {
+        page.PrintSelection.fill(false);
+        if (!Labels) {
+            std::fill(page.PrintSelection.begin() + 1, page.PrintSelection.end(), true);
+            return;
+        }
+        const auto bad = [this] {
+            BadValue("--labels", *Labels, "not a list of label numbers such as 1,3,7-12");
+        };
+        const int count = page.LabelsPerPage();
+        for (const QByteArray& item : Labels->split(',')) {
+            const QList<QByteArray> ends = item.split('-');
+            if (ends.size() > 2)
+                bad();
+            const std::optional<long long> first = WholeNumber(ends.first(), false);
+            const std::optional<long long> last = WholeNumber(ends.last(), false);
+            if (!first || !last || *last < *first)
+                bad();
+            for (const long long n : {*first, *last})
+                if (n < 1 || n > count)
+                    Fail(QStringLiteral("%1: there is no label %2; the page has labels 1 to %3")
+                             .arg(Shown(pageFile))
+                             .arg(n)
+                             .arg(count));
+            for (long long n = *first; n <= *last; ++n)
+                page.PrintSelection[n] = true;
+        }
+    }
+};
+
+int Pdf(const QList<QByteArray>& args) {
+    TSheetChoice choice;
+    int resolution = PageExport::DefaultResolution;
+    std::optional<TPrinterCorrections> fineTuning;
+    QList<QByteArray> files;
+    for (int i = 0; i < args.size(); ++i) {
+        const QByteArray& a = args[i];
+        if (choice.Take(args, i))
+            continue;
+        if (a == "--resolution" && i + 1 < args.size()) {
+            resolution = NumberOption(a, args[++i], 72, 4800, "the resolution is 72 to 4800 dpi");
+        } else if (a == "--fine-tuning" && i + 1 < args.size()) {
+            const QByteArray value = args[++i];
+            const QList<QByteArray> parts = value.split(',');
+            std::array<int, 4> values{};
+            for (int k = 0; k < int(values.size()); ++k) {
+                const std::optional<long long> v =
+                    parts.size() == 4 ? WholeNumber(parts[k], true) : std::nullopt;
+                if (!v || *v < -FineTune::Limit || *v > FineTune::Limit)
+                    BadValue(a, value,
+                             "four values TOP,LEFT,VERTICAL,HORIZONTAL in thousandths of an "
+                             "inch, each -500 to 500");
+                values[k] = int(*v);
+            }
+            fineTuning = TPrinterCorrections{values[0], values[1], values[2], values[3]};
+        } else if (a.startsWith("--")) {
+            return Usage();
+        } else {
+            files << a;
+        }
+    }
+    if (files.size() != 2)
+        return Usage();
+    const QByteArray& pageFile = files[0];
+    const QByteArray& output = files[1];
+
+    TFDXPage page;
+    LoadPage(page, pageFile);
+    choice.Apply(page, pageFile);
+    if (fineTuning) {
+        page.TopMarginNudgeThousandthInches = fineTuning->TopMarginNudge;
+        page.LeftMarginNudgeThousandthInches = fineTuning->LeftMarginNudge;
+        page.VerticalSpacingThousandthInches = fineTuning->VerticalSpacing;
+        page.HorizontalSpacingThousandthInches = fineTuning->HorizontalSpacing;
+    }
+    try {
+        PageExport::WriteNativePdf(page, output, resolution, choice.Copies,
+                                   fineTuning ? PageExport::FineTuning::Applied
+                                              : PageExport::FineTuning::LeftOut);
+    } catch (const Failure& failure) {
+        Fail(QStringLiteral("%1: %2").arg(Shown(output), WithReason(failure)));
+    }
+    return 0;
+}
+
+// The printer fine-tuning as the program keeps it, from its settings file, which lies
+// beside this tool as beside the program. No file: no fine-tuning, as in the program.
+TPrinterCorrections ProgramCorrections() {
+    const TProfileFile settings(
+        SettingsFile::In(QFile::decodeName(ToolFolder()) + QLatin1Char('/')));
+    try {
+        return ReadPrinterCorrections(settings.Read());
+    } catch (const Failure& failure) {
+        // The program's message has its lines for a message box; one line here.
+        const QStringList lines = failure.text().split(QLatin1Char('\r'));
+        Fail(
+            QStringLiteral("%1: %2 (%3)").arg(settings.FileName(), lines.value(0), lines.value(1)));
+    }
+}
+
+int PrintPage(const QList<QByteArray>& args) {
+    TSheetChoice choice;
+    std::optional<QString> printerName;
+    QList<QByteArray> files;
+    for (int i = 0; i < args.size(); ++i) {
+        const QByteArray& a = args[i];
+        if (choice.Take(args, i))
+            continue;
+        if (a == "--printer" && i + 1 < args.size()) {
+            printerName = QString::fromLocal8Bit(args[++i]);
+        } else if (a.startsWith("--")) {
+            return Usage();
+        } else {
+            files << a;
+        }
+    }
+    if (files.size() != 1 || (printerName && printerName->isEmpty()))
+        return Usage();
+    const QByteArray& pageFile = files[0];
+
+    const TPrinterCorrections corrections = ProgramCorrections();
+    TFDXPage page;
+    LoadPage(page, pageFile);
+    choice.Apply(page, pageFile);
+    page.TopMarginNudgeThousandthInches = corrections.TopMarginNudge;
+    page.LeftMarginNudgeThousandthInches = corrections.LeftMarginNudge;
+    page.VerticalSpacingThousandthInches = corrections.VerticalSpacing;
+    page.HorizontalSpacingThousandthInches = corrections.HorizontalSpacing;
+
+    // Asked first: for a name it does not know Qt quietly makes the printer a PDF writer.
+    if (printerName) {
+        if (QPrinterInfo::printerInfo(*printerName).isNull())
+            Fail(QStringLiteral("printer \"%1\": no such printer").arg(*printerName));
+    } else {
+        switch (QueryPrinterState()) {
+        case TPrinterState::NoPrinters:
+            Fail(QStringLiteral("no printer is installed"));
+        case TPrinterState::NoDefault:
+            Fail(QStringLiteral("no default printer is set; name one with --printer"));
+        case TPrinterState::Ready:
+            break;
+        }
+    }
+    const std::unique_ptr<QPrinter> printer = MakeProgramPrinter(printerName.value_or(QString()));
+    try {
+        page.PrintLabels(*printer, choice.Copies, [&printer] { printer->abort(); });
+    } catch (const Failure& failure) {
+        Fail(QStringLiteral("printer \"%1\": %2").arg(printer->printerName(), WithReason(failure)));
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -257,6 +488,13 @@ int main(int argc, char* argv[]) {
         }
         if (!args.isEmpty() && args[0] == "new")
             return New(args.mid(1));
+        if (!args.isEmpty() && args[0] == "pdf")
+            return Pdf(args.mid(1));
+        if (!args.isEmpty() && args[0] == "print")
+            return PrintPage(args.mid(1));
+    } catch (const UsageError& usage) {
+        std::fprintf(stderr, "tabwright-page: %s\n", qPrintable(usage.text));
+        return 2;
     } catch (const Failure& failure) {
         std::fprintf(stderr, "tabwright-page: %s\n", qPrintable(failure.text()));
         return 1;

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QLatin1StringView>
+#include <QString>
+
+// Where the program keeps its settings: TABWR.ini in its own folder. The program and
+// the page tool, which lie in one folder, read the same file.
+namespace SettingsFile {
+
+inline constexpr QLatin1StringView Name{"TABWR.ini"};
+
+// programFolder ends in a separator.
+inline QString In(const QString& programFolder) {
+    return programFolder + Name;
+}
+
+} // namespace SettingsFile
