@@ -402,14 +402,7 @@ void TMainForm::LoadPreferences() {
     const TProfileFile::Snapshot ini = ReadSettings(refusal);
     ZoomMain = ini.ReadInteger(SectionZooming, QStringLiteral("Main"), 100);
     ZoomProp = ini.ReadInteger(SectionZooming, QStringLiteral("Prop"), 30);
-    Corrections.TopMarginNudge =
-        ini.ReadInteger(SectionPrinter, QStringLiteral("TopMarginNudge"), 0);
-    Corrections.LeftMarginNudge =
-        ini.ReadInteger(SectionPrinter, QStringLiteral("LeftMarginNudge"), 0);
-    Corrections.VerticalSpacing =
-        ini.ReadInteger(SectionPrinter, QStringLiteral("VerticalSpacing"), 0);
-    Corrections.HorizontalSpacing =
-        ini.ReadInteger(SectionPrinter, QStringLiteral("HorizontalSpacing"), 0);
+    Corrections = ReadPrinterCorrections(ini); // as the page tool reads them
     DefaultFont.Name =
         ini.ReadString(SectionDefaultFont, QStringLiteral("Name"), QStringLiteral("Arial"));
     DefaultFont.Size = ini.ReadInteger(SectionDefaultFont, QStringLiteral("Size"), 10);
