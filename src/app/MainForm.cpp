@@ -5,6 +5,7 @@
 #include "WindowOperations.h"
 #include "base/Failure.h"
 #include "base/ProfileFile.h"
+#include "base/ProgramFolders.h"
 #include "layouts/LayoutLibrary.h"
 #include "page/FDXPagePanel.h"
 #include "richtext/WPToolBar.h"
@@ -515,8 +516,8 @@ void TMainForm::FormActivate() {
         return;
     FirstActivation = false;
     // 1. The layout library; a failure is told once and the start goes on.
-    LoadLLOFile(ProgramFolder(), FolioPanel->Layouts,
-                [this](const QString& text) { UI().ShowError(this, text); });
+    LoadLayoutLibraryFile(ProgramFolders::LayoutLibrary(ProgramFolder()), FolioPanel->Layouts,
+                          [this](const QString& text) { UI().ShowError(this, text); });
     // 2, 3. Each step goes on after a refused settings write, which is reported.
     RunGuarded([this] { LoadWindowPlacement(); });
     RunGuarded([this] { LoadPreferences(); });
@@ -610,7 +611,8 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 
 THelpViewer* TMainForm::HelpViewer() {
     if (!Help) {
-        Help = std::make_unique<THelpViewer>(ProgramFolder() + QStringLiteral("help"));
+        Help = std::make_unique<THelpViewer>(ProgramFolders::DataFolder(ProgramFolder()) +
+                                             QStringLiteral("help"));
         // It goes when the main window goes; alone it does not keep the program running.
         Help->setAttribute(Qt::WA_QuitOnClose, false);
     }

@@ -10,6 +10,7 @@
 #include "app/WindowOperations.h"
 #include "base/BoundedFile.h"
 #include "base/ProfileFile.h"
+#include "layouts/LayoutLibrary.h"
 #include "page/FDXPagePanel.h"
 #include "richtext/WPToolBar.h"
 #include "widgets/MRUFileList.h"
@@ -196,31 +197,44 @@ private slots:
         QCOMPARE(TProfileFile(f.IniPath()).ReadInteger("Zooming", "Main", 0), 80);
     }
 
-    void readOnlyProgramFolderAtClose() {
-        // The program folder itself refuses writes (a read-only file system).
+    // A program folder the user cannot write (an installed copy): the settings live
+    // in the user's configuration folder, the start says nothing, Exit closes.
+    void readOnlyProgramFolderKeepsSettingsInTheUsersFolder() {
         QFile library(QStringLiteral(TABWRIGHT_BIN_DIR "/TABWR.LLO"));
         QVERIFY(library.open(QIODevice::ReadOnly));
         ScratchMount folder(ScratchMount::ReadOnly, {{"TABWR.LLO", library.readAll()}}, 1024);
         if (!folder.usable())
             QSKIP("cannot make a read-only folder here");
+        QTemporaryDir config;
+        const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        const auto restore = qScopeGuard([&] {
+            if (oldConfig.isEmpty())
+                qunsetenv("XDG_CONFIG_HOME");
+            else
+                qputenv("XDG_CONFIG_HOME", oldConfig);
+        });
         TScriptedUserInterface ui;
         TProgramContext context{folder.path() + "/", 96, QRect(0, 0, 1280, 1024), &ui, {}};
-        TMainForm form(context);
-        form.FormActivate(); // the placement cannot be written back: reported, start goes on
-        QVERIFY(form.FolioPanel->LayoutCount() > 0);
-        const QString ini = folder.file("TABWR.ini");
-        QCOMPARE(ui.Messages("Error"),
-                 QStringList{"Unable to write to " + ini + " (the folder is read-only)"});
-        form.show();
-        // The first close stays open and says what closing means now ...
-        QVERIFY(!form.close());
-        QVERIFY(form.isVisible());
-        QCOMPARE(ui.Messages("Error").last(), RefusedAtClose(ini, "the folder is read-only"));
-        // ... and the next one closes without the settings, without another word.
-        QVERIFY(form.close());
-        QVERIFY(!form.isVisible());
-        QCOMPARE(ui.Messages("Error").size(), 2);
-        QVERIFY(!QFile::exists(ini));
+        auto form = std::make_unique<TMainForm>(context);
+        form->FormActivate();
+        QVERIFY(form->FolioPanel->LayoutCount() > 0); // the shipped library, read where it is
+        QCOMPARE(ui.Messages("Error"), QStringList());
+        form->show();
+        form->FolioPanel->SetMagnification(80);
+        QVERIFY(form->close());
+        QCOMPARE(ui.Messages("Error"), QStringList());
+        const QString ini = config.path() + QStringLiteral("/tabwright/TABWR.ini");
+        QCOMPARE(TProfileFile(ini).ReadInteger("Zooming", "Main", 0), 80);
+        QVERIFY(!QFile::exists(folder.file("TABWR.ini")));
+
+        // A library of the user's own beside the settings is read instead.
+        TestFiles::WriteAll(config.path() + QStringLiteral("/tabwright/TABWR.LLO"),
+                            LayoutLibrary::Write({GridLayout("My own sheet", 2, 3)}));
+        TMainForm again(context);
+        again.FormActivate();
+        QCOMPARE(again.FolioPanel->LayoutCount(), 1);
+        QCOMPARE(again.FolioPanel->Layouts[1].LayoutName, QByteArray("My own sheet"));
     }
 
     void settingsAreReadOncePerOperation() {

@@ -5,6 +5,7 @@
 #include "base/BoundedFile.h"
 #include "base/Failure.h"
 #include "base/ProfileFile.h"
+#include "base/ProgramFolders.h"
 #include "base/SettingsFile.h"
 #include "base/Windows1252.h"
 #include "layouts/LayoutLibrary.h"
@@ -44,8 +45,8 @@ const char* const UsageText =
     "\n"
     "dump   prints the page's layout and the plain text of every label (with --rtf,\n"
     "       each label's RTF as well).\n"
-    "new    makes a page for a layout of the library (by default the TABWR.LLO beside\n"
-    "       this tool), filling labels in order from RTF files, from plain-text\n"
+    "new    makes a page for a layout of the library (by default the one the program\n"
+    "       reads), filling labels in order from RTF files, from plain-text\n"
     "       files, or from the lines of one text file (one label per line; a blank\n"
     "       line leaves a label empty).\n"
     "pdf    writes the page as a PDF of the sheet itself, as Export PDF does: the\n"
@@ -182,7 +183,9 @@ bool LoadLibrary(const QByteArray& library, TLabelLayoutArray& layouts) {
 }
 
 int New(const QList<QByteArray>& args) {
-    QByteArray library = ToolFolder() + '/' + LayoutLibrary::FileName;
+    // The library the program reads: the user's own, else the shipped one.
+    QByteArray library = QFile::encodeName(
+        ProgramFolders::LayoutLibrary(QFile::decodeName(ToolFolder()) + QLatin1Char('/')));
     QByteArray layoutArgument, output, mode;
     QList<QByteArray> inputs;
     for (int i = 0; i < args.size(); ++i) {

@@ -1,0 +1,52 @@
+#include "ProgramFolders.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <unistd.h>
+
+namespace {
+
+const QString LibraryName = QStringLiteral("TABWR.LLO");
+
+QString WithSeparator(const QString& folder) {
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+QString UserFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/tabwright/");
+}
+
+} // namespace
+
+namespace ProgramFolders {
+
+QString DataFolder(const QString& programFolder) {
+    if (QFileInfo::exists(programFolder + LibraryName))
+        return programFolder;
+    const QString shared =
+        WithSeparator(QDir::cleanPath(programFolder + QStringLiteral("../share/tabwright")));
+    return QFileInfo::exists(shared + LibraryName) ? shared : programFolder;
+}
+
+QString SettingsFolder(const QString& programFolder) {
+    // Whether this user may create and replace files there, as a save does.
+    if (::access(QFile::encodeName(programFolder).constData(), W_OK | X_OK) == 0)
+        return programFolder;
+    const QString folder = UserFolder();
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString UserLayoutLibrary() {
+    return UserFolder() + LibraryName;
+}
+
+QString LayoutLibrary(const QString& programFolder) {
+    const QString own = UserLayoutLibrary();
+    return QFileInfo::exists(own) ? own : DataFolder(programFolder) + LibraryName;
+}
+
+} // namespace ProgramFolders

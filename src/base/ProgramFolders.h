@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+// Where the program's files are, for a program folder (the folder of the running
+// program file, ending in a separator). A copy run from its build folder or a folder
+// of its own keeps everything there; an installed copy (bin/ under a prefix) finds
+// its layouts and help in ../share/tabwright and keeps its settings in the user's
+// configuration folder.
+namespace ProgramFolders {
+
+// The layout library and the help pages: the program folder when it holds the layout
+// library, else ../share/tabwright beside it when that holds it, else the program
+// folder. Ends in a separator.
+QString DataFolder(const QString& programFolder);
+
+// The settings: the program folder when it can be written, else
+// $XDG_CONFIG_HOME/tabwright (~/.config/tabwright), made when missing. Ends in a
+// separator.
+QString SettingsFolder(const QString& programFolder);
+
+// The user's own layout library, $XDG_CONFIG_HOME/tabwright/TABWR.LLO: read instead of
+// the shipped one when it is there.
+QString UserLayoutLibrary();
+
+// The layout library the program reads: the user's own when present, else the
+// shipped one in the data folder.
+QString LayoutLibrary(const QString& programFolder);
+
+} // namespace ProgramFolders
