@@ -18,6 +18,8 @@ inline constexpr int HelpLayoutSelection = 1001;
 inline constexpr int HelpLabelSelection = 1002;
 inline constexpr int HelpPrinterFineTuning = 1003;
 inline constexpr int HelpSymbolPicker = 1004;
+// The program's own topics follow.
+inline constexpr int HelpAlignmentReadings = 1010;
 
 // Dialog results.
 inline constexpr int ResultOk = 1;

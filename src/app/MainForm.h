@@ -78,6 +78,7 @@ public:
     QAction* mnuPrintPage = nullptr;
     QAction* mnuPrintSetup = nullptr;
     QAction* mnuPrinterFindtuning = nullptr;
+    QAction* mnuPrintAlignmentSheet = nullptr;
     QAction* Exit1 = nullptr;
     QAction* Contents1 = nullptr;
     QAction* SearchforHelpOn1 = nullptr;
@@ -181,6 +182,7 @@ public:
     void mnuPrintPageClick();
     void PrintbuttonClick();
     void mnuPrintSetupClick();
+    void mnuPrintAlignmentSheetClick();
 
     // The address "Visit Our Internet Website" opens: section "Online", key "Address".
     QString WebsiteAddress() const;
