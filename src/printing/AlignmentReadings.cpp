@@ -68,7 +68,6 @@ TAlignmentReadings::TAlignmentReadings(const TLabelLayoutRecord& layout,
         frame->setMinimumSize(222, 110);
         auto* spin = new QSpinBox(frame);
         spin->setRange(-Alignment::Reach, Alignment::Reach);
-        spin->setSuffix(QStringLiteral("/1000\""));
         spin->setFont(DialogFont(12, true));
         spin->setToolTip(
             QStringLiteral("The reading on the sheet's scale, -%1 to %1").arg(Alignment::Reach));
@@ -80,7 +79,13 @@ TAlignmentReadings::TAlignmentReadings(const TLabelLayoutRecord& layout,
         column->addWidget(TitleStrip(QString::fromLatin1(texts.Title), frame));
         auto* inner = new QVBoxLayout;
         inner->setContentsMargins(8, 6, 8, 0);
-        inner->addWidget(spin);
+        // The unit beside the box rather than in it, so that selecting the box's text
+        // and typing replaces the whole number.
+        auto* reading = new QHBoxLayout;
+        reading->addWidget(spin);
+        reading->addWidget(new QLabel(QStringLiteral("/1000\""), frame));
+        reading->addStretch(1);
+        inner->addLayout(reading);
         inner->addStretch(1);
         inner->addWidget(explanation);
         column->addLayout(inner, 1);

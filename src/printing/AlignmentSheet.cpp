@@ -56,7 +56,8 @@ public:
         font.setPixelSize(std::max(1, Across(70)));
         Canvas.setFont(font);
         const QFontMetrics metrics(font, Canvas.device());
-        const int lane = metrics.horizontalAdvance(QStringLiteral("-200"));
+        const int lane = std::max(metrics.horizontalAdvance(QStringLiteral("+200")),
+                                  metrics.horizontalAdvance(QStringLiteral("-200")));
         const int gap = Across(15);
         // Numbers of the hundreds nearer the baseline, those between farther out, so
         // that neighbours 50/1000" apart do not run into each other.
@@ -140,16 +141,19 @@ private:
             Canvas.translate(box.center());
             Canvas.rotate(Outward() > 0 ? 90 : -90);
             Canvas.drawText(QRect(-lane / 2, -height / 2, lane, height),
-                            Qt::AlignLeft | Qt::AlignVCenter, text);
+                            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, text);
             Canvas.restore();
         } else {
-            Canvas.drawText(
-                box, (Outward() > 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, text);
+            Canvas.drawText(box,
+                            (Outward() > 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter |
+                                Qt::TextDontClip,
+                            text);
         }
     }
 
     // What the scale reads: past its far end along a horizontal scale (the other scale
-    // lies beyond the reach there), beyond the numbers across a vertical one.
+    // lies beyond the reach there); beyond the numbers across a vertical one, outside
+    // the label, clear of its edge line.
     void Caption(const QString& text, int beyondNumbers) {
         const QFontMetrics metrics(Canvas.font(), Canvas.device());
         const int width = metrics.horizontalAdvance(text);
@@ -159,9 +163,10 @@ private:
             const int end = Position(First ? Reach + 60 : -Reach - 60);
             box = Rect(First ? end : end - width, width, 0, height);
         } else {
-            box = Rect(Corner.y() - height / 2, height, beyondNumbers, width);
+            box = Rect(Position(First ? -Reach / 2 : Reach / 2) - height / 2, height, beyondNumbers,
+                       width);
         }
-        Canvas.drawText(box, Qt::AlignCenter, text);
+        Canvas.drawText(box, Qt::AlignCenter | Qt::TextDontClip, text);
     }
 
     QPainter& Canvas;
