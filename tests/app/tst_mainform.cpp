@@ -275,7 +275,7 @@ private slots:
         QCOMPARE(file, (QStringList{"&New ", "&Open", "Change Layout", "Layout Info", "&Save ",
                                     "Save &As...", "&Cancel Changes", "Clear &All Cell Contents",
                                     "&Default Editor Font", "P&rint Page", "Print Set&up",
-                                    "Printer Fine Tuning", "E&xit"}));
+                                    "Printer Fine Tuning", "Print Ali&gnment Sheet", "E&xit"}));
         QCOMPARE(form.mnuSave->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
         QStringList help;
         for (QAction* action : form.HelpMenu->actions())
