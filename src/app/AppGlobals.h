@@ -18,7 +18,7 @@ inline constexpr int HelpLayoutSelection = 1001;
 inline constexpr int HelpLabelSelection = 1002;
 inline constexpr int HelpPrinterFineTuning = 1003;
 inline constexpr int HelpSymbolPicker = 1004;
-// The program's own topics follow.
+// Numbered on from the older dialogs' topics, leaving room between.
 inline constexpr int HelpAlignmentReadings = 1010;
 
 // Dialog results.

@@ -10,7 +10,7 @@
 
 namespace {
 
-// The program's own help topics follow the original dialogs' 1001..1004.
+// Numbered on from the older dialogs' topics 1001..1004, leaving room between.
 constexpr int HelpAlignmentReadings = 1010;
 
 QFont DialogFont(int points, bool bold = false) {

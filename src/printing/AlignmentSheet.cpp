@@ -64,14 +64,14 @@ public:
         const int nearLane = Across(MajorTick) + gap;
         const int farLane = nearLane + lane + gap;
 
-        Mark(-Reach, Reach - (-Reach), 0, Thickness(false)); // the baseline
+        DrawBaseline();
         for (int v = -Reach; v <= Reach; v += MinorStep) {
             const bool major = v % MajorStep == 0;
             const bool far = major && v % (2 * MajorStep) != 0;
             const int length = !major ? Across(MinorTick)
                                : far  ? farLane - gap / 2
                                       : Across(MajorTick);
-            Mark(v, 0, length, Thickness(true));
+            Tick(v, length);
             if (major)
                 Number(v, far ? farLane : nearLane, lane, metrics.height(),
                        v > 0 ? QStringLiteral("+%1").arg(v) : QString::number(v));
@@ -118,18 +118,17 @@ private:
         return First ? Position(v) : Position(v) - thickness;
     }
 
-    // A tick at v across the scale (length > 0), or the baseline from v over span
-    // thousandths (length 0).
-    void Mark(int v, int span, int length, int thickness) {
-        if (length > 0) {
-            Canvas.fillRect(Rect(MarkStart(v, thickness), thickness, 0, length), Qt::black);
-        } else {
-            const int from = Position(v);
-            const int to = Position(v + span);
-            Canvas.fillRect(Rect(std::min(from, to) - thickness,
-                                 std::abs(to - from) + 2 * thickness, 0, thickness),
-                            Qt::black);
-        }
+    // The tick at v, length pixels across the scale.
+    void Tick(int v, int length) {
+        const int thickness = Thickness(true);
+        Canvas.fillRect(Rect(MarkStart(v, thickness), thickness, 0, length), Qt::black);
+    }
+    // The line the ticks stand on, over the whole reach and the end ticks.
+    void DrawBaseline() {
+        const int thickness = Thickness(false);
+        const int from = Position(-Reach) - thickness;
+        const int to = Position(Reach) + thickness;
+        Canvas.fillRect(Rect(from, to - from, 0, thickness), Qt::black);
     }
 
     // A number beside its tick, reading away from the baseline.
