@@ -1,5 +1,5 @@
-// The print commands of the main window: Print Page (and the Print button), Print
-// Setup and Print Alignment Sheet.
+// The print commands of the main window: Print Page (and the Print button) and
+// Print Setup.
 
 #include "MainForm.h"
 #include "WindowOperations.h"
@@ -34,6 +34,16 @@ void TMainForm::mnuPrintPageClick() {
     WindowOperations::EndBusy();
 }
 
+void TMainForm::PrintbuttonClick() {
+    mnuPrintPageClick();
+}
+
+void TMainForm::mnuPrintSetupClick() {
+    UI().PrinterSetup(this);
+    PrinterAvailable = CheckPrinter(false);
+    UpdateControls();
+}
+
 // The alignment sheet for the page's layout, then its readings as the fine-tuning,
 // stored at once as the fine-tuning dialog's values are.
 void TMainForm::mnuPrintAlignmentSheetClick() {
@@ -51,14 +61,4 @@ void TMainForm::mnuPrintAlignmentSheetClick() {
     WindowOperations::EndBusy();
     if (UI().ReadAlignment(this, FolioPanel->CurrentLayout, Corrections))
         SavePreferences();
-}
-
-void TMainForm::PrintbuttonClick() {
-    mnuPrintPageClick();
-}
-
-void TMainForm::mnuPrintSetupClick() {
-    UI().PrinterSetup(this);
-    PrinterAvailable = CheckPrinter(false);
-    UpdateControls();
 }
