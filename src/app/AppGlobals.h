@@ -18,6 +18,8 @@ inline constexpr int HelpLayoutSelection = 1001;
 inline constexpr int HelpLabelSelection = 1002;
 inline constexpr int HelpPrinterFineTuning = 1003;
 inline constexpr int HelpSymbolPicker = 1004;
+// Numbered on from the older dialogs' topics, leaving room between.
+inline constexpr int HelpAlignmentReadings = 1010;
 
 // Dialog results.
 inline constexpr int ResultOk = 1;

@@ -285,6 +285,8 @@ void TMainForm::CreateMenus() {
     mnuPrintSetup = add(FileMenu, QStringLiteral("Print Set&up"), &TMainForm::mnuPrintSetupClick);
     mnuPrinterFindtuning =
         add(FileMenu, QStringLiteral("Printer Fine Tuning"), &TMainForm::mnuPrinterFindtuningClick);
+    mnuPrintAlignmentSheet = add(FileMenu, QStringLiteral("Print Ali&gnment Sheet"),
+                                 &TMainForm::mnuPrintAlignmentSheetClick);
     Exit1 = FileMenu->addAction(QStringLiteral("E&xit"));
     connect(Exit1, &QAction::triggered, this, &QWidget::close);
 
@@ -373,6 +375,7 @@ void TMainForm::UpdateControls() {
     Printbutton->setEnabled(mnuPrintPage->isEnabled());
     mnuPrintPreview->setEnabled(mnuPrintPage->isEnabled());
     mnuExportPdf->setEnabled(pageShown);
+    mnuPrintAlignmentSheet->setEnabled(pageShown && PrinterAvailable);
     mnuCancelChanges->setEnabled(pageShown && named);
     Savebutton->setVisible(Modified);
     CancelButton->setVisible(Modified && named);

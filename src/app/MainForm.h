@@ -80,6 +80,7 @@ public:
     QAction* mnuExportPdf = nullptr;
     QAction* mnuPrintSetup = nullptr;
     QAction* mnuPrinterFindtuning = nullptr;
+    QAction* mnuPrintAlignmentSheet = nullptr;
     QAction* Exit1 = nullptr;
     QAction* Contents1 = nullptr;
     QAction* SearchforHelpOn1 = nullptr;
@@ -191,6 +192,7 @@ public:
     void mnuExportPdfClick();
     void PrintbuttonClick();
     void mnuPrintSetupClick();
+    void mnuPrintAlignmentSheetClick();
 
     // The address "Visit Our Internet Website" opens: section "Online", key "Address".
     QString WebsiteAddress() const;

@@ -1,11 +1,12 @@
 // The print commands of the main window: Print Page (and the Print button), Print
-// Preview, Export PDF and Print Setup.
+// Preview, Export PDF, Print Setup and Print Alignment Sheet.
 
 #include "MainForm.h"
 #include "WindowOperations.h"
 #include "base/Failure.h"
 #include "page/FDXPagePanel.h"
 #include "page/PageExport.h"
+#include "printing/AlignmentSheet.h"
 
 #include <QFileInfo>
 
@@ -96,4 +97,23 @@ void TMainForm::mnuPrintSetupClick() {
     UI().PrinterSetup(this);
     PrinterAvailable = CheckPrinter(false);
     UpdateControls();
+}
+
+// The alignment sheet for the page's layout, then its readings as the fine-tuning,
+// stored at once as the fine-tuning dialog's values are.
+void TMainForm::mnuPrintAlignmentSheetClick() {
+    PrinterAvailable = CheckPrinter(false);
+    WindowOperations::BeginBusy();
+    try {
+        Alignment::PrintAlignmentSheet(UI().Printer(), FolioPanel->Page(),
+                                       [this] { UI().AbortPrinting(); });
+    } catch (const Failure& failure) {
+        WindowOperations::EndBusy();
+        Inform(
+            QStringLiteral("Unable to print on %1 (%2)").arg(UI().PrinterName(), failure.reason()));
+        return;
+    }
+    WindowOperations::EndBusy();
+    if (UI().ReadAlignment(this, FolioPanel->CurrentLayout, Corrections))
+        SavePreferences();
 }

@@ -6,6 +6,7 @@
 #include "WindowOperations.h"
 #include "layouts/SelectLayout.h"
 #include "page/FDXPagePanel.h"
+#include "printing/AlignmentReadings.h"
 #include "printing/LabelPrintPrep.h"
 #include "printing/PrintFineTune.h"
 #include "printing/ProgramPrinter.h"
@@ -229,6 +230,17 @@ void TQtUserInterface::PrinterSetup(QWidget* parent) {
 
 bool TQtUserInterface::FineTunePrinter(QWidget* parent, TPrinterCorrections& values) {
     TPrintFineTune dialog(values, parent);
+    dialog.OnHelp = [this](int contextNumber) { ShowHelp(contextNumber); };
+    Prepare(&dialog, true);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    values = dialog.Values();
+    return true;
+}
+
+bool TQtUserInterface::ReadAlignment(QWidget* parent, const TLabelLayoutRecord& layout,
+                                     TPrinterCorrections& values) {
+    TAlignmentReadings dialog(layout, values, parent);
     dialog.OnHelp = [this](int contextNumber) { ShowHelp(contextNumber); };
     Prepare(&dialog, true);
     if (dialog.exec() != QDialog::Accepted)

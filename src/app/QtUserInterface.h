@@ -30,6 +30,8 @@ public:
     std::optional<QByteArray> ChooseLayout(QWidget* parent, TFDXPagePanel& source) override;
     bool ChooseDefaultFont(QWidget* parent, TDefaultFont& font) override;
     bool FineTunePrinter(QWidget* parent, TPrinterCorrections& values) override;
+    bool ReadAlignment(QWidget* parent, const TLabelLayoutRecord& layout,
+                       TPrinterCorrections& values) override;
     int ChooseLabelsToPrint(QWidget* parent, const TLabelLayoutRecord& layout,
                             std::array<bool, 501>& selected, int& copies) override;
     void PrinterSetup(QWidget* parent) override;

@@ -66,6 +66,10 @@ public:
     // The printer fine-tuning dialog over the program-wide corrections; with Ok they
     // take the dialog's values and the result is true.
     virtual bool FineTunePrinter(QWidget* parent, TPrinterCorrections& values) = 0;
+    // The readings of a printed alignment sheet for a layout; with Ok the corrections
+    // take the values they give and the result is true.
+    virtual bool ReadAlignment(QWidget* parent, const TLabelLayoutRecord& layout,
+                               TPrinterCorrections& values) = 0;
 
     // "Labels Print" for a layout: its result (99 print, 2 cancelled), and with 99
     // the chosen positions (position p is cell p + 1) and the number of copies.

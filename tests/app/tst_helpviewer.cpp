@@ -305,6 +305,7 @@ void TestHelpViewer::contextTopics_data() {
     QTest::newRow("label selection") << 1002 << QStringLiteral("Labels Print");
     QTest::newRow("printer fine-tuning") << 1003 << QStringLiteral("Printer Fine-Tuning");
     QTest::newRow("symbol picker") << 1004 << QStringLiteral("Symbol Selector");
+    QTest::newRow("alignment readings") << 1010 << QStringLiteral("Alignment Readings");
 }
 
 void TestHelpViewer::contextTopics() {

@@ -293,11 +293,11 @@ private slots:
         QStringList file;
         for (QAction* action : form.FileMenu->actions())
             file << action->text();
-        QCOMPARE(file,
-                 (QStringList{"&New ", "&Open", "Change Layout", "Layout Info", "&Save ",
-                              "Save &As...", "&Cancel Changes", "Clear &All Cell Contents",
-                              "&Default Editor Font", "P&rint Page", "Print Pre&view",
-                              "&Export PDF...", "Print Set&up", "Printer Fine Tuning", "E&xit"}));
+        QCOMPARE(file, (QStringList{"&New ", "&Open", "Change Layout", "Layout Info", "&Save ",
+                                    "Save &As...", "&Cancel Changes", "Clear &All Cell Contents",
+                                    "&Default Editor Font", "P&rint Page", "Print Pre&view",
+                                    "&Export PDF...", "Print Set&up", "Printer Fine Tuning",
+                                    "Print Ali&gnment Sheet", "E&xit"}));
         QCOMPARE(form.mnuSave->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
         QStringList help;
         for (QAction* action : form.HelpMenu->actions())

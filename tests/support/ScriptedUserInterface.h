@@ -2,6 +2,7 @@
 
 #include "app/UserInterface.h"
 #include "layouts/LabelLayoutRecord.h"
+#include "printing/AlignmentSheet.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -93,6 +94,22 @@ public:
         if (!answer)
             return false;
         values = *answer;
+        return true;
+    }
+    // Alignment readings: what the user would type into the dialog; nullopt is
+    // Cancel. With Ok the values are what the readings give.
+    std::deque<std::optional<Alignment::TEdgeReadings>> AlignmentAnswers;
+    QList<TPrinterCorrections> AlignmentShown;
+    bool ReadAlignment(QWidget*, const TLabelLayoutRecord& layout,
+                       TPrinterCorrections& values) override {
+        Log.append({"Alignment", QString::fromLatin1(layout.LayoutName), {}});
+        AlignmentShown.append(values);
+        const std::optional<Alignment::TEdgeReadings> answer =
+            Take(AlignmentAnswers, std::optional<Alignment::TEdgeReadings>());
+        if (!answer)
+            return false;
+        values = Alignment::CorrectionsFromReadings(*answer, layout.NumberAcross, layout.NumberDown,
+                                                    values);
         return true;
     }
     int ChooseLabelsToPrint(QWidget*, const TLabelLayoutRecord& layout,

@@ -1,0 +1,188 @@
+#include "AlignmentReadings.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+
+// Numbered on from the older dialogs' topics 1001..1004, leaving room between.
+constexpr int HelpAlignmentReadings = 1010;
+
+QFont DialogFont(int points, bool bold = false) {
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(points);
+    font.setBold(bold);
+    return font;
+}
+
+// A box's title as a strip in the selection colours, as the fine-tuning dialog has.
+QLabel* TitleStrip(const QString& text, QWidget* parent) {
+    auto* title = new QLabel(text, parent);
+    title->setAutoFillBackground(true);
+    QPalette strip = title->palette();
+    strip.setColor(QPalette::Window, parent->palette().color(QPalette::Highlight));
+    strip.setColor(QPalette::WindowText, parent->palette().color(QPalette::HighlightedText));
+    title->setPalette(strip);
+    title->setContentsMargins(4, 2, 4, 2);
+    return title;
+}
+
+struct TReadingTexts {
+    const char* Title;
+    const char* Explanation;
+};
+
+// First label's top and left edges, last label's bottom and right edges.
+const TReadingTexts ReadingBoxes[4] = {
+    {"First label: top edge",
+     "Where the label's top edge crosses the scale down its left side (+ below the line)."},
+    {"First label: left edge",
+     "Where the label's left edge crosses the scale along its top (+ right of the line)."},
+    {"Last label: bottom edge",
+     "Where the label's bottom edge crosses the scale up its right side (+ below the line)."},
+    {"Last label: right edge",
+     "Where the label's right edge crosses the scale along its bottom (+ right of the line)."},
+};
+
+} // namespace
+
+TAlignmentReadings::TAlignmentReadings(const TLabelLayoutRecord& layout,
+                                       const TPrinterCorrections& current, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      NumberAcross(layout.NumberAcross), NumberDown(layout.NumberDown), Current(current) {
+    setWindowTitle(QStringLiteral("Alignment Readings"));
+    setFont(DialogFont(8));
+
+    QSpinBox** boxes[4] = {&FirstTopBox, &FirstLeftBox, &LastBottomBox, &LastRightBox};
+    auto* readings = new QGridLayout;
+    readings->setSpacing(12);
+    for (int box = 0; box < 4; ++box) {
+        const TReadingTexts& texts = ReadingBoxes[box];
+        auto* frame = new QFrame(this);
+        frame->setFrameShape(QFrame::Box);
+        frame->setMinimumSize(222, 110);
+        auto* spin = new QSpinBox(frame);
+        spin->setRange(-Alignment::Reach, Alignment::Reach);
+        spin->setFont(DialogFont(12, true));
+        spin->setToolTip(
+            QStringLiteral("The reading on the sheet's scale, -%1 to %1").arg(Alignment::Reach));
+        auto* explanation = new QLabel(QString::fromLatin1(texts.Explanation), frame);
+        explanation->setWordWrap(true);
+        explanation->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+        auto* column = new QVBoxLayout(frame);
+        column->setContentsMargins(1, 1, 1, 6);
+        column->addWidget(TitleStrip(QString::fromLatin1(texts.Title), frame));
+        auto* inner = new QVBoxLayout;
+        inner->setContentsMargins(8, 6, 8, 0);
+        // The unit beside the box rather than in it, so that selecting the box's text
+        // and typing replaces the whole number.
+        auto* reading = new QHBoxLayout;
+        reading->addWidget(spin);
+        reading->addWidget(new QLabel(QStringLiteral("/1000\""), frame));
+        reading->addStretch(1);
+        inner->addLayout(reading);
+        inner->addStretch(1);
+        inner->addWidget(explanation);
+        column->addLayout(inner, 1);
+        readings->addWidget(frame, box / 2, box % 2);
+        *boxes[box] = spin;
+        // Every keystroke shows its values at once.
+        connect(spin, &QSpinBox::valueChanged, this, &TAlignmentReadings::ShowValues);
+    }
+
+    // The values the readings give, under the fine-tuning dialog's names.
+    auto* results = new QFrame(this);
+    results->setFrameShape(QFrame::Box);
+    auto* resultsColumn = new QVBoxLayout(results);
+    resultsColumn->setContentsMargins(1, 1, 1, 6);
+    resultsColumn->addWidget(
+        TitleStrip(QStringLiteral("Printer fine-tuning from the readings"), results));
+    auto* values = new QGridLayout;
+    values->setContentsMargins(8, 6, 8, 0);
+    values->setHorizontalSpacing(16);
+    QLabel** shown[4] = {&LTopMarginNudge, &LLeftMarginNudge, &LVerticalSpacing,
+                         &LHorizontalSpacing};
+    const bool measured[4] = {true, true, NumberDown > 1, NumberAcross > 1};
+    for (int box = 0; box < 4; ++box) {
+        QString title = QString::fromLatin1(FineTune::Boxes[box].Title);
+        if (!measured[box])
+            title += box == 2 ? QStringLiteral(" (one row: kept)")
+                              : QStringLiteral(" (one column: kept)");
+        auto* name = new QLabel(title, results);
+        auto* value = new QLabel(results);
+        value->setFont(DialogFont(12, true));
+        QPalette black = value->palette();
+        black.setColor(QPalette::WindowText, Qt::black);
+        value->setPalette(black);
+        values->addWidget(name, box, 0);
+        values->addWidget(value, box, 1);
+        *shown[box] = value;
+    }
+    values->setColumnStretch(1, 1);
+    resultsColumn->addLayout(values);
+
+    const auto button = [this](const char* caption, const char* hint) {
+        auto* b = new QPushButton(QString::fromLatin1(caption), this);
+        b->setMinimumSize(89, 33);
+        if (hint)
+            b->setToolTip(QString::fromLatin1(hint));
+        return b;
+    };
+    OKButton = button("Ok", "Click to save these values as the printer fine-tuning");
+    Cancelbutton = button("Cancel", "Click to keep the fine-tuning as it is");
+    Helpbutton = button("Help", nullptr);
+    // Enter is Ok, also from a reading box; Escape is Cancel (QDialog's reject).
+    OKButton->setDefault(true);
+    for (QPushButton* other : {Cancelbutton, Helpbutton})
+        other->setAutoDefault(false);
+    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Cancelbutton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Helpbutton, &QPushButton::clicked, this, [this] {
+        if (OnHelp)
+            OnHelp(HelpAlignmentReadings);
+    });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    for (QPushButton* b : {OKButton, Cancelbutton, Helpbutton})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    auto* layoutColumn = new QVBoxLayout(this);
+    layoutColumn->addLayout(readings, 1);
+    layoutColumn->addWidget(results);
+    layoutColumn->addLayout(buttons);
+    layoutColumn->setSizeConstraint(QLayout::SetFixedSize);
+
+    // The focus order: the four readings in the order the sheet is read, then the
+    // buttons.
+    setTabOrder(FirstTopBox, FirstLeftBox);
+    setTabOrder(FirstLeftBox, LastBottomBox);
+    setTabOrder(LastBottomBox, LastRightBox);
+    setTabOrder(LastRightBox, OKButton);
+    setTabOrder(OKButton, Cancelbutton);
+    setTabOrder(Cancelbutton, Helpbutton);
+    FirstTopBox->setFocus();
+    ShowValues();
+}
+
+Alignment::TEdgeReadings TAlignmentReadings::Readings() const {
+    return {FirstTopBox->value(), FirstLeftBox->value(), LastBottomBox->value(),
+            LastRightBox->value()};
+}
+
+TPrinterCorrections TAlignmentReadings::Values() const {
+    return Alignment::CorrectionsFromReadings(Readings(), NumberAcross, NumberDown, Current);
+}
+
+void TAlignmentReadings::ShowValues() {
+    const TPrinterCorrections values = Values();
+    LTopMarginNudge->setText(FineTune::NudgeText(values.TopMarginNudge));
+    LLeftMarginNudge->setText(FineTune::NudgeText(values.LeftMarginNudge));
+    LVerticalSpacing->setText(FineTune::NudgeText(values.VerticalSpacing));
+    LHorizontalSpacing->setText(FineTune::NudgeText(values.HorizontalSpacing));
+}
