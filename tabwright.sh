@@ -15,12 +15,12 @@ cd "$(dirname "$0")"
 # Every Debian package the program, its build and its tests need.
 PACKAGES=(
     cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libxcb-cursor0
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins libxcb-cursor0
     libfontconfig-dev libfreetype-dev libbenchmark-dev
     fonts-liberation2 fonts-dejavu-core fonts-wine fonts-noto-core fonts-symbola fontconfig
     poppler-utils xvfb xauth libxkbcommon-dev
     cups cups-client cups-daemon printer-driver-cups-pdf
-    libreoffice-writer-nogui
+    libreoffice-writer-nogui desktop-file-utils appstream shared-mime-info
 )
 
 install_packages() {

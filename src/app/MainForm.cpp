@@ -131,6 +131,10 @@ TMainForm::~TMainForm() {
     qApp->removeEventFilter(this);
 }
 
+QString TMainForm::HelpFolder() const {
+    return ProgramFolders::DataFolder(ProgramFolder()) + QStringLiteral("help");
+}
+
 QString TMainForm::SettingsFileName() const {
     return WindowOperations::SettingsFileName(Context.ProgramFolder);
 }
@@ -614,8 +618,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 
 THelpViewer* TMainForm::HelpViewer() {
     if (!Help) {
-        Help = std::make_unique<THelpViewer>(ProgramFolders::DataFolder(ProgramFolder()) +
-                                             QStringLiteral("help"));
+        Help = std::make_unique<THelpViewer>(HelpFolder());
         // It goes when the main window goes; alone it does not keep the program running.
         Help->setAttribute(Qt::WA_QuitOnClose, false);
     }

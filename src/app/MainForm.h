@@ -104,6 +104,8 @@ public:
     // --- shared operations -----------------------------------------------------
     const QString& ProgramFolder() const { return Context.ProgramFolder; }
     QString SettingsFileName() const;
+    // The folder of the help pages.
+    QString HelpFolder() const;
     int ScreenPixelsPerInch() const { return ScreenPpi; }
     const QRect& ScreenRect() const { return Screen; }
     TUserInterface& UI() const { return *Context.UI; }

@@ -1,7 +1,9 @@
 #include "ApplicationStyle.h"
+#include "MainForm.h"
 #include "Program.h"
 #include "SingleInstance.h"
 #include "WindowOperations.h"
+#include "page/FDXPagePanel.h"
 #include "symbols/SymbolFontFolders.h"
 
 #include <QApplication>
@@ -24,20 +26,41 @@ void BringToFront(QWidget* window) {
 }
 
 // With TABWRIGHT_STARTUP_PROBE set, the program quits once its main window is
-// painted: the start-up benchmark times that.
+// painted: the start-up benchmark times that. Set to "report", it also says what it
+// found (the layouts, the help, the settings file) and ends through the window's
+// own close, as Exit does: the installation tests read that.
 class StartupProbe : public QObject {
 public:
+    StartupProbe(TMainForm& form, bool report) : Form(form), Report(report) {}
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint && !Done) {
             Done = true;
-            QTimer::singleShot(0, qApp, [] {
+            QTimer::singleShot(0, qApp, [this] {
                 std::puts("painted");
+                if (Report) {
+                    std::printf("layouts %d\n", Form.FolioPanel->LayoutCount());
+                    std::printf("help %s\n", QFileInfo::exists(Form.HelpFolder() +
+                                                               QStringLiteral("/contents.html"))
+                                                 ? "found"
+                                                 : "missing");
+                    std::printf("settings %s\n", qPrintable(Form.SettingsFileName()));
+                }
                 std::fflush(stdout);
+                if (Report && !Form.close()) {
+                    std::puts("close refused");
+                    std::fflush(stdout);
+                    QCoreApplication::exit(1);
+                    return;
+                }
                 QCoreApplication::exit(0);
             });
         }
         return false;
     }
+
+private:
+    TMainForm& Form;
+    bool Report = false;
     bool Done = false;
 };
 
@@ -108,7 +131,7 @@ int main(int argc, char* argv[]) {
     QObject::connect(&instance, &TSingleInstance::OpenRequested, &mainForm,
                      [&mainForm](const QString& path) { mainForm.OpenPageFromOutside(path); });
 
-    StartupProbe probe;
+    StartupProbe probe(mainForm, qgetenv("TABWRIGHT_STARTUP_PROBE") == "report");
     if (qEnvironmentVariableIsSet("TABWRIGHT_STARTUP_PROBE"))
         mainForm.installEventFilter(&probe);
     mainForm.show();

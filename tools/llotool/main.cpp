@@ -15,10 +15,12 @@
 
 namespace {
 
+const char* const UsageText = "usage: tabwright-llo build TABLE.tsv LIBRARY.LLO\n"
+                              "       tabwright-llo dump LIBRARY.LLO\n"
+                              "       tabwright-llo --help | --version\n";
+
 int Usage() {
-    std::fputs("usage: tabwright-llo build TABLE.tsv LIBRARY.LLO\n"
-               "       tabwright-llo dump LIBRARY.LLO\n",
-               stderr);
+    std::fputs(UsageText, stderr);
     return 2;
 }
 
@@ -104,6 +106,14 @@ int main(int argc, char* argv[]) {
     QList<QByteArray> args;
     for (int i = 1; i < argc; ++i)
         args << QByteArray(argv[i]);
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        std::fputs(UsageText, stdout);
+        return 0;
+    }
+    if (args.size() == 1 && args[0] == "--version") {
+        std::printf("tabwright-llo %s\n", TABWRIGHT_VERSION);
+        return 0;
+    }
     if (args.size() == 3 && args[0] == "build")
         return Build(args[1], args[2]);
     if (args.size() == 2 && args[0] == "dump")

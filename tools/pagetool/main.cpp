@@ -42,6 +42,7 @@ const char* const UsageText =
     "       tabwright-page pdf PAGE.FDX OUT.pdf [--resolution DPI] [--labels LIST]\n"
     "                          [--copies N] [--fine-tuning TOP,LEFT,VERTICAL,HORIZONTAL]\n"
     "       tabwright-page print PAGE.FDX [--printer NAME] [--labels LIST] [--copies N]\n"
+    "       tabwright-page --help | --version\n"
     "\n"
     "dump   prints the page's layout and the plain text of every label (with --rtf,\n"
     "       each label's RTF as well).\n"
@@ -465,6 +466,14 @@ int PrintPage(const QList<QByteArray>& args) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(UsageText, stdout);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("tabwright-page %s\n", TABWRIGHT_VERSION);
+        return 0;
+    }
     // Fonts need a GUI application, never a display.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,0 +1,192 @@
+// The program as a user installs it: cmake --install into a temporary prefix, then
+// the installed programs run from there, without a display.
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+namespace {
+
+const QString Id = QStringLiteral("org.tabwright.Tabwright");
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run Execute(const QString& program, const QStringList& args,
+            const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, args);
+    Run run;
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+// An environment without a display of any kind.
+QProcessEnvironment NoDisplay() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QLatin1String(name));
+    return environment;
+}
+
+} // namespace
+
+class TestInstall : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir Prefix;
+    QString Installed(const QString& path) const { return Prefix.filePath(path); }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(Prefix.isValid());
+        const Run install =
+            Execute(QStringLiteral("cmake"),
+                    {QStringLiteral("--install"), QStringLiteral(TABWRIGHT_BUILD_DIR),
+                     QStringLiteral("--prefix"), Prefix.path()});
+        QVERIFY2(install.exitCode == 0, install.out + install.err);
+    }
+
+    void everythingIsInstalled() {
+        for (const QString& path :
+             {QStringLiteral("bin/tabwright"), QStringLiteral("bin/tabwright-page"),
+              QStringLiteral("bin/tabwright-llo"), QStringLiteral("share/tabwright/TABWR.LLO"),
+              QStringLiteral("share/tabwright/help/contents.html"),
+              QStringLiteral("share/applications/") + Id + QStringLiteral(".desktop"),
+              QStringLiteral("share/mime/packages/") + Id + QStringLiteral(".xml"),
+              QStringLiteral("share/metainfo/") + Id + QStringLiteral(".metainfo.xml"),
+              QStringLiteral("share/icons/hicolor/scalable/apps/") + Id + QStringLiteral(".svg"),
+              QStringLiteral("share/man/man1/tabwright.1"),
+              QStringLiteral("share/man/man1/tabwright-page.1"),
+              QStringLiteral("share/man/man1/tabwright-llo.1")})
+            QVERIFY2(QFileInfo::exists(Installed(path)), qPrintable(path));
+        for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+            const QImage icon(
+                Installed(QStringLiteral("share/icons/hicolor/%1x%1/apps/").arg(size) + Id +
+                          QStringLiteral(".png")));
+            QCOMPARE(icon.size(), QSize(size, size));
+        }
+        // The version in the manual pages is the project's.
+        QFile page(Installed(QStringLiteral("share/man/man1/tabwright.1")));
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        QVERIFY(page.readAll().contains("Tabwright " TABWRIGHT_VERSION));
+    }
+
+    void desktopFilesValidate() {
+        const QString desktop =
+            QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+        const QString appstream = QStandardPaths::findExecutable(QStringLiteral("appstreamcli"));
+        QVERIFY2(!desktop.isEmpty() && !appstream.isEmpty(),
+                 "desktop-file-utils and appstream are installed by tabwright.sh");
+        const Run entry =
+            Execute(desktop, {Installed(QStringLiteral("share/applications/") + Id + ".desktop")});
+        QVERIFY2(entry.exitCode == 0 && entry.out.isEmpty(), entry.out + entry.err);
+        const Run metainfo = Execute(
+            appstream,
+            {QStringLiteral("validate"), QStringLiteral("--no-net"),
+             Installed(QStringLiteral("share/metainfo/") + Id + QStringLiteral(".metainfo.xml"))});
+        QVERIFY2(metainfo.exitCode == 0, metainfo.out + metainfo.err);
+    }
+
+    // Page files are known by their extension in any letter case.
+    void pageFilesHaveTheirType() {
+        const QString update =
+            QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
+        QVERIFY(!update.isEmpty());
+        QTemporaryDir mime;
+        QVERIFY(QDir().mkpath(mime.filePath(QStringLiteral("packages"))));
+        QVERIFY(QFile::copy(Installed(QStringLiteral("share/mime/packages/") + Id + ".xml"),
+                            mime.filePath(QStringLiteral("packages/") + Id + ".xml")));
+        QCOMPARE(Execute(update, {mime.path()}).exitCode, 0);
+        QFile globs(mime.filePath(QStringLiteral("globs2")));
+        QVERIFY(globs.open(QIODevice::ReadOnly));
+        const QByteArray lines = globs.readAll();
+        QVERIFY2(lines.contains(":application/x-tabwright-page:*.fdx\n"), lines.constData());
+        QVERIFY(!lines.contains("*.fdx:cs"));
+        QFile type(mime.filePath(QStringLiteral("application/x-tabwright-page.xml")));
+        QVERIFY(type.open(QIODevice::ReadOnly));
+        QVERIFY(type.readAll().contains("Tabwright label page"));
+    }
+
+    // All three answer --help and --version without a display.
+    void helpAndVersionWithoutADisplay() {
+        for (const char* name : {"tabwright", "tabwright-page", "tabwright-llo"}) {
+            const QString program = Installed(QStringLiteral("bin/") + QLatin1String(name));
+            const Run version = Execute(program, {QStringLiteral("--version")}, NoDisplay());
+            QCOMPARE(version.exitCode, 0);
+            QCOMPARE(version.out, QByteArray(name) + " " TABWRIGHT_VERSION "\n");
+            const Run help = Execute(program, {QStringLiteral("--help")}, NoDisplay());
+            QCOMPARE(help.exitCode, 0);
+            QVERIFY2(help.out.startsWith("usage: " + QByteArray(name)), help.out.constData());
+            QCOMPARE(help.err, QByteArray());
+        }
+    }
+
+    // The installed program finds its layouts and help from where it lies, and with a
+    // program folder it cannot write keeps its settings in the user's folder; Exit
+    // closes it.
+    void installedProgramRunsFromItsPrefix() {
+        QTemporaryDir home;
+        QProcessEnvironment environment = NoDisplay();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                           home.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+        environment.insert(QStringLiteral("TABWRIGHT_STARTUP_PROBE"), QStringLiteral("report"));
+
+        // The prefix read-only, as under /usr: a read-only mount where we may mount.
+        const QString bin = Installed(QStringLiteral("bin"));
+        bool mounted = false;
+        if (::geteuid() == 0) {
+            mounted = QProcess::execute(QStringLiteral("mount"),
+                                        {QStringLiteral("--bind"), bin, bin}) == 0;
+            if (mounted && QProcess::execute(QStringLiteral("mount"),
+                                             {QStringLiteral("-o"),
+                                              QStringLiteral("remount,bind,ro"), bin}) != 0) {
+                QProcess::execute(QStringLiteral("umount"), {bin});
+                mounted = false;
+            }
+        } else {
+            QFile::setPermissions(bin, QFile::ReadOwner | QFile::ExeOwner);
+        }
+        const auto restore = qScopeGuard([&] {
+            if (mounted)
+                QProcess::execute(QStringLiteral("umount"), {bin});
+            else
+                QFile::setPermissions(bin, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        });
+        if (::access(QFile::encodeName(bin).constData(), W_OK) == 0)
+            QSKIP("cannot make the installed program's folder read-only here");
+
+        const Run run = Execute(Installed(QStringLiteral("bin/tabwright")), {}, environment);
+        QVERIFY2(run.exitCode == 0, run.out + run.err);
+        const QString settings = home.filePath(QStringLiteral("config/tabwright/TABWR.ini"));
+        QVERIFY2(run.out.contains("\nlayouts 41\n"), run.out.constData());
+        QVERIFY2(run.out.contains("\nhelp found\n"), run.out.constData());
+        QVERIFY2(run.out.contains("\nsettings " + QFile::encodeName(settings) + "\n"),
+                 run.out.constData());
+        QVERIFY2(QFileInfo::exists(settings), "Exit wrote the settings");
+        QVERIFY(!QFileInfo::exists(Installed(QStringLiteral("bin/TABWR.ini"))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestInstall)
+#include "tst_install.moc"
