@@ -8,16 +8,38 @@
 #include "page/FDXPagePanel.h"
 #include "widgets/MRUFileList.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
+
+#include <unistd.h>
 
 namespace {
 const QChar CR(QLatin1Char('\r'));
 } // namespace
 
+QString TMainForm::PageFolder() const {
+    QStringList candidates;
+    if (!CurrentFileName.isEmpty())
+        candidates << QFileInfo(CurrentFileName).absolutePath();
+    if (!MRUList->Files().isEmpty())
+        candidates << QFileInfo(MRUList->Files().first()).absolutePath();
+    candidates << ProgramFolder()
+               << QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+               << QDir::homePath();
+    for (const QString& folder : std::as_const(candidates)) {
+        if (folder.isEmpty() || !QFileInfo(folder).isDir() ||
+            ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
+            continue;
+        return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    }
+    return ProgramFolder();
+}
+
 TFileDialogRequest TMainForm::PageFileRequest(const QString& verb) const {
     TFileDialogRequest request;
     request.Title = verb + QLatin1Char(' ') + App::GlobalFileDescription;
-    request.Folder = ProgramFolder();
+    request.Folder = PageFolder();
     request.DefaultExtension = App::GlobalFileExtension;
     request.FilterName = App::GlobalFileDescription;
     request.FilterExtension = App::GlobalFileExtension;
@@ -179,7 +201,7 @@ void TMainForm::mnuSaveClick() {
 
 QString TMainForm::DefaultPageFileName() const {
     for (int n = 0;; ++n) {
-        const QString name = ProgramFolder() +
+        const QString name = PageFolder() +
                              QStringLiteral("LF%1.").arg(n, 6, 10, QLatin1Char('0')) +
                              App::GlobalFileExtension;
         if (!QFileInfo::exists(name))

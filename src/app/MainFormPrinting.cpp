@@ -68,8 +68,7 @@ void TMainForm::mnuExportPdfClick() {
         return;
     TFileDialogRequest request;
     request.Title = QStringLiteral("Export PDF");
-    request.Folder =
-        CurrentFileName.isEmpty() ? ProgramFolder() : QFileInfo(CurrentFileName).absolutePath();
+    request.Folder = PageFolder();
     request.DefaultExtension = QStringLiteral("pdf");
     request.FilterName = QStringLiteral("PDF Document");
     request.FilterExtension = QStringLiteral("pdf");

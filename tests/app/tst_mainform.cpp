@@ -884,6 +884,46 @@ private slots:
         QVERIFY(!f.UI.OutOfAnswers);
     }
 
+    // Page files are proposed in the current page's folder, else the last one used,
+    // else the program folder, else the documents folder, never in one that cannot
+    // be written.
+    void pageFilesAreProposedWhereTheyCanBeWritten() {
+        MainFormFixture f;
+        QTemporaryDir current, last;
+        f.WriteIni("[MRU]\nF0=" + QFile::encodeName(last.filePath("old.FDX")) + "\n");
+        TMainForm& form = f.Create();
+        QCOMPARE(form.PageFolder(), last.path() + "/"); // the last one used
+        form.CurrentFileName = current.filePath(QStringLiteral("now.FDX"));
+        QCOMPARE(form.PageFolder(), current.path() + "/");
+        f.UI.SaveAnswers.push_back(std::nullopt);
+        form.mnuSaveAsClick();
+        QCOMPARE(f.UI.FileRequests.last().Folder, current.path() + "/");
+        form.CurrentFileName = QStringLiteral("/no/such/folder/now.FDX");
+        QCOMPARE(form.PageFolder(), last.path() + "/");
+
+        // An installed copy: its folder read-only, no page yet: the documents folder.
+        QFile library(QStringLiteral(TABWRIGHT_BIN_DIR "/TABWR.LLO"));
+        QVERIFY(library.open(QIODevice::ReadOnly));
+        ScratchMount folder(ScratchMount::ReadOnly, {{"TABWR.LLO", library.readAll()}}, 1024);
+        if (!folder.usable())
+            QSKIP("cannot make a read-only folder here");
+        QTemporaryDir config, documents;
+        TestFiles::WriteAll(config.filePath(QStringLiteral("user-dirs.dirs")),
+                            "XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(documents.path()) + "\"\n");
+        const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        const auto restore = qScopeGuard([&] {
+            if (oldConfig.isEmpty())
+                qunsetenv("XDG_CONFIG_HOME");
+            else
+                qputenv("XDG_CONFIG_HOME", oldConfig);
+        });
+        TScriptedUserInterface ui;
+        TMainForm installed({folder.path() + "/", 96, QRect(0, 0, 1280, 1024), &ui, {}});
+        QCOMPARE(installed.PageFolder(), documents.path() + "/");
+        QCOMPARE(installed.DefaultPageFileName(), documents.path() + "/LF000000.FDX");
+    }
+
     void printSetupRunsTheSetupDialog() {
         MainFormFixture f;
         TMainForm& form = f.Start();
