@@ -140,6 +140,61 @@ private slots:
         }
     }
 
+    // A second start with a page hands the page to the running copy, which opens it
+    // (and so puts it first among the recent files in its settings).
+    void secondStartHandsItsPageToTheFirst() {
+        QTemporaryDir home;
+        QProcessEnvironment environment = NoDisplay();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                           home.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+        const QString page = home.filePath(QStringLiteral("Accounts.FDX"));
+        const QString lines = home.filePath(QStringLiteral("lines.txt"));
+        QFile text(lines);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("Accounts\n");
+        text.close();
+        const Run made = Execute(Installed(QStringLiteral("bin/tabwright-page")),
+                                 {QStringLiteral("new"), QStringLiteral("--layout"),
+                                  QStringLiteral("Address 1 x 2-5/8 in, 30 per sheet (5160, 8160)"),
+                                  page, QStringLiteral("--lines"), lines},
+                                 environment);
+        QVERIFY2(made.exitCode == 0, made.err);
+
+        // A copy of its own, in a folder it may write: its settings lie beside it.
+        QTemporaryDir copy;
+        for (const char* name : {"bin/tabwright", "share/tabwright/TABWR.LLO"})
+            QVERIFY(QFile::copy(Installed(QLatin1String(name)),
+                                copy.filePath(QFileInfo(QLatin1String(name)).fileName())));
+        QFile::setPermissions(copy.filePath(QStringLiteral("tabwright")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcess first;
+        first.setProcessEnvironment(environment);
+        first.start(copy.filePath(QStringLiteral("tabwright")), {});
+        QVERIFY(first.waitForStarted());
+        const auto stop = qScopeGuard([&first] {
+            first.kill();
+            first.waitForFinished();
+        });
+        // The first copy is the running one once it listens on its socket.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !QDir(home.path()).entryList({QStringLiteral("*.socket")}, QDir::System).isEmpty(),
+            60000);
+        const Run second = Execute(copy.filePath(QStringLiteral("tabwright")), {page}, environment);
+        QCOMPARE(second.exitCode, 0);
+        QCOMPARE(second.out, QByteArray());
+        const QString ini = copy.filePath(QStringLiteral("TABWR.ini"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                QFile settings(ini);
+                return settings.open(QIODevice::ReadOnly) &&
+                       settings.readAll().contains(QFile::encodeName(page));
+            }(),
+            60000);
+        QCOMPARE(first.state(), QProcess::Running);
+    }
+
     // The installed program finds its layouts and help from where it lies, and with a
     // program folder it cannot write keeps its settings in the user's folder; Exit
     // closes it.
