@@ -1,5 +1,7 @@
 #include "AtomicFile.h"
 
+#include "Failure.h"
+
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -445,6 +447,19 @@ bool AppendReadable(const QByteArray& name, bool doubleBackslashes, QString& out
 }
 
 } // namespace
+
+void WriteNativeFileOrThrow(const QByteArray& nativePath, const QByteArray& bytes) {
+    const AtomicWriteResult result = WriteNativeFileAtomically(nativePath, bytes);
+    switch (result.stage) {
+    case AtomicWriteResult::Written:
+        return;
+    case AtomicWriteResult::CannotCreate:
+        throw Failure(QStringLiteral("Cannot create file %1").arg(ReadableFileName(nativePath)),
+                      result.reason);
+    case AtomicWriteResult::WriteFailed:
+        throw Failure(QStringLiteral("Stream write error"), result.reason);
+    }
+}
 
 QString ReadableFileName(const QByteArray& name) {
     QString out;

@@ -42,6 +42,10 @@ AtomicWriteResult WriteFileAtomically(const QString& path, const QByteArray& byt
 // (Qt's file names are UTF-8 and turn other bytes into U+FFFD for good).
 AtomicWriteResult WriteNativeFileAtomically(const QByteArray& nativePath, const QByteArray& bytes);
 
+// The same, failing with the messages a save shows: Failure "Cannot create file
+// NAME" with the reason ("the folder is read-only"), or "Stream write error" with it.
+void WriteNativeFileOrThrow(const QByteArray& nativePath, const QByteArray& bytes);
+
 // A file name as the system holds it, for messages: as it reads when it is UTF-8;
 // otherwise every byte that is not part of UTF-8, and every control character, as
 // \xNN (and a backslash as \\), so "caf\xE9.FDX" names the Latin-1 "café.FDX".

@@ -41,16 +41,7 @@ void WritePdf(TFDXPage& page, const QString& path, int dotsPerInch, int copies,
 void WriteNativePdf(TFDXPage& page, const QByteArray& nativePath, int dotsPerInch, int copies,
                     FineTuning fineTuning) {
     const QByteArray pdf = PdfBytes(page, dotsPerInch, copies, fineTuning);
-    const AtomicWriteResult result = WriteNativeFileAtomically(nativePath, pdf);
-    switch (result.stage) {
-    case AtomicWriteResult::Written:
-        return;
-    case AtomicWriteResult::CannotCreate:
-        throw Failure(QStringLiteral("Cannot create file %1").arg(ReadableFileName(nativePath)),
-                      result.reason);
-    case AtomicWriteResult::WriteFailed:
-        throw Failure(QStringLiteral("Stream write error"), result.reason);
-    }
+    WriteNativeFileOrThrow(nativePath, pdf);
 }
 
 QString ProposedName(const QString& pageFile) {

@@ -89,17 +89,7 @@ void TFDXPage::SaveToFile(const QString& path) const {
 }
 
 void TFDXPage::SaveToNativeFile(const QByteArray& nativePath) const {
-    const AtomicWriteResult result = WriteNativeFileAtomically(nativePath, SaveToBytes());
-    switch (result.stage) {
-    case AtomicWriteResult::Written:
-        return;
-    case AtomicWriteResult::CannotCreate:
-        // With the reason: "the folder is read-only", "the file is read-only", ...
-        throw Failure(QStringLiteral("Cannot create file %1").arg(ReadableFileName(nativePath)),
-                      result.reason);
-    case AtomicWriteResult::WriteFailed:
-        throw Failure(QStringLiteral("Stream write error"), result.reason);
-    }
+    WriteNativeFileOrThrow(nativePath, SaveToBytes());
 }
 
 void TFDXPage::LoadFromBytes(const QByteArray& bytes) {

@@ -1,5 +1,7 @@
 #include "AlignmentReadings.h"
 
+#include "DialogParts.h"
+
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -12,25 +14,6 @@ namespace {
 
 // Numbered on from the older dialogs' topics 1001..1004, leaving room between.
 constexpr int HelpAlignmentReadings = 1010;
-
-QFont DialogFont(int points, bool bold = false) {
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSize(points);
-    font.setBold(bold);
-    return font;
-}
-
-// A box's title as a strip in the selection colours, as the fine-tuning dialog has.
-QLabel* TitleStrip(const QString& text, QWidget* parent) {
-    auto* title = new QLabel(text, parent);
-    title->setAutoFillBackground(true);
-    QPalette strip = title->palette();
-    strip.setColor(QPalette::Window, parent->palette().color(QPalette::Highlight));
-    strip.setColor(QPalette::WindowText, parent->palette().color(QPalette::HighlightedText));
-    title->setPalette(strip);
-    title->setContentsMargins(4, 2, 4, 2);
-    return title;
-}
 
 struct TReadingTexts {
     const char* Title;
@@ -56,7 +39,7 @@ TAlignmentReadings::TAlignmentReadings(const TLabelLayoutRecord& layout,
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       NumberAcross(layout.NumberAcross), NumberDown(layout.NumberDown), Current(current) {
     setWindowTitle(QStringLiteral("Alignment Readings"));
-    setFont(DialogFont(8));
+    setFont(DialogParts::DialogFont(8));
 
     QSpinBox** boxes[4] = {&FirstTopBox, &FirstLeftBox, &LastBottomBox, &LastRightBox};
     auto* readings = new QGridLayout;
@@ -68,7 +51,7 @@ TAlignmentReadings::TAlignmentReadings(const TLabelLayoutRecord& layout,
         frame->setMinimumSize(222, 110);
         auto* spin = new QSpinBox(frame);
         spin->setRange(-Alignment::Reach, Alignment::Reach);
-        spin->setFont(DialogFont(12, true));
+        spin->setFont(DialogParts::DialogFont(12, true));
         spin->setToolTip(
             QStringLiteral("The reading on the sheet's scale, -%1 to %1").arg(Alignment::Reach));
         auto* explanation = new QLabel(QString::fromLatin1(texts.Explanation), frame);
@@ -76,7 +59,8 @@ TAlignmentReadings::TAlignmentReadings(const TLabelLayoutRecord& layout,
         explanation->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
         auto* column = new QVBoxLayout(frame);
         column->setContentsMargins(1, 1, 1, 6);
-        column->addWidget(TitleStrip(QString::fromLatin1(texts.Title), frame));
+        column->addWidget(
+            DialogParts::TitleStrip(QString::fromLatin1(texts.Title), frame, palette()));
         auto* inner = new QVBoxLayout;
         inner->setContentsMargins(8, 6, 8, 0);
         // The unit beside the box rather than in it, so that selecting the box's text
@@ -100,8 +84,8 @@ TAlignmentReadings::TAlignmentReadings(const TLabelLayoutRecord& layout,
     results->setFrameShape(QFrame::Box);
     auto* resultsColumn = new QVBoxLayout(results);
     resultsColumn->setContentsMargins(1, 1, 1, 6);
-    resultsColumn->addWidget(
-        TitleStrip(QStringLiteral("Printer fine-tuning from the readings"), results));
+    resultsColumn->addWidget(DialogParts::TitleStrip(
+        QStringLiteral("Printer fine-tuning from the readings"), results, palette()));
     auto* values = new QGridLayout;
     values->setContentsMargins(8, 6, 8, 0);
     values->setHorizontalSpacing(16);
@@ -115,7 +99,7 @@ TAlignmentReadings::TAlignmentReadings(const TLabelLayoutRecord& layout,
                               : QStringLiteral(" (one column: kept)");
         auto* name = new QLabel(title, results);
         auto* value = new QLabel(results);
-        value->setFont(DialogFont(12, true));
+        value->setFont(DialogParts::DialogFont(12, true));
         QPalette black = value->palette();
         black.setColor(QPalette::WindowText, Qt::black);
         value->setPalette(black);

@@ -1,5 +1,6 @@
 #include "PrintFineTune.h"
 
+#include "DialogParts.h"
 #include "SpinButton.h"
 
 #include <QFrame>
@@ -13,19 +14,12 @@ namespace {
 
 constexpr int HelpPrinterFineTuning = 1003;
 
-QFont DialogFont(int points, bool bold = false) {
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSize(points);
-    font.setBold(bold);
-    return font;
-}
-
 } // namespace
 
 TPrintFineTune::TPrintFineTune(const TPrinterCorrections& values, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setWindowTitle(QStringLiteral("Printer Fine-Tuning"));
-    setFont(DialogFont(8));
+    setFont(DialogParts::DialogFont(8));
     // FormCreate: the working copies.
     TopMarginNudgeValue = values.TopMarginNudge;
     LeftMarginNudgeValue = values.LeftMarginNudge;
@@ -43,18 +37,12 @@ TPrintFineTune::TPrintFineTune(const TPrinterCorrections& values, QWidget* paren
         auto* frame = new QFrame(this);
         frame->setFrameShape(QFrame::Box);
         frame->setMinimumSize(222, 135);
-        auto* title = new QLabel(QString::fromLatin1(texts.Title), frame);
-        title->setAutoFillBackground(true);
-        QPalette strip = title->palette();
-        strip.setColor(QPalette::Window, palette().color(QPalette::Highlight));
-        strip.setColor(QPalette::WindowText, palette().color(QPalette::HighlightedText));
-        title->setPalette(strip);
-        title->setContentsMargins(4, 2, 4, 2);
+        QLabel* title = DialogParts::TitleStrip(QString::fromLatin1(texts.Title), frame, palette());
 
         auto* spinner = new TSpinButton(frame);
         spinner->setToolTip(QString::fromLatin1(texts.Tip).replace(u'\r', u'\n'));
         auto* value = new QLabel(frame);
-        value->setFont(DialogFont(12, true));
+        value->setFont(DialogParts::DialogFont(12, true));
         QPalette black = value->palette();
         black.setColor(QPalette::WindowText, Qt::black);
         value->setPalette(black);

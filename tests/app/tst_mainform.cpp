@@ -1,5 +1,6 @@
 #include "MainFormFixture.h"
 #include "PdfPages.h"
+#include "ScopedEnvironment.h"
 #include "ScratchMounts.h"
 #include "TestFiles.h"
 #include "TestLayouts.h"
@@ -206,14 +207,7 @@ private slots:
         if (!folder.usable())
             QSKIP("cannot make a read-only folder here");
         QTemporaryDir config;
-        const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-        const auto restore = qScopeGuard([&] {
-            if (oldConfig.isEmpty())
-                qunsetenv("XDG_CONFIG_HOME");
-            else
-                qputenv("XDG_CONFIG_HOME", oldConfig);
-        });
+        const ScopedEnvironment userConfig("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
         TScriptedUserInterface ui;
         TProgramContext context{folder.path() + "/", 96, QRect(0, 0, 1280, 1024), &ui, {}};
         auto form = std::make_unique<TMainForm>(context);
@@ -910,14 +904,7 @@ private slots:
         QTemporaryDir config, documents;
         TestFiles::WriteAll(config.filePath(QStringLiteral("user-dirs.dirs")),
                             "XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(documents.path()) + "\"\n");
-        const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-        const auto restore = qScopeGuard([&] {
-            if (oldConfig.isEmpty())
-                qunsetenv("XDG_CONFIG_HOME");
-            else
-                qputenv("XDG_CONFIG_HOME", oldConfig);
-        });
+        const ScopedEnvironment userConfig("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
         TScriptedUserInterface ui;
         TMainForm installed({folder.path() + "/", 96, QRect(0, 0, 1280, 1024), &ui, {}});
         QCOMPARE(installed.PageFolder(), documents.path() + "/");

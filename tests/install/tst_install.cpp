@@ -47,6 +47,15 @@ QProcessEnvironment NoDisplay() {
     return environment;
 }
 
+// The program offscreen, as a user whose configuration and runtime folders lie in home.
+QProcessEnvironment OffscreenIn(const QString& home) {
+    QProcessEnvironment environment = NoDisplay();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home);
+    return environment;
+}
+
 } // namespace
 
 class TestInstall : public QObject {
@@ -144,11 +153,7 @@ private slots:
     // (and so puts it first among the recent files in its settings).
     void secondStartHandsItsPageToTheFirst() {
         QTemporaryDir home;
-        QProcessEnvironment environment = NoDisplay();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
-                           home.filePath(QStringLiteral("config")));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+        QProcessEnvironment environment = OffscreenIn(home.path());
         const QString page = home.filePath(QStringLiteral("Accounts.FDX"));
         const QString lines = home.filePath(QStringLiteral("lines.txt"));
         QFile text(lines);
@@ -200,11 +205,7 @@ private slots:
     // closes it.
     void installedProgramRunsFromItsPrefix() {
         QTemporaryDir home;
-        QProcessEnvironment environment = NoDisplay();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
-                           home.filePath(QStringLiteral("config")));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+        QProcessEnvironment environment = OffscreenIn(home.path());
         environment.insert(QStringLiteral("TABWRIGHT_STARTUP_PROBE"), QStringLiteral("report"));
 
         // The prefix read-only, as under /usr: a read-only mount where we may mount.
