@@ -111,11 +111,7 @@ TAlignmentReadings::TAlignmentReadings(const TLabelLayoutRecord& layout,
     resultsColumn->addLayout(values);
 
     const auto button = [this](const char* caption, const char* hint) {
-        auto* b = new QPushButton(QString::fromLatin1(caption), this);
-        b->setMinimumSize(89, 33);
-        if (hint)
-            b->setToolTip(QString::fromLatin1(hint));
-        return b;
+        return DialogParts::DialogButton(caption, hint, this);
     };
     OKButton = button("Ok", "Click to save these values as the printer fine-tuning");
     Cancelbutton = button("Cancel", "Click to keep the fine-tuning as it is");

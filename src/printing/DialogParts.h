@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QLabel>
 #include <QPalette>
+#include <QPushButton>
 
 // The look the printing dialogs share: their Arial sizes and the boxes' title strips.
 namespace DialogParts {
@@ -24,6 +25,15 @@ inline QLabel* TitleStrip(const QString& text, QWidget* parent, const QPalette& 
     title->setPalette(strip);
     title->setContentsMargins(4, 2, 4, 2);
     return title;
+}
+
+// A dialog button of the printing dialogs' size, with its tool tip when given.
+inline QPushButton* DialogButton(const char* caption, const char* hint, QWidget* parent) {
+    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
+    button->setMinimumSize(89, 33);
+    if (hint)
+        button->setToolTip(QString::fromLatin1(hint));
+    return button;
 }
 
 } // namespace DialogParts

@@ -86,11 +86,7 @@ TPrintFineTune::TPrintFineTune(const TPrinterCorrections& values, QWidget* paren
             &TPrintFineTune::HorizontalSpacingSpinnerUpClick);
 
     const auto button = [this](const char* caption, const char* hint) {
-        auto* b = new QPushButton(QString::fromLatin1(caption), this);
-        b->setMinimumSize(89, 33);
-        if (hint)
-            b->setToolTip(QString::fromLatin1(hint));
-        return b;
+        return DialogParts::DialogButton(caption, hint, this);
     };
     OKButton = button("Ok", "Click to save changes");
     Cancelbutton = button("Cancel", "Click to cancel changes");

@@ -1,5 +1,6 @@
 #include "MainFormFixture.h"
 #include "PdfPages.h"
+#include "ProgramFolderFixture.h"
 #include "TestFiles.h"
 #include "app/HelpViewer.h"
 #include "app/Program.h"
@@ -68,19 +69,6 @@ THelpViewer* ShownHelpViewer() {
             return viewer;
     return nullptr;
 }
-
-// A fresh program folder with the shipped layout library and help pages.
-struct ProgramFolder {
-    QTemporaryDir Dir;
-    QString Path() const { return Dir.path() + QLatin1Char('/'); }
-    ProgramFolder() {
-        QFile::copy(QStringLiteral(TABWRIGHT_BIN_DIR "/TABWR.LLO"), Path() + "TABWR.LLO");
-        const QDir help(QStringLiteral(TABWRIGHT_BIN_DIR "/help"));
-        QDir().mkpath(Path() + "help");
-        for (const QString& name : help.entryList(QDir::Files))
-            QFile::copy(help.filePath(name), Path() + "help/" + name);
-    }
-};
 
 } // namespace
 

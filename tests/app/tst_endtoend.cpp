@@ -2,6 +2,7 @@
 // a person would, in a fresh program folder: make a page, type into two labels, save,
 // quit, start again; read the help beside a dialog.
 
+#include "ProgramFolderFixture.h"
 #include "ScratchMounts.h"
 #include "TestFiles.h"
 #include "app/HelpViewer.h"
@@ -98,19 +99,6 @@ QByteArray PageBytes(const QString& text) {
 QString FirstLabel(TMainForm& form) {
     return form.FolioPanel->CellRtfText(1)->RtfText()->toPlainText();
 }
-
-// A fresh program folder with the shipped layout library and help pages.
-struct ProgramFolder {
-    QTemporaryDir Dir;
-    QString Path() const { return Dir.path() + QLatin1Char('/'); }
-    ProgramFolder() {
-        QFile::copy(QStringLiteral(TABWRIGHT_BIN_DIR "/TABWR.LLO"), Path() + "TABWR.LLO");
-        const QDir help(QStringLiteral(TABWRIGHT_BIN_DIR "/help"));
-        QDir().mkpath(Path() + "help");
-        for (const QString& name : help.entryList(QDir::Files))
-            QFile::copy(help.filePath(name), Path() + "help/" + name);
-    }
-};
 
 } // namespace
 
