@@ -1,0 +1,196 @@
+// The page view against a naive renderer on the same cells, in one process: a page of
+// 200 labels of about 1 KB and of about 10 KB of RTF each, loaded, then painted with
+// every label just changed (a page just opened). The naive renderer draws each label's
+// own QTextDocument, laid out by Qt at the label's width, clipped to its free area.
+// Ends with one line per figure: "figure N: VALUE (goal GOAL)".
+
+#include "BenchPages.h"
+#include "base/LengthConversions.h"
+#include "page/FDXPagePanel.h"
+#include "richtext/WPRtfStorage.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <malloc.h>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The 200 x 1 KB page's load before the reader was made faster, as measured when the
+// figures were set (about 7 ms on the 15-core development machine): the base of
+// figure 3.
+constexpr double LoadTodayMs = 7.0;
+
+// A label of about bytes of RTF: paragraphs of words in two fonts and two sizes.
+QByteArray LabelRtf(int bytes, int n) {
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}}"
+                     "\\pard\\fs20\\b Folder " +
+                     QByteArray::number(n) + "\\b0\\par ";
+    static const char* const Words[] = {"Accounts", "payable",  "receipts", "2026",    "taxes",
+                                        "letters",  "invoices", "quarter",  "cabinet", "room"};
+    int word = n;
+    while (rtf.size() < bytes) {
+        rtf += (word % 7 == 0) ? "\\f1\\fs18 " : "\\f0\\fs16 ";
+        for (int i = 0; i < 8; ++i)
+            rtf += QByteArray(Words[word++ % 10]) + ' ';
+        if (word % 3 == 0)
+            rtf += "\\par ";
+    }
+    return rtf + "}";
+}
+
+QByteArray PageBytes(int labelBytes) {
+    TFDXPage page;
+    page.AddLayout(FullLayout());
+    page.SetLayout(FullLayout().LayoutName, false);
+    for (int n = 1; n <= page.LabelsPerPage(); ++n)
+        page.CellRtfText(n)->LoadRtf(LabelRtf(labelBytes, n));
+    return page.SaveToBytes();
+}
+
+const QByteArray& Page(int labelBytes) {
+    static std::map<int, QByteArray> pages;
+    auto found = pages.find(labelBytes);
+    if (found == pages.end())
+        found = pages.emplace(labelBytes, PageBytes(labelBytes)).first;
+    return found->second;
+}
+
+// The fastest of the runs of each measured step, in milliseconds: what the code
+// costs, not what the machine was doing meanwhile. (The benchmarks' own times include
+// making the pages and documents each run starts from.)
+std::map<std::string, double> Fastest;
+void Record(const std::string& name, std::chrono::steady_clock::duration took) {
+    const double ms = std::chrono::duration<double, std::milli>(took).count();
+    auto found = Fastest.find(name);
+    if (found == Fastest.end() || ms < found->second)
+        Fastest[name] = ms;
+}
+
+void Load(benchmark::State& state) {
+    const int labelBytes = int(state.range(0));
+    const QByteArray& bytes = Page(labelBytes);
+    for (auto _ : state) {
+        TFDXPage page;
+        const auto start = std::chrono::steady_clock::now();
+        page.LoadFromBytes(bytes);
+        Record("load " + std::to_string(labelBytes), std::chrono::steady_clock::now() - start);
+    }
+}
+BENCHMARK(Load)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The page view's first paint of a page just opened.
+void PaintOurs(benchmark::State& state) {
+    const int labelBytes = int(state.range(0));
+    for (auto _ : state) {
+        TFDXPagePanel panel(nullptr, 96);
+        panel.AddLayout(FullLayout());
+        panel.SetLayout(FullLayout().LayoutName, false);
+        panel.LoadFromBytes(Page(labelBytes));
+        QImage image(panel.width(), panel.height(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        const auto start = std::chrono::steady_clock::now();
+        panel.RenderPage(image, image.rect());
+        Record("paint ours " + std::to_string(labelBytes),
+               std::chrono::steady_clock::now() - start);
+    }
+}
+BENCHMARK(PaintOurs)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Each cell's own document, cloned (with Qt's layout) and drawn into its free area
+// at the page view's scale, for the first time.
+void PaintNaive(benchmark::State& state) {
+    const int labelBytes = int(state.range(0));
+    TFDXPagePanel panel(nullptr, 96);
+    panel.AddLayout(FullLayout());
+    panel.SetLayout(FullLayout().LayoutName, false);
+    panel.LoadFromBytes(Page(labelBytes));
+    QImage image(panel.width(), panel.height(), QImage::Format_RGB32);
+    panel.RenderPage(image, image.rect()); // the cells' rectangles
+    const qreal scale = 96.0 / 1440.0;
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<QTextDocument>> documents;
+        for (int n = 1; n <= panel.LabelsPerPage(); ++n)
+            documents.emplace_back(panel.CellRtfText(n)->RtfText()->clone());
+        image.fill(Qt::white);
+        const auto start = std::chrono::steady_clock::now();
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        for (int n = 1; n <= panel.LabelsPerPage(); ++n) {
+            const TCellRect& free = panel.CellRects[n].FreeRect;
+            QTextDocument& document = *documents[n - 1];
+            document.setTextWidth((free.Right - free.Left + 1) / scale);
+            painter.save();
+            painter.setClipRect(
+                QRect(QPoint(free.Left, free.Top), QPoint(free.Right, free.Bottom)));
+            painter.translate(free.Left, free.Top);
+            painter.scale(scale, scale);
+            document.drawContents(&painter);
+            painter.restore();
+        }
+        painter.end();
+        Record("paint naive " + std::to_string(labelBytes),
+               std::chrono::steady_clock::now() - start);
+        documents.clear();
+    }
+}
+BENCHMARK(PaintNaive)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The heap the 200 x 1 KB page takes once open and painted, above the same panel
+// empty: the cells' documents and whatever the view keeps of them.
+double HeapOfOpenPageMb() {
+    malloc_trim(0);
+    double megabytes = 0;
+    {
+        TFDXPagePanel panel(nullptr, 96);
+        panel.AddLayout(FullLayout());
+        panel.SetLayout(FullLayout().LayoutName, false);
+        const std::size_t empty = mallinfo2().uordblks;
+        panel.LoadFromBytes(Page(1000));
+        QImage image(panel.width(), panel.height(), QImage::Format_RGB32);
+        panel.RenderPage(image, image.rect());
+        megabytes = double(mallinfo2().uordblks - std::min(empty, mallinfo2().uordblks)) /
+                    (1024.0 * 1024.0);
+    }
+    return megabytes;
+}
+
+void Figure(int n, double value, const char* goal) {
+    std::printf("figure %d: %.2f (goal %s)\n", n, value, goal);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    const auto ms = [](const char* name) {
+        const auto found = Fastest.find(name);
+        return found == Fastest.end() ? 0.0 : found->second;
+    };
+    for (const auto& [name, fastest] : Fastest)
+        std::printf("fastest %s: %.2f ms\n", name.c_str(), fastest);
+    if (ms("paint naive 1000") > 0)
+        Figure(1, ms("paint ours 1000") / ms("paint naive 1000"), "at most 0.6");
+    if (ms("paint ours 1000") > 0)
+        Figure(2, ms("paint ours 10000") / ms("paint ours 1000"), "paint at most 1.5");
+    if (ms("load 1000") > 0)
+        Figure(2, ms("load 10000") / ms("load 1000"), "load at most 2.5");
+    Figure(3, ms("load 1000") / LoadTodayMs, "at most 0.6");
+    Figure(4, HeapOfOpenPageMb(), "at most 6 MB");
+    return 0;
+}
