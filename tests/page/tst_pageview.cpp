@@ -1,13 +1,20 @@
 #include "PageFixtures.h"
 #include "TestSuite.h"
 #include "base/LengthConversions.h"
+#include "layouts/SheetGeometry.h"
 #include "page/FDXPagePanel.h"
+#include "richtext/WPRtfStorage.h"
+#include "richtext/WPTextLines.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextLayout>
+
+#include <limits>
 
 namespace {
 
@@ -60,12 +67,99 @@ TLabelLayoutRecord Decorated(int style) {
     return r;
 }
 
+// What a plain renderer draws of label n where the page view draws it: the label's own
+// document, read afresh from its RTF, laid out at the label's width, every line that
+// starts inside the free area drawn as far as the area goes, on white.
+QImage ReferenceCell(TFDXPagePanel& panel, int n) {
+    const TCellRect& free = panel.CellRects[n].FreeRect;
+    const int w = free.Right - free.Left + 1;
+    const int h = free.Bottom - free.Top + 1;
+    QImage image(std::max(1, w - 1), std::max(1, h - 1), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    TWPRtfStorage label(panel.Page().Fonts());
+    label.LoadRtf(panel.CellRtfText(n)->SaveRtf());
+    if (label.IsEmpty())
+        return image;
+    TWPTextLines lines(label.RtfText());
+    label.RtfText()->setTextWidth(FreeWidthTwips(panel.CurrentLayout));
+    lines.SetDepthLimit(std::numeric_limits<qreal>::infinity());
+    const int ppi = panel.PixelsPerInch();
+    const qreal scale = TWPTextLines::Scale(panel.Magnification(), ppi);
+    const qreal limit = (h + DesignToScreen(15, ppi)) / scale;
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.scale(scale, scale);
+    painter.setPen(Qt::black);
+    QAbstractTextDocumentLayout* layout = label.RtfText()->documentLayout();
+    for (const TWPLine& line : lines.Lines()) {
+        if (line.Bottom > limit + 1e-6)
+            break;
+        line.Block.layout()
+            ->lineAt(line.LineInBlock)
+            .draw(&painter, layout->blockBoundingRect(line.Block).topLeft());
+    }
+    return image;
+}
+
 } // namespace
 
 class TestPageView : public QObject {
     Q_OBJECT
 
 private slots:
+    // The page view draws every label exactly as a plain renderer of the label's own
+    // document does, whatever the label holds and at every zoom: the renderer's kept
+    // copies and partial layouts change nothing on screen.
+    void cellsAreThoseOfAPlainRenderer_data() {
+        QTest::addColumn<int>("zoom");
+        for (int zoom : {25, 50, 75, 100, 150, 200})
+            QTest::newRow(qPrintable(QStringLiteral("%1 %").arg(zoom))) << zoom;
+    }
+    void cellsAreThoseOfAPlainRenderer() {
+        QFETCH(int, zoom);
+        TFDXPagePanel panel(nullptr, 96);
+        AddTestLayouts(panel);
+        panel.SetLayout("Ten", false);
+        QByteArray big = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}}";
+        while (big.size() < 10000)
+            big += "\\f0\\fs20 Accounts payable \\b 2026\\b0  \\f1\\fs16\\i receipts\\i0\\par ";
+        big += "}";
+        const QList<QByteArray> labels = {
+            {}, // empty
+            "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Short}",
+            "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs28 one\\par two\\par three\\par "
+            "four\\par five\\par six\\par seven\\par eight}", // more lines than fit
+            big,
+            "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Wingdings;}{\\f2\\fcharset2 "
+            "Symbol;}}\\f0\\fs24 Done \\f1\\'fc\\'21\\f2  \\'d6\\'c5}",
+            "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\qc\\f0\\fs72 Big\\par\\qr\\fs12 right "
+            "aligned and long enough to wrap over the label's width twice}",
+        };
+        for (int n = 1; n <= labels.size(); ++n)
+            if (!labels[n - 1].isEmpty())
+                panel.CellRtfText(n)->LoadRtf(labels[n - 1]);
+        panel.SetMagnification(zoom);
+        // Painted twice: the first paint lays out, the second uses what was kept.
+        for (int paint = 0; paint < 2; ++paint) {
+            const QImage sheet = Render(panel);
+            for (int n = 1; n <= labels.size(); ++n) {
+                const TCellRect& free = panel.CellRects[n].FreeRect;
+                const QImage reference = ReferenceCell(panel, n);
+                const QImage shown =
+                    sheet.copy(free.Left, free.Top, reference.width(), reference.height());
+                // Every label with text shows some of it, at every zoom.
+                bool ink = false;
+                for (int y = 0; y < reference.height() && !ink; ++y)
+                    for (int x = 0; x < reference.width() && !ink; ++x)
+                        ink = reference.pixel(x, y) != qRgb(255, 255, 255);
+                QVERIFY2(ink == !labels[n - 1].isEmpty(), qPrintable(QString::number(n)));
+                QVERIFY2(shown == reference,
+                         qPrintable(QStringLiteral("label %1, paint %2").arg(n).arg(paint + 1)));
+            }
+        }
+    }
+
     void rectanglesFollowTheScreenRule_data() {
         QTest::addColumn<int>("zoom");
         QTest::newRow("100") << 100;
