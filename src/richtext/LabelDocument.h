@@ -19,6 +19,19 @@ inline constexpr int TwipsPerInch = 1440;
 // read, pasted or set are cut to it.
 inline constexpr int LargestFontSize = 72;
 
+// Tab stops in a block format are twips, like its other lengths; the layout gives
+// Qt's text engine them in its own unit.
+inline constexpr int MaxTabStops = 32;
+
+// What RTF says that Qt's formats cannot show, kept so a document read and saved
+// gives the next program what it was given:
+// the character shading colour (a QColor), drawn as the background where there is
+// no highlight, which otherwise is the background;
+inline constexpr int ShadingProperty = QTextFormat::UserProperty + 0x5348;
+// each tab stop's leader (a QString, one character per stop: ' ' none, '.' dots,
+// '-' hyphens, '_' underline, 't' thick line, '=' double line, 'm' middle dots).
+inline constexpr int TabLeadersProperty = QTextFormat::UserProperty + 0x544c;
+
 // Sets the font family of a character format, with a number drawn from the family as
 // a property: Qt's format table hashes a family list by its type alone, so a document
 // in thousands of fonts would compare every new format with all the others.

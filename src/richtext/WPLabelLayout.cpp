@@ -29,6 +29,11 @@ qreal Fixed(qreal length) {
     return std::round(length * 64) / 64;
 }
 
+// Qt's layout cuts vertical lengths (spacing, line heights) to those units.
+qreal FixedDown(qreal length) {
+    return std::trunc(length * 64) / 64;
+}
+
 // Marks the formats the layout gives a paragraph's layout for its font families.
 constexpr int LayoutFamilyProperty = QTextFormat::UserProperty + 0x4c46;
 
@@ -137,18 +142,23 @@ bool TWPLabelLayout::LayOutBlock(const QTextBlock& block, Place& place, qreal y)
     // and the space above this one. Lengths are the document's unit (twips).
     const QTextBlock previous = block.previous();
     if (previous.isValid())
-        y += std::max(format.topMargin(), previous.blockFormat().bottomMargin());
+        y += FixedDown(std::max(format.topMargin(), previous.blockFormat().bottomMargin()));
 
     const Qt::LayoutDirection direction = block.textDirection();
-    qreal indent = format.indent() * document->indentWidth();
-    if (indent != 0 && paintDevice())
-        indent *= paintDevice()->logicalDpiY() / 96.0;
+    // Qt's layout takes indents, and its text engine tab stops, in pixels of 96 per
+    // inch of the layout's device.
+    const qreal engineScale = paintDevice() ? paintDevice()->logicalDpiY() / 96.0 : 1.0;
+    const qreal indent = format.indent() * document->indentWidth() * engineScale;
     const qreal leftMargin = format.leftMargin() + (direction == Qt::RightToLeft ? 0 : indent);
     const qreal rightMargin = format.rightMargin() + (direction == Qt::RightToLeft ? indent : 0);
 
     QTextOption option = document->defaultTextOption();
     option.setTextDirection(direction);
-    option.setTabs(format.tabPositions());
+    // Tab stops are twips, as the paragraph's other lengths.
+    QList<QTextOption::Tab> tabs = format.tabPositions();
+    for (QTextOption::Tab& tab : tabs)
+        tab.position /= engineScale;
+    option.setTabs(tabs);
     option.setAlignment(VisualAlignment(direction, format.hasProperty(QTextFormat::BlockAlignment)
                                                        ? format.alignment()
                                                        : option.alignment()));
@@ -202,13 +212,14 @@ bool TWPLabelLayout::LayOutBlock(const QTextBlock& block, Place& place, qreal y)
 
         // Line heights as Qt's layout has them: whole units from line to line.
         const qreal natural = std::ceil(line.ascent() + line.descent() + line.leading());
-        const qreal advance = format.lineHeight(natural, 1);
+        const qreal advance = FixedDown(format.lineHeight(natural, 1));
         qreal adjustment = 0;
-        qreal lineBottom = format.lineHeight(line.height(), 1);
+        const qreal lineBottom = FixedDown(format.lineHeight(line.height(), 1));
         if (format.lineHeightType() == QTextBlockFormat::FixedHeight)
-            adjustment = line.ascent() + std::max<qreal>(line.leading(), 0) - advance * 4 / 5;
+            adjustment = FixedDown(line.ascent() + std::max<qreal>(line.leading(), 0)) -
+                         FixedDown(advance * 4 / 5);
         else if (format.lineHeightType() == QTextBlockFormat::MinimumHeight)
-            adjustment = line.height() - advance;
+            adjustment = FixedDown(line.height()) - advance;
         line.setPosition(QPointF(lineLeft - frameLeft, y - top - adjustment));
         bottom = y + lineBottom;
         y += advance;

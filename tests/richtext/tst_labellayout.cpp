@@ -97,6 +97,30 @@ void UseStandIns(QTextDocument* document) {
     }
 }
 
+// Label documents keep tab stops, paragraph spacing and fixed and minimum line
+// heights in twips, like their other lengths; Qt's layout takes those in pixels of
+// 96 per inch, scaled to its device. Qt's is given them so.
+void UseQtsPixels(QTextDocument* document, qreal dpi) {
+    const qreal scale = dpi / 96;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat format = block.blockFormat();
+        QList<QTextOption::Tab> tabs = format.tabPositions();
+        const int type = format.lineHeightType();
+        const bool height =
+            type == QTextBlockFormat::FixedHeight || type == QTextBlockFormat::MinimumHeight;
+        if (tabs.isEmpty() && !height && format.topMargin() == 0 && format.bottomMargin() == 0)
+            continue;
+        format.setTopMargin(format.topMargin() / scale);
+        format.setBottomMargin(format.bottomMargin() / scale);
+        for (QTextOption::Tab& tab : tabs)
+            tab.position /= scale;
+        format.setTabPositions(tabs);
+        if (height)
+            format.setLineHeight(format.lineHeight() / scale, type);
+        QTextCursor(block).setBlockFormat(format);
+    }
+}
+
 QImage Drawn(QTextDocument* document) {
     QImage image(400, 120, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -140,6 +164,7 @@ private slots:
         QTextDocument* reference = theirs.RtfText();
         UseStandIns(reference);
         QPaintDevice* device = reference->documentLayout()->paintDevice();
+        UseQtsPixels(reference, device->logicalDpiY());
         // Without a layout of its own a document makes Qt's.
         reference->setDocumentLayout(nullptr);
         QVERIFY(!qobject_cast<TWPLabelLayout*>(reference->documentLayout()));
