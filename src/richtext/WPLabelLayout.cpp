@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -154,11 +155,10 @@ bool TWPLabelLayout::LayOutBlock(const QTextBlock& block, Place& place, qreal y)
 
     QTextOption option = document->defaultTextOption();
     option.setTextDirection(direction);
-    // Tab stops are twips, as the paragraph's other lengths.
-    QList<QTextOption::Tab> tabs = format.tabPositions();
-    for (QTextOption::Tab& tab : tabs)
-        tab.position /= engineScale;
-    option.setTabs(tabs);
+    const QList<QTextOption::Tab> tabs = format.tabPositions();
+    // Set for each line that starts elsewhere than the one before, below.
+    option.setTabs({});
+    qreal tabsFrom = std::numeric_limits<qreal>::quiet_NaN();
     option.setAlignment(VisualAlignment(direction, format.hasProperty(QTextFormat::BlockAlignment)
                                                        ? format.alignment()
                                                        : option.alignment()));
@@ -168,7 +168,7 @@ bool TWPLabelLayout::LayOutBlock(const QTextBlock& block, Place& place, qreal y)
 
     QTextLayout* lines = block.layout();
     lines->setTextOption(option);
-    SetLayoutFamilies(block);
+    SetLayoutFormats(block);
     const qreal frameLeft = Left();
     const qreal frameRight = width < 0 ? UnwrappedWidth : width - document->documentMargin();
     lines->setPosition(QPointF(frameLeft, y));
@@ -193,6 +193,16 @@ bool TWPLabelLayout::LayOutBlock(const QTextBlock& block, Place& place, qreal y)
                 lineLeft += Fixed(format.textIndent());
             else
                 lineRight -= Fixed(format.textIndent());
+        }
+        if (!tabs.isEmpty() && !(lineLeft == tabsFrom)) {
+            // Tab stops are twips from the label's left edge, as in Word and
+            // LibreOffice's RTF; Qt's text engine measures from where the line starts.
+            QList<QTextOption::Tab> fromLine = tabs;
+            for (QTextOption::Tab& tab : fromLine)
+                tab.position = (tab.position - (lineLeft - frameLeft)) / engineScale;
+            option.setTabs(fromLine);
+            lines->setTextOption(option);
+            tabsFrom = lineLeft;
         }
         line.setLineWidth(lineRight - lineLeft);
         if (Fixed(line.naturalTextWidth()) > lineRight - lineLeft) {
@@ -241,9 +251,10 @@ bool TWPLabelLayout::LayOutBlock(const QTextBlock& block, Place& place, qreal y)
 // measured whole before it is broken, so a paragraph naming thousands of fonts from
 // elsewhere would be searched thousands of times. The paragraph's layout is told the
 // family found once per name instead; the document keeps the names.
-void TWPLabelLayout::SetLayoutFamilies(const QTextBlock& block) const {
-    if (!m_fonts)
-        return;
+//
+// Qt makes small capitals at the screen's resolution, a few twips high on the label
+// layout's device: its layout is given them as capitals at Qt's 0.7 of the size.
+void TWPLabelLayout::SetLayoutFormats(const QTextBlock& block) const {
     QTextLayout* lines = block.layout();
     // Formats others gave the paragraph's layout (an input method's) stay.
     QList<QTextLayout::FormatRange> formats;
@@ -251,25 +262,48 @@ void TWPLabelLayout::SetLayoutFamilies(const QTextBlock& block) const {
         if (!range.format.hasProperty(LayoutFamilyProperty))
             formats.append(range);
     const qsizetype others = formats.size();
+    const auto add = [&](int start, int length, const QTextCharFormat& format) {
+        if (formats.size() > others && formats.last().start + formats.last().length == start &&
+            formats.last().format == format)
+            formats.last().length += length;
+        else
+            formats.append(QTextLayout::FormatRange{start, length, format});
+    };
     for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
-        const QStringList names = fragment.charFormat().fontFamilies().toStringList();
-        if (names.isEmpty())
+        const QTextCharFormat charFormat = fragment.charFormat();
+        QString family;
+        if (m_fonts) {
+            const QStringList names = charFormat.fontFamilies().toStringList();
+            if (!names.isEmpty())
+                family = m_fonts->LayoutFamily(names.first());
+        }
+        const bool smallCaps = charFormat.fontCapitalization() == QFont::SmallCaps;
+        if (family.isEmpty() && !smallCaps)
             continue;
-        const QString family = m_fonts->LayoutFamily(names.first());
-        if (family.isEmpty())
+        QTextCharFormat format;
+        if (!family.isEmpty())
+            format.setFontFamilies(QStringList{family});
+        format.setProperty(LayoutFamilyProperty, true);
+        const int start = fragment.position() - block.position();
+        if (!smallCaps) {
+            add(start, fragment.length(), format);
             continue;
-        QTextLayout::FormatRange range;
-        range.start = fragment.position() - block.position();
-        range.length = fragment.length();
-        range.format.setFontFamilies(QStringList{family});
-        range.format.setProperty(LayoutFamilyProperty, true);
-        if (formats.size() > others &&
-            formats.last().start + formats.last().length == range.start &&
-            formats.last().format == range.format)
-            formats.last().length += range.length;
-        else
-            formats.append(range);
+        }
+        const qreal points = charFormat.font().resolve(document()->defaultFont()).pointSizeF();
+        const QString text = fragment.text();
+        for (qsizetype i = 0; i < text.size();) {
+            const bool lower = text[i].isLower();
+            qsizetype end = i + 1;
+            while (end < text.size() && text[end].isLower() == lower)
+                ++end;
+            QTextCharFormat part = format;
+            part.setFontCapitalization(lower ? QFont::AllUppercase : QFont::MixedCase);
+            if (lower && points > 0)
+                part.setFontPointSize(points * 0.7);
+            add(start + int(i), int(end - i), part);
+            i = end;
+        }
     }
     // Setting the same again would only mark the paragraph changed.
     if (formats != lines->formats())

@@ -76,7 +76,8 @@ private:
     // Lays one paragraph out from y; false when it stopped at the depth limit.
     bool LayOutBlock(const QTextBlock& block, Place& place, qreal y) const;
     qreal Left() const;
-    void SetLayoutFamilies(const QTextBlock& block) const;
+    // The formats the paragraph's layout draws in where they differ from the document's.
+    void SetLayoutFormats(const QTextBlock& block) const;
     void ReportSize();
 
     mutable QList<Place> m_places;

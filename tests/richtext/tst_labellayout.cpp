@@ -99,7 +99,10 @@ void UseStandIns(QTextDocument* document) {
 
 // Label documents keep tab stops, paragraph spacing and fixed and minimum line
 // heights in twips, like their other lengths; Qt's layout takes those in pixels of
-// 96 per inch, scaled to its device. Qt's is given them so.
+// 96 per inch, scaled to its device. Qt's is given them so. Tab stops count from the
+// label's left edge, Qt's from where a line starts: Qt's count from where the
+// paragraph's first line starts (the corpus has no tab in a later line of a paragraph
+// with a first-line indent, where that would differ).
 void UseQtsPixels(QTextDocument* document, qreal dpi) {
     const qreal scale = dpi / 96;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
@@ -113,12 +116,44 @@ void UseQtsPixels(QTextDocument* document, qreal dpi) {
         format.setTopMargin(format.topMargin() / scale);
         format.setBottomMargin(format.bottomMargin() / scale);
         for (QTextOption::Tab& tab : tabs)
-            tab.position /= scale;
+            tab.position = (tab.position - format.leftMargin() - format.textIndent()) / scale;
         format.setTabPositions(tabs);
         if (height)
             format.setLineHeight(format.lineHeight() / scale, type);
         QTextCursor(block).setBlockFormat(format);
     }
+}
+
+// Qt makes small capitals at the screen's resolution, a few twips high on the label
+// layout's device; ours are capitals at 0.7 of the size, which Qt's is given so.
+void UseOurSmallCapitals(QTextDocument* document) {
+    QList<std::pair<QTextCursor, QTextCharFormat>> runs;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().fontCapitalization() != QFont::SmallCaps)
+                continue;
+            const qreal points =
+                fragment.charFormat().font().resolve(document->defaultFont()).pointSizeF();
+            const QString text = fragment.text();
+            for (qsizetype i = 0; i < text.size();) {
+                const bool lower = text[i].isLower();
+                qsizetype end = i + 1;
+                while (end < text.size() && text[end].isLower() == lower)
+                    ++end;
+                QTextCursor cursor(document);
+                cursor.setPosition(fragment.position() + int(i));
+                cursor.setPosition(fragment.position() + int(end), QTextCursor::KeepAnchor);
+                QTextCharFormat format;
+                format.setFontCapitalization(lower ? QFont::AllUppercase : QFont::MixedCase);
+                if (lower)
+                    format.setFontPointSize(points * 0.7);
+                runs.append({cursor, format});
+                i = end;
+            }
+        }
+    for (auto& [cursor, format] : runs)
+        cursor.mergeCharFormat(format);
 }
 
 QImage Drawn(QTextDocument* document) {
@@ -165,6 +200,7 @@ private slots:
         UseStandIns(reference);
         QPaintDevice* device = reference->documentLayout()->paintDevice();
         UseQtsPixels(reference, device->logicalDpiY());
+        UseOurSmallCapitals(reference);
         // Without a layout of its own a document makes Qt's.
         reference->setDocumentLayout(nullptr);
         QVERIFY(!qobject_cast<TWPLabelLayout*>(reference->documentLayout()));
