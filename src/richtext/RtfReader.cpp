@@ -1158,7 +1158,7 @@ private:
             block.setBottomMargin(para.after);
         if (para.lineSpacing < 0)
             block.setLineHeight(-para.lineSpacing, QTextBlockFormat::FixedHeight);
-        else if (para.lineSpacing > 0 && para.lineMultiple)
+        else if (para.lineSpacing > 0 && para.lineMultiple && para.lineSpacing != 240)
             block.setLineHeight(para.lineSpacing * 100.0 / 240,
                                 QTextBlockFormat::ProportionalHeight);
         else if (para.lineSpacing > 0)
