@@ -1,7 +1,9 @@
 #include "WPLabelLayout.h"
 
+#include "LabelDocument.h"
 #include "SymbolFonts.h"
 
+#include <QFontMetricsF>
 #include <QMetaMethod>
 #include <QPainter>
 #include <QTextDocument>
@@ -374,9 +376,73 @@ void TWPLabelLayout::draw(QPainter* painter, const PaintContext& context) {
         }
         painter->setPen(context.palette.color(QPalette::Text));
         lines->draw(painter, QPointF(), selections, clip);
+        DrawLeaders(painter, block);
         const int cursor = context.cursorPosition;
         if (cursor >= start && cursor < start + length)
             lines->drawCursor(painter, QPointF(), cursor - start);
+    }
+}
+
+// Qt's text engine draws no tab leaders: the leader's character is repeated across
+// the tab's gap in the tab's font, on a grid from the label's edge, so that leaders
+// of lines one above the other line up.
+void TWPLabelLayout::DrawLeaders(QPainter* painter, const QTextBlock& block, int lineNumber) const {
+    const QTextBlockFormat format = block.blockFormat();
+    const QString leaders = format.stringProperty(LabelDocument::TabLeadersProperty);
+    if (leaders.isEmpty())
+        return;
+    const QList<QTextOption::Tab> tabs = format.tabPositions();
+    const QTextLayout* lines = block.layout();
+    if (!lines)
+        return;
+    const QString text = block.text();
+    const QPointF origin = lines->position();
+    QTextBlock::iterator fragment = block.begin();
+    for (qsizetype i = text.indexOf(u'\t'); i >= 0; i = text.indexOf(u'\t', i + 1)) {
+        const QTextLine line = lines->lineForTextPosition(int(i));
+        if (!line.isValid() || (lineNumber >= 0 && line.lineNumber() != lineNumber))
+            continue;
+        const qreal from = origin.x() + line.cursorToX(int(i));
+        const qreal to = origin.x() + line.cursorToX(int(i) + 1);
+        // The stop the tab went to is the first beyond where it starts.
+        qsizetype stop = 0;
+        while (stop < tabs.size() && Left() + tabs[stop].position <= from)
+            ++stop;
+        if (stop >= tabs.size() || stop >= leaders.size() || leaders[stop] == u' ')
+            continue;
+        const char16_t leader = leaders[stop] == u'm'   ? u'\u00B7'
+                                : leaders[stop] == u't' ? u'_'
+                                                        : leaders[stop].unicode();
+        while (!fragment.atEnd() && !fragment.fragment().contains(block.position() + int(i)))
+            ++fragment;
+        if (fragment.atEnd())
+            break;
+        const QTextCharFormat charFormat = fragment.fragment().charFormat();
+        QFont font = charFormat.font().resolve(document()->defaultFont());
+        if (leaders[stop] == u't')
+            font.setBold(true);
+        const qreal width = QFontMetricsF(font, paintDevice()).horizontalAdvance(QChar(leader));
+        if (width <= 0)
+            continue;
+        const qreal first = std::ceil((from - Left()) / width) * width + Left();
+        const int count = int((to - first) / width);
+        if (count <= 0)
+            continue;
+        QTextLayout dots(QString(count, QChar(leader)), font, paintDevice());
+        QTextOption option;
+        option.setUseDesignMetrics(true);
+        dots.setTextOption(option);
+        dots.beginLayout();
+        QTextLine dotLine = dots.createLine();
+        dots.endLayout();
+        if (!dotLine.isValid())
+            continue;
+        const qreal baseline = origin.y() + line.y() + line.ascent();
+        painter->save();
+        if (charFormat.hasProperty(QTextFormat::ForegroundBrush))
+            painter->setPen(charFormat.foreground().color());
+        dots.draw(painter, QPointF(first, baseline - dotLine.ascent()));
+        painter->restore();
     }
 }
 

@@ -52,6 +52,11 @@ public:
     // of how much work a document costs.
     int BlockLayoutCount() const { return m_blockLayoutCount; }
 
+    // Draws the tab leaders of a paragraph laid out, of one of its lines or all (-1),
+    // which Qt's text engine leaves out; draw() draws them, and so must a view that
+    // draws lines one by one.
+    void DrawLeaders(QPainter* painter, const QTextBlock& block, int line = -1) const;
+
     void draw(QPainter* painter, const PaintContext& context) override;
     int hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const override;
     int pageCount() const override { return 1; }

@@ -592,6 +592,22 @@ private slots:
                 QStringLiteral("%1 edge at %2, the stop at %3").arg(edge).arg(measured).arg(at)));
     }
 
+    // A leader fills a tab's gap with its dots on the text's baseline; the text
+    // stays where the stop puts it.
+    void tabLeadersAreDrawn() {
+        const QImage plain = DrawnRtf("\\pard\\tqr\\tx4000 Name\\tab 12");
+        const QImage dotted = DrawnRtf("\\pard\\tqr\\tldot\\tx4000 Name\\tab 12");
+        const QRect text = InkArea(plain);
+        QCOMPARE(InkArea(dotted), text);
+        // Between the name and the number: nothing without a leader, dots with one.
+        const QRect gap(text.left() + 80, text.top(), 180, text.height());
+        QCOMPARE(InkArea(plain.copy(gap)), QRect());
+        const QRect dots = InkArea(dotted.copy(gap));
+        QVERIFY(dots.width() > 160);
+        QVERIFY(dots.height() <= 4);
+        QVERIFY(dots.bottom() >= text.height() - 5);
+    }
+
     // A highlight fills behind its text only; capitals draw as capitals, small
     // capitals smaller.
     void highlightsAndCapitalsAreDrawn() {
