@@ -142,10 +142,14 @@ bool TWPLabelLayout::LayOutBlock(const QTextBlock& block, Place& place, qreal y)
     QTextDocument* document = this->document();
     const QTextBlockFormat format = block.blockFormat();
     // Paragraph spacing collapses: the larger of the space below the paragraph above
-    // and the space above this one. Lengths are the document's unit (twips).
+    // and the space above this one. Lengths are the document's unit (twips). Space
+    // above the first paragraph stays above it, as in LibreOffice and Word (Qt's
+    // layout drops it), so it counts in what fits a label.
     const QTextBlock previous = block.previous();
     if (previous.isValid())
         y += FixedDown(std::max(format.topMargin(), previous.blockFormat().bottomMargin()));
+    else
+        y += FixedDown(format.topMargin());
 
     const Qt::LayoutDirection direction = block.textDirection();
     // Qt's layout takes indents, and its text engine tab stops, in pixels of 96 per

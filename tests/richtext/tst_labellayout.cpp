@@ -16,6 +16,7 @@
 #include <QTextCursor>
 #include <QTextLayout>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -210,7 +211,11 @@ private slots:
         reference->setTextWidth(width);
         reference->documentLayout()->documentSize(); // all of it, not in the background
 
-        const QList<Line> expected = LinesOf(reference);
+        // Qt's layout drops the space above the first paragraph; ours keeps it above.
+        QList<Line> expected = LinesOf(reference);
+        const qreal firstSpace = ours.RtfText()->begin().blockFormat().topMargin();
+        for (Line& line : expected)
+            line.y += std::trunc(firstSpace * 64) / 64;
         const QList<Line> actual = LinesOf(ours.RtfText());
         QVERIFY(!expected.isEmpty());
         for (qsizetype i = 0; i < std::max(expected.size(), actual.size()); ++i)

@@ -559,6 +559,15 @@ private slots:
             DrawnRtf("ONE\\par\\sb300 TWO\\par THREE", spaced, 600, 90, TWPRenderer::PaintModeDraw);
         QCOMPARE(spaced, 2);
         QCOMPARE(InkBands(image), 2);
+
+        // Space above the first paragraph too, and it lies above the first line.
+        int first = 0;
+        const QImage above = DrawnRtf("\\sb300 ONE\\par\\pard TWO\\par THREE", first, 600, 90,
+                                      TWPRenderer::PaintModeDraw);
+        QCOMPARE(first, 2);
+        int all = 0;
+        const QImage top = DrawnRtf("ONE", all, 600, 90, TWPRenderer::PaintModeDraw);
+        QCOMPARE(BandTops(above).value(0), BandTops(top).value(0) + 300 / TwipsPerPixel);
     }
 
     // Tab stops in twips from the label's left edge, whatever the indents: the text
