@@ -205,6 +205,14 @@ std::vector<RtfShape> RtfShapes() {
         {"line-breaks.rtf",
          [](std::size_t budget) { return Rtf(Repeat("\\line", (budget - 40) / 5)); }},
         {"tabs.rtf", [](std::size_t budget) { return Rtf(Repeat("\\tab", (budget - 40) / 4)); }},
+        {"tab-stops.rtf",
+         [](std::size_t budget) {
+             // Far more stops than a paragraph keeps, each with a kind and a leader.
+             std::string stops;
+             for (int i = 0; stops.size() + 60 < budget; ++i)
+                 stops += "\\tqr\\tldot\\tx" + std::to_string(i * 7);
+             return Rtf(stops + " a\\tab b");
+         }},
         {"cells.rtf",
          [](std::size_t budget) { return Rtf(Repeat("a\\cell ", (budget - 40) / 7)); }},
         {"rows.rtf",

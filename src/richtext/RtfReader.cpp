@@ -5,9 +5,12 @@
 #include "SymbolFonts.h"
 
 #include <QColor>
+#include <QFont>
+#include <QList>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTextOption>
 
 #include <algorithm>
 #include <array>
@@ -30,7 +33,9 @@ constexpr qsizetype MaxFontNameLength = 256;
 constexpr size_t MaxWordLength = 32;
 constexpr int MaxFallbackCount = 64;
 constexpr int MaxIndent = 31680; // 22 inches in twips
-constexpr int NoFont = INT_MIN;  // the document's default font (\deff)
+// Paragraph spacing and line heights beyond a few inches are damage.
+constexpr int MaxSpacing = 4 * LabelDocument::TwipsPerInch;
+constexpr int NoFont = INT_MIN; // the document's default font (\deff)
 
 enum class Word : uint8_t {
     Unknown,
@@ -68,6 +73,10 @@ enum class Word : uint8_t {
     FontSize,
     Color,
     Hidden,
+    Caps,
+    SmallCaps,
+    Highlight,
+    Shading,
     Super,
     Sub,
     NoSuperSub,
@@ -82,6 +91,13 @@ enum class Word : uint8_t {
     LeftIndent,
     RightIndent,
     FirstIndent,
+    SpaceBefore,
+    SpaceAfter,
+    LineSpacing,
+    LineMultiple,
+    TabStop,
+    TabKind,
+    TabLeader,
     // Breaks and special characters
     Par,
     Line,
@@ -121,8 +137,11 @@ constexpr WordEntry Words[] = {
     {"bkmkstart", Word::SkipDestination},
     {"blue", Word::Blue},
     {"bullet", Word::Character, 0x2022},
+    {"caps", Word::Caps},
+    {"cb", Word::Shading},
     {"cell", Word::Cell},
     {"cf", Word::Color},
+    {"chcbpat", Word::Shading},
     {"colorschememapping", Word::SkipDestination},
     {"colortbl", Word::ColorTable},
     {"column", Word::Page},
@@ -169,6 +188,7 @@ constexpr WordEntry Words[] = {
     {"headerf", Word::SkipDestination},
     {"headerl", Word::SkipDestination},
     {"headerr", Word::SkipDestination},
+    {"highlight", Word::Highlight},
     {"i", Word::Italic},
     {"info", Word::SkipDestination},
     {"latentstyles", Word::SkipDestination},
@@ -216,8 +236,13 @@ constexpr WordEntry Words[] = {
     {"rsidtbl", Word::SkipDestination},
     {"rtlmark", Word::Character, 0x200F},
     {"rxe", Word::SkipDestination},
+    {"sa", Word::SpaceAfter},
+    {"sb", Word::SpaceBefore},
+    {"scaps", Word::SmallCaps},
     {"sect", Word::Page},
     {"shpinst", Word::SkipDestination},
+    {"sl", Word::LineSpacing},
+    {"slmult", Word::LineMultiple},
     {"strike", Word::Strike},
     {"striked", Word::Strike},
     {"stylesheet", Word::SkipDestination},
@@ -227,6 +252,16 @@ constexpr WordEntry Words[] = {
     {"tc", Word::SkipDestination},
     {"template", Word::SkipDestination},
     {"themedata", Word::SkipDestination},
+    {"tldot", Word::TabLeader, u'.'},
+    {"tleq", Word::TabLeader, u'='},
+    {"tlhyph", Word::TabLeader, u'-'},
+    {"tlmdot", Word::TabLeader, u'm'},
+    {"tlth", Word::TabLeader, u't'},
+    {"tlul", Word::TabLeader, u'_'},
+    {"tqc", Word::TabKind, u'c'},
+    {"tqdec", Word::TabKind, u'.'},
+    {"tqr", Word::TabKind, u'r'},
+    {"tx", Word::TabStop},
     {"txe", Word::SkipDestination},
     {"u", Word::U},
     {"uc", Word::Uc},
@@ -293,6 +328,9 @@ struct CharProps {
     bool strike = false;
     bool hidden = false;
     int8_t vertical = 0; // 1 superscript, -1 subscript
+    QFont::Capitalization caps = QFont::MixedCase;
+    int highlight = 0; // colour numbers, 0 none
+    int shading = 0;
     bool operator==(const CharProps&) const = default;
 };
 
@@ -301,6 +339,13 @@ struct ParaProps {
     int left = 0;
     int right = 0;
     int first = 0;
+    int before = 0;
+    int after = 0;
+    int lineSpacing = 0; // \sl: at least N twips, exactly -N, or N/240 lines with \slmult1
+    bool lineMultiple = false;
+    // In twips, sorted, each position once; the leaders one character per stop.
+    QList<QTextOption::Tab> tabs;
+    QString leaders;
     bool operator==(const ParaProps&) const = default;
 };
 
@@ -693,6 +738,21 @@ private:
             if (!frozen)
                 g.chr.hidden = !token.hasParam || p != 0;
             break;
+        case Word::Caps:
+        case Word::SmallCaps:
+            if (!frozen)
+                g.chr.caps = token.hasParam && p == 0 ? QFont::MixedCase
+                             : word == Word::Caps     ? QFont::AllUppercase
+                                                      : QFont::SmallCaps;
+            break;
+        case Word::Highlight:
+            if (!frozen)
+                g.chr.highlight = std::max(p, 0);
+            break;
+        case Word::Shading:
+            if (!frozen)
+                g.chr.shading = std::max(p, 0);
+            break;
         case Word::Super:
             if (!frozen)
                 g.chr.vertical = 1;
@@ -719,6 +779,8 @@ private:
             LeaveStrayFontTable(g);
             if (!frozen)
                 g.para = ParaProps();
+            tabKind_ = QTextOption::LeftTab;
+            tabLeader_ = u' ';
             break;
         case Word::AlignLeft:
         case Word::AlignCenter:
@@ -741,6 +803,36 @@ private:
         case Word::FirstIndent:
             if (!frozen)
                 g.para.first = std::clamp(p, -MaxIndent, MaxIndent);
+            break;
+        case Word::SpaceBefore:
+            if (!frozen)
+                g.para.before = std::clamp(p, 0, MaxSpacing);
+            break;
+        case Word::SpaceAfter:
+            if (!frozen)
+                g.para.after = std::clamp(p, 0, MaxSpacing);
+            break;
+        case Word::LineSpacing:
+            if (!frozen)
+                g.para.lineSpacing = std::clamp(p, -MaxSpacing, MaxSpacing);
+            break;
+        case Word::LineMultiple:
+            if (!frozen)
+                g.para.lineMultiple = !token.hasParam || p != 0;
+            break;
+        case Word::TabKind:
+            tabKind_ = entry->ch == u'r'   ? QTextOption::RightTab
+                       : entry->ch == u'c' ? QTextOption::CenterTab
+                                           : QTextOption::DelimiterTab;
+            break;
+        case Word::TabLeader:
+            tabLeader_ = entry->ch;
+            break;
+        case Word::TabStop:
+            if (!frozen)
+                AddTab(g.para, std::clamp(p, 0, MaxIndent));
+            tabKind_ = QTextOption::LeftTab;
+            tabLeader_ = u' ';
             break;
         case Word::Par:
             LeaveStrayFontTable(g);
@@ -767,6 +859,25 @@ private:
         case Word::Character:
             Char(entry->ch);
             break;
+        }
+    }
+
+    // A tab stop takes the kind and leader read before it; one at a position taken
+    // replaces it.
+    void AddTab(ParaProps& para, int position) {
+        QList<QTextOption::Tab>& tabs = para.tabs;
+        const auto at =
+            std::lower_bound(tabs.begin(), tabs.end(), position,
+                             [](const QTextOption::Tab& tab, int p) { return tab.position < p; });
+        const qsizetype index = at - tabs.begin();
+        const QTextOption::Tab tab(position, tabKind_,
+                                   tabKind_ == QTextOption::DelimiterTab ? QChar(u'.') : QChar());
+        if (at != tabs.end() && at->position == position) {
+            tabs[index] = tab;
+            para.leaders[index] = tabLeader_;
+        } else if (tabs.size() < LabelDocument::MaxTabStops) {
+            tabs.insert(index, tab);
+            para.leaders.insert(index, tabLeader_);
         }
     }
 
@@ -1041,6 +1152,22 @@ private:
             block.setRightMargin(para.right);
         if (para.first)
             block.setTextIndent(para.first);
+        if (para.before)
+            block.setTopMargin(para.before);
+        if (para.after)
+            block.setBottomMargin(para.after);
+        if (para.lineSpacing < 0)
+            block.setLineHeight(-para.lineSpacing, QTextBlockFormat::FixedHeight);
+        else if (para.lineSpacing > 0 && para.lineMultiple && para.lineSpacing != 240)
+            block.setLineHeight(para.lineSpacing * 100.0 / 240,
+                                QTextBlockFormat::ProportionalHeight);
+        else if (para.lineSpacing > 0)
+            block.setLineHeight(para.lineSpacing, QTextBlockFormat::MinimumHeight);
+        if (!para.tabs.isEmpty()) {
+            block.setTabPositions(para.tabs);
+            if (para.leaders.count(u' ') != para.leaders.size())
+                block.setProperty(LabelDocument::TabLeadersProperty, para.leaders);
+        }
         return block;
     }
 
@@ -1139,6 +1266,10 @@ private:
         red_ = green_ = blue_ = 0;
     }
 
+    QColor ColorNumber(int number) const {
+        return number >= 0 && size_t(number) < colors_.size() ? colors_[size_t(number)] : QColor();
+    }
+
     const FontEntry* FindFont(int number) const {
         auto it = fonts_.find(number == NoFont ? defaultFont_ : number);
         if (it == fonts_.end() && number != NoFont)
@@ -1203,9 +1334,18 @@ private:
         if (props.vertical)
             format.setVerticalAlignment(props.vertical > 0 ? QTextCharFormat::AlignSuperScript
                                                            : QTextCharFormat::AlignSubScript);
-        if (props.color >= 0 && size_t(props.color) < colors_.size() &&
-            colors_[props.color].isValid())
-            format.setForeground(colors_[props.color]);
+        if (props.caps != QFont::MixedCase)
+            format.setFontCapitalization(props.caps);
+        if (const QColor color = ColorNumber(props.color); color.isValid())
+            format.setForeground(color);
+        // A highlight lies over the shading; the shading is kept all the same.
+        // Background 0 is none, whatever the table's first colour.
+        const QColor highlight = props.highlight > 0 ? ColorNumber(props.highlight) : QColor();
+        const QColor shading = props.shading > 0 ? ColorNumber(props.shading) : QColor();
+        if (shading.isValid())
+            format.setProperty(LabelDocument::ShadingProperty, shading);
+        if (highlight.isValid() || shading.isValid())
+            format.setBackground(highlight.isValid() ? highlight : shading);
         formats_[nextFormat_] = CachedFormat{props, tablesVersion_, format};
         nextFormat_ = (nextFormat_ + 1) % formats_.size();
         return format;
@@ -1259,6 +1399,9 @@ private:
     QString run_;
     CharProps runProps_;
     bool cellPending_ = false;
+    // The kind and leader of the next tab stop.
+    QTextOption::TabType tabKind_ = QTextOption::LeftTab;
+    char16_t tabLeader_ = u' ';
     std::vector<std::pair<QString, CharProps>> runs_; // of the current paragraph
     size_t paragraphs_ = 0;
     ParaProps lastPara_;

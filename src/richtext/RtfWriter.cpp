@@ -1,5 +1,6 @@
 #include "RtfWriter.h"
 
+#include "LabelDocument.h"
 #include "SymbolFonts.h"
 #include "base/Windows1252.h"
 
@@ -27,6 +28,9 @@ struct RunProps {
     bool underline = false;
     bool strike = false;
     int vertical = 0;
+    QFont::Capitalization caps = QFont::MixedCase;
+    int highlight = 0;
+    int shading = 0;
     bool operator==(const RunProps&) const = default;
 };
 
@@ -133,7 +137,11 @@ private:
         const QBrush brush = format.foreground();
         if (brush.style() == Qt::NoBrush)
             return 0;
-        const QRgb rgb = brush.color().rgb() | 0xFF000000u;
+        return ColorIndex(brush.color());
+    }
+
+    int ColorIndex(const QColor& color) {
+        const QRgb rgb = color.rgb() | 0xFF000000u;
         const auto it = colorIndex_.constFind(rgb);
         if (it != colorIndex_.cend())
             return it.value();
@@ -161,6 +169,15 @@ private:
         run.props.vertical = vertical == QTextCharFormat::AlignSuperScript ? 1
                              : vertical == QTextCharFormat::AlignSubScript ? -1
                                                                            : 0;
+        run.props.caps = font.capitalization();
+        // The shading as read; a background other than it is a highlight.
+        const QColor shading = format.property(LabelDocument::ShadingProperty).value<QColor>();
+        if (shading.isValid())
+            run.props.shading = ColorIndex(shading);
+        if (format.hasProperty(QTextFormat::BackgroundBrush) &&
+            format.background().style() != Qt::NoBrush &&
+            (!shading.isValid() || format.background().color().rgb() != shading.rgb()))
+            run.props.highlight = ColorIndex(format.background().color());
         return run;
     }
 
@@ -209,6 +226,10 @@ private:
         WordIfSet("\\li", qRound(format.leftMargin()));
         WordIfSet("\\ri", qRound(format.rightMargin()));
         WordIfSet("\\fi", qRound(format.textIndent()));
+        WordIfSet("\\sb", qRound(format.topMargin()));
+        WordIfSet("\\sa", qRound(format.bottomMargin()));
+        WriteLineHeight(format);
+        WriteTabs(format);
         const std::vector<Run>& runs = blocks_[index];
         for (size_t i = 0; i < runs.size(); ++i) {
             OpenRun(runs[i].props);
@@ -226,6 +247,69 @@ private:
         out_ += "\r\n";
         pendingSpace_ = false;
         ++index;
+    }
+
+    void WriteLineHeight(const QTextBlockFormat& format) {
+        const qreal height = format.lineHeight();
+        switch (format.lineHeightType()) {
+        case QTextBlockFormat::ProportionalHeight:
+            // Percent of a single line; 240 is one line.
+            if (const int sl = qRound(height * 240 / 100); sl > 0 && sl != 240) {
+                Word("\\sl", sl);
+                Word("\\slmult1");
+            }
+            break;
+        case QTextBlockFormat::MinimumHeight:
+            if (qRound(height) > 0) {
+                Word("\\sl", qRound(height));
+                Word("\\slmult0");
+            }
+            break;
+        case QTextBlockFormat::FixedHeight:
+            if (qRound(height) > 0) {
+                Word("\\sl", -qRound(height));
+                Word("\\slmult0");
+            }
+            break;
+        default:
+            break;
+        }
+    }
+
+    void WriteTabs(const QTextBlockFormat& format) {
+        const QList<QTextOption::Tab> tabs = format.tabPositions();
+        const QString leaders = format.stringProperty(LabelDocument::TabLeadersProperty);
+        for (qsizetype i = 0; i < tabs.size(); ++i) {
+            if (tabs[i].type == QTextOption::RightTab)
+                Word("\\tqr");
+            else if (tabs[i].type == QTextOption::CenterTab)
+                Word("\\tqc");
+            else if (tabs[i].type == QTextOption::DelimiterTab)
+                Word("\\tqdec");
+            switch (i < leaders.size() ? leaders[i].unicode() : u' ') {
+            case u'.':
+                Word("\\tldot");
+                break;
+            case u'-':
+                Word("\\tlhyph");
+                break;
+            case u'_':
+                Word("\\tlul");
+                break;
+            case u't':
+                Word("\\tlth");
+                break;
+            case u'=':
+                Word("\\tleq");
+                break;
+            case u'm':
+                Word("\\tlmdot");
+                break;
+            default:
+                break;
+            }
+            Word("\\tx", qRound(tabs[i].position));
+        }
     }
 
     void Word(const char* word) {
@@ -265,6 +349,14 @@ private:
             Word("\\cf", props.color);
         if (props.vertical != 0)
             Word(props.vertical > 0 ? "\\super" : "\\sub");
+        if (props.caps == QFont::AllUppercase)
+            Word("\\caps");
+        else if (props.caps == QFont::SmallCaps)
+            Word("\\scaps");
+        if (props.shading != 0)
+            Word("\\chcbpat", props.shading);
+        if (props.highlight != 0)
+            Word("\\highlight", props.highlight);
     }
 
     void CloseGroup() {

@@ -7,9 +7,10 @@ class SymbolFontCache;
 
 // Writes a document as standard RTF that word processors read: Windows-1252 text
 // with \'hh escapes, \uN (with a '?' fallback) for other characters, a font table
-// with character sets and families, a colour table, and per paragraph the alignment
-// and indents (twips) and per run the character attributes (font, size, bold,
-// italic, underline, strike-out, colour, super- and subscript). Each run is a group
+// with character sets and families, a colour table, and per paragraph the alignment,
+// indents, spacing, line spacing and tab stops with their leaders (twips) and per run
+// the character attributes (font, size, bold, italic, underline, strike-out, colour,
+// super- and subscript, capitals, shading and highlight). Each run is a group
 // of its own that sets its attributes from the defaults, so no reader has to undo
 // one (LibreOffice, for one, loses text after a superscript ended by \plain).
 // Characters of symbol fonts are written as their byte in a font of the symbol

@@ -1,7 +1,9 @@
 #include "WPLabelLayout.h"
 
+#include "LabelDocument.h"
 #include "SymbolFonts.h"
 
+#include <QFontMetricsF>
 #include <QMetaMethod>
 #include <QPainter>
 #include <QTextDocument>
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -27,6 +30,11 @@ Qt::Alignment VisualAlignment(Qt::LayoutDirection direction, Qt::Alignment align
 // Qt's text engine measures in 1/64 units.
 qreal Fixed(qreal length) {
     return std::round(length * 64) / 64;
+}
+
+// Qt's layout cuts vertical lengths (spacing, line heights) to those units.
+qreal FixedDown(qreal length) {
+    return std::trunc(length * 64) / 64;
 }
 
 // Marks the formats the layout gives a paragraph's layout for its font families.
@@ -134,21 +142,29 @@ bool TWPLabelLayout::LayOutBlock(const QTextBlock& block, Place& place, qreal y)
     QTextDocument* document = this->document();
     const QTextBlockFormat format = block.blockFormat();
     // Paragraph spacing collapses: the larger of the space below the paragraph above
-    // and the space above this one. Lengths are the document's unit (twips).
+    // and the space above this one. Lengths are the document's unit (twips). Space
+    // above the first paragraph stays above it, as in LibreOffice and Word (Qt's
+    // layout drops it), so it counts in what fits a label.
     const QTextBlock previous = block.previous();
     if (previous.isValid())
-        y += std::max(format.topMargin(), previous.blockFormat().bottomMargin());
+        y += FixedDown(std::max(format.topMargin(), previous.blockFormat().bottomMargin()));
+    else
+        y += FixedDown(format.topMargin());
 
     const Qt::LayoutDirection direction = block.textDirection();
-    qreal indent = format.indent() * document->indentWidth();
-    if (indent != 0 && paintDevice())
-        indent *= paintDevice()->logicalDpiY() / 96.0;
+    // Qt's layout takes indents, and its text engine tab stops, in pixels of 96 per
+    // inch of the layout's device.
+    const qreal engineScale = paintDevice() ? paintDevice()->logicalDpiY() / 96.0 : 1.0;
+    const qreal indent = format.indent() * document->indentWidth() * engineScale;
     const qreal leftMargin = format.leftMargin() + (direction == Qt::RightToLeft ? 0 : indent);
     const qreal rightMargin = format.rightMargin() + (direction == Qt::RightToLeft ? indent : 0);
 
     QTextOption option = document->defaultTextOption();
     option.setTextDirection(direction);
-    option.setTabs(format.tabPositions());
+    const QList<QTextOption::Tab> tabs = format.tabPositions();
+    // Set for each line that starts elsewhere than the one before, below.
+    option.setTabs({});
+    qreal tabsFrom = std::numeric_limits<qreal>::quiet_NaN();
     option.setAlignment(VisualAlignment(direction, format.hasProperty(QTextFormat::BlockAlignment)
                                                        ? format.alignment()
                                                        : option.alignment()));
@@ -158,7 +174,7 @@ bool TWPLabelLayout::LayOutBlock(const QTextBlock& block, Place& place, qreal y)
 
     QTextLayout* lines = block.layout();
     lines->setTextOption(option);
-    SetLayoutFamilies(block);
+    SetLayoutFormats(block);
     const qreal frameLeft = Left();
     const qreal frameRight = width < 0 ? UnwrappedWidth : width - document->documentMargin();
     lines->setPosition(QPointF(frameLeft, y));
@@ -184,6 +200,16 @@ bool TWPLabelLayout::LayOutBlock(const QTextBlock& block, Place& place, qreal y)
             else
                 lineRight -= Fixed(format.textIndent());
         }
+        if (!tabs.isEmpty() && !(lineLeft == tabsFrom)) {
+            // Tab stops are twips from the label's left edge, as in Word and
+            // LibreOffice's RTF; Qt's text engine measures from where the line starts.
+            QList<QTextOption::Tab> fromLine = tabs;
+            for (QTextOption::Tab& tab : fromLine)
+                tab.position = (tab.position - (lineLeft - frameLeft)) / engineScale;
+            option.setTabs(fromLine);
+            lines->setTextOption(option);
+            tabsFrom = lineLeft;
+        }
         line.setLineWidth(lineRight - lineLeft);
         if (Fixed(line.naturalTextWidth()) > lineRight - lineLeft) {
             // Too narrow for even one character: the line takes what it must, as in
@@ -202,13 +228,14 @@ bool TWPLabelLayout::LayOutBlock(const QTextBlock& block, Place& place, qreal y)
 
         // Line heights as Qt's layout has them: whole units from line to line.
         const qreal natural = std::ceil(line.ascent() + line.descent() + line.leading());
-        const qreal advance = format.lineHeight(natural, 1);
+        const qreal advance = FixedDown(format.lineHeight(natural, 1));
         qreal adjustment = 0;
-        qreal lineBottom = format.lineHeight(line.height(), 1);
+        const qreal lineBottom = FixedDown(format.lineHeight(line.height(), 1));
         if (format.lineHeightType() == QTextBlockFormat::FixedHeight)
-            adjustment = line.ascent() + std::max<qreal>(line.leading(), 0) - advance * 4 / 5;
+            adjustment = FixedDown(line.ascent() + std::max<qreal>(line.leading(), 0)) -
+                         FixedDown(advance * 4 / 5);
         else if (format.lineHeightType() == QTextBlockFormat::MinimumHeight)
-            adjustment = line.height() - advance;
+            adjustment = FixedDown(line.height()) - advance;
         line.setPosition(QPointF(lineLeft - frameLeft, y - top - adjustment));
         bottom = y + lineBottom;
         y += advance;
@@ -230,9 +257,10 @@ bool TWPLabelLayout::LayOutBlock(const QTextBlock& block, Place& place, qreal y)
 // measured whole before it is broken, so a paragraph naming thousands of fonts from
 // elsewhere would be searched thousands of times. The paragraph's layout is told the
 // family found once per name instead; the document keeps the names.
-void TWPLabelLayout::SetLayoutFamilies(const QTextBlock& block) const {
-    if (!m_fonts)
-        return;
+//
+// Qt makes small capitals at the screen's resolution, a few twips high on the label
+// layout's device: its layout is given them as capitals at Qt's 0.7 of the size.
+void TWPLabelLayout::SetLayoutFormats(const QTextBlock& block) const {
     QTextLayout* lines = block.layout();
     // Formats others gave the paragraph's layout (an input method's) stay.
     QList<QTextLayout::FormatRange> formats;
@@ -240,25 +268,48 @@ void TWPLabelLayout::SetLayoutFamilies(const QTextBlock& block) const {
         if (!range.format.hasProperty(LayoutFamilyProperty))
             formats.append(range);
     const qsizetype others = formats.size();
+    const auto add = [&](int start, int length, const QTextCharFormat& format) {
+        if (formats.size() > others && formats.last().start + formats.last().length == start &&
+            formats.last().format == format)
+            formats.last().length += length;
+        else
+            formats.append(QTextLayout::FormatRange{start, length, format});
+    };
     for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
-        const QStringList names = fragment.charFormat().fontFamilies().toStringList();
-        if (names.isEmpty())
+        const QTextCharFormat charFormat = fragment.charFormat();
+        QString family;
+        if (m_fonts) {
+            const QStringList names = charFormat.fontFamilies().toStringList();
+            if (!names.isEmpty())
+                family = m_fonts->LayoutFamily(names.first());
+        }
+        const bool smallCaps = charFormat.fontCapitalization() == QFont::SmallCaps;
+        if (family.isEmpty() && !smallCaps)
             continue;
-        const QString family = m_fonts->LayoutFamily(names.first());
-        if (family.isEmpty())
+        QTextCharFormat format;
+        if (!family.isEmpty())
+            format.setFontFamilies(QStringList{family});
+        format.setProperty(LayoutFamilyProperty, true);
+        const int start = fragment.position() - block.position();
+        if (!smallCaps) {
+            add(start, fragment.length(), format);
             continue;
-        QTextLayout::FormatRange range;
-        range.start = fragment.position() - block.position();
-        range.length = fragment.length();
-        range.format.setFontFamilies(QStringList{family});
-        range.format.setProperty(LayoutFamilyProperty, true);
-        if (formats.size() > others &&
-            formats.last().start + formats.last().length == range.start &&
-            formats.last().format == range.format)
-            formats.last().length += range.length;
-        else
-            formats.append(range);
+        }
+        const qreal points = charFormat.font().resolve(document()->defaultFont()).pointSizeF();
+        const QString text = fragment.text();
+        for (qsizetype i = 0; i < text.size();) {
+            const bool lower = text[i].isLower();
+            qsizetype end = i + 1;
+            while (end < text.size() && text[end].isLower() == lower)
+                ++end;
+            QTextCharFormat part = format;
+            part.setFontCapitalization(lower ? QFont::AllUppercase : QFont::MixedCase);
+            if (lower && points > 0)
+                part.setFontPointSize(points * 0.7);
+            add(start + int(i), int(end - i), part);
+            i = end;
+        }
     }
     // Setting the same again would only mark the paragraph changed.
     if (formats != lines->formats())
@@ -329,9 +380,73 @@ void TWPLabelLayout::draw(QPainter* painter, const PaintContext& context) {
         }
         painter->setPen(context.palette.color(QPalette::Text));
         lines->draw(painter, QPointF(), selections, clip);
+        DrawLeaders(painter, block);
         const int cursor = context.cursorPosition;
         if (cursor >= start && cursor < start + length)
             lines->drawCursor(painter, QPointF(), cursor - start);
+    }
+}
+
+// Qt's text engine draws no tab leaders: the leader's character is repeated across
+// the tab's gap in the tab's font, on a grid from the label's edge, so that leaders
+// of lines one above the other line up.
+void TWPLabelLayout::DrawLeaders(QPainter* painter, const QTextBlock& block, int lineNumber) const {
+    const QTextBlockFormat format = block.blockFormat();
+    const QString leaders = format.stringProperty(LabelDocument::TabLeadersProperty);
+    if (leaders.isEmpty())
+        return;
+    const QList<QTextOption::Tab> tabs = format.tabPositions();
+    const QTextLayout* lines = block.layout();
+    if (!lines)
+        return;
+    const QString text = block.text();
+    const QPointF origin = lines->position();
+    QTextBlock::iterator fragment = block.begin();
+    for (qsizetype i = text.indexOf(u'\t'); i >= 0; i = text.indexOf(u'\t', i + 1)) {
+        const QTextLine line = lines->lineForTextPosition(int(i));
+        if (!line.isValid() || (lineNumber >= 0 && line.lineNumber() != lineNumber))
+            continue;
+        const qreal from = origin.x() + line.cursorToX(int(i));
+        const qreal to = origin.x() + line.cursorToX(int(i) + 1);
+        // The stop the tab went to is the first beyond where it starts.
+        qsizetype stop = 0;
+        while (stop < tabs.size() && Left() + tabs[stop].position <= from)
+            ++stop;
+        if (stop >= tabs.size() || stop >= leaders.size() || leaders[stop] == u' ')
+            continue;
+        const char16_t leader = leaders[stop] == u'm'   ? u'\u00B7'
+                                : leaders[stop] == u't' ? u'_'
+                                                        : leaders[stop].unicode();
+        while (!fragment.atEnd() && !fragment.fragment().contains(block.position() + int(i)))
+            ++fragment;
+        if (fragment.atEnd())
+            break;
+        const QTextCharFormat charFormat = fragment.fragment().charFormat();
+        QFont font = charFormat.font().resolve(document()->defaultFont());
+        if (leaders[stop] == u't')
+            font.setBold(true);
+        const qreal width = QFontMetricsF(font, paintDevice()).horizontalAdvance(QChar(leader));
+        if (width <= 0)
+            continue;
+        const qreal first = std::ceil((from - Left()) / width) * width + Left();
+        const int count = int((to - first) / width);
+        if (count <= 0)
+            continue;
+        QTextLayout dots(QString(count, QChar(leader)), font, paintDevice());
+        QTextOption option;
+        option.setUseDesignMetrics(true);
+        dots.setTextOption(option);
+        dots.beginLayout();
+        QTextLine dotLine = dots.createLine();
+        dots.endLayout();
+        if (!dotLine.isValid())
+            continue;
+        const qreal baseline = origin.y() + line.y() + line.ascent();
+        painter->save();
+        if (charFormat.hasProperty(QTextFormat::ForegroundBrush))
+            painter->setPen(charFormat.foreground().color());
+        dots.draw(painter, QPointF(first, baseline - dotLine.ascent()));
+        painter->restore();
     }
 }
 

@@ -52,6 +52,11 @@ public:
     // of how much work a document costs.
     int BlockLayoutCount() const { return m_blockLayoutCount; }
 
+    // Draws the tab leaders of a paragraph laid out, of one of its lines or all (-1),
+    // which Qt's text engine leaves out; draw() draws them, and so must a view that
+    // draws lines one by one.
+    void DrawLeaders(QPainter* painter, const QTextBlock& block, int line = -1) const;
+
     void draw(QPainter* painter, const PaintContext& context) override;
     int hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const override;
     int pageCount() const override { return 1; }
@@ -76,7 +81,8 @@ private:
     // Lays one paragraph out from y; false when it stopped at the depth limit.
     bool LayOutBlock(const QTextBlock& block, Place& place, qreal y) const;
     qreal Left() const;
-    void SetLayoutFamilies(const QTextBlock& block) const;
+    // The formats the paragraph's layout draws in where they differ from the document's.
+    void SetLayoutFormats(const QTextBlock& block) const;
     void ReportSize();
 
     mutable QList<Place> m_places;

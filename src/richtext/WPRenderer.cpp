@@ -2,6 +2,7 @@
 
 #include "LabelDocument.h"
 #include "SymbolFonts.h"
+#include "WPLabelLayout.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPaintDevice>
@@ -211,11 +212,12 @@ int TWPRenderer::PaintToCanvas(QPainter* canvas, int left, int top, int width, i
     canvas->translate(m_page.Left, m_page.Top - origin);
     // Text without a colour of its own is black, on screen and on paper.
     canvas->setPen(Qt::black);
-    QAbstractTextDocumentLayout* layout = RtfText()->documentLayout();
+    TWPLabelLayout* layout = TWPLabelLayout::Of(RtfText());
     for (int i = firstLine; i < end; ++i) {
         const TWPLine& line = lines[i];
         const QTextLine textLine = line.Block.layout()->lineAt(line.LineInBlock);
         textLine.draw(canvas, layout->blockBoundingRect(line.Block).topLeft());
+        layout->DrawLeaders(canvas, line.Block, line.LineInBlock);
     }
     canvas->restore();
     return end;

@@ -1,3 +1,4 @@
+#include "../richtext/FormatFixtures.h"
 #include "PageFixtures.h"
 #include "ScratchMounts.h"
 #include "TestFiles.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextDocument>
 
@@ -133,6 +135,33 @@ private slots:
         QVERIFY(other.PrintSelection[2]);
         // Saving what was read gives the same bytes.
         QCOMPARE(other.SaveToBytes(), ReadAll(path));
+    }
+
+    // The page file keeps each label's RTF: formatting pasted from other programs
+    // (highlights, capitals, spacing, tab stops) is in it, and comes back.
+    void pageKeepsTheLabelsFormatting() {
+        TFDXPage panel;
+        AddTestLayouts(panel);
+        panel.SetLayout("Address 30", false);
+        const auto& fixtures = FormatFixtures::Fixtures();
+        QVERIFY(fixtures.size() <= 30);
+        for (size_t i = 0; i < fixtures.size(); ++i)
+            panel.CellRtfText(int(i) + 1)->LoadRtf(FormatFixtures::Document(fixtures[i].body));
+        const QByteArray page = panel.SaveToBytes();
+        TFDXPage other;
+        other.LoadFromBytes(page);
+        for (size_t i = 0; i < fixtures.size(); ++i)
+            QCOMPARE(other.CellRtfText(int(i) + 1)->SaveRtf(),
+                     panel.CellRtfText(int(i) + 1)->SaveRtf());
+        int tabsCell = 0;
+        for (size_t i = 0; i < fixtures.size(); ++i)
+            if (QByteArrayView(fixtures[i].name) == "tab stops")
+                tabsCell = int(i) + 1;
+        QVERIFY(tabsCell > 0);
+        const QTextBlockFormat tabs = other.CellRtfText(tabsCell)->RtfText()->begin().blockFormat();
+        QCOMPARE(tabs.tabPositions().size(), 4);
+        QCOMPARE(tabs.tabPositions().at(2).type, QTextOption::RightTab);
+        QCOMPARE(other.SaveToBytes(), page);
     }
 
     void fontFactsAskedOncePerNameForThePage() {

@@ -877,6 +877,39 @@ private slots:
         QCOMPARE(shown, painted);
     }
 
+    // Formatting pasted from other programs too: highlight, capitals, spacing, line
+    // spacing and tab stops with leaders look the same in the editor and on the page.
+    void editorShowsPastedFormatsAsTheRendererPaints() {
+        TWPRtfStorage label;
+        label.LoadRtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Sans;}}{\\colortbl;"
+                      "\\red255\\green255\\blue0;}\\fs24 {\\highlight1 MARKED} {\\caps capitals} "
+                      "{\\scaps Small Capitals}\\par\\pard\\sb240\\sl360\\slmult1\\tqr\\tldot"
+                      "\\tx2700 NAME\\tab 12\\line OTHER\\tab 345\\par\\pard\\sb120\\tqc\\tx1440 "
+                      "\\tab CENTRED}");
+        m_editor->SetScreenPixelsPerInch(96);
+        m_editor->SetZooming(100);
+        m_editor->Assign(label);
+        TWPRenderer renderer;
+        renderer.Assign(label);
+        renderer.SetPageLayout(0, 0, 0, 0, 2880, 2160);
+        renderer.SetZooming(100);
+        renderer.SetCanvasResolution(96);
+        QCOMPARE(m_editor->LineStarts(), renderer.LineStarts());
+        QCOMPARE(m_editor->TextHeight(), renderer.TextHeight(96));
+
+        m_neighbour->setFocus(); // no caret in the picture
+        QTRY_VERIFY(!m_editor->hasFocus());
+        const QImage shown = m_editor->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QImage painted(shown.size(), QImage::Format_RGB32);
+        painted.fill(Qt::white);
+        {
+            QPainter painter(&painted);
+            renderer.PaintToCanvas(&painter, 0, 0, painted.width(), painted.height(), 0, 1);
+        }
+        QCOMPARE(InkBands(painted), renderer.LineCount());
+        QCOMPARE(shown, painted);
+    }
+
     // The owner's fit guard puts the last accepted text back from inside the change
     // event, while the key that changed it is still being handled.
     void changeHandlerCanPutTheTextBack() {

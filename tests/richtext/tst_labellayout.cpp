@@ -16,6 +16,7 @@
 #include <QTextCursor>
 #include <QTextLayout>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -97,6 +98,65 @@ void UseStandIns(QTextDocument* document) {
     }
 }
 
+// Label documents keep tab stops, paragraph spacing and fixed and minimum line
+// heights in twips, like their other lengths; Qt's layout takes those in pixels of
+// 96 per inch, scaled to its device. Qt's is given them so. Tab stops count from the
+// label's left edge, Qt's from where a line starts: Qt's count from where the
+// paragraph's first line starts (the corpus has no tab in a later line of a paragraph
+// with a first-line indent, where that would differ).
+void UseQtsPixels(QTextDocument* document, qreal dpi) {
+    const qreal scale = dpi / 96;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat format = block.blockFormat();
+        QList<QTextOption::Tab> tabs = format.tabPositions();
+        const int type = format.lineHeightType();
+        const bool height =
+            type == QTextBlockFormat::FixedHeight || type == QTextBlockFormat::MinimumHeight;
+        if (tabs.isEmpty() && !height && format.topMargin() == 0 && format.bottomMargin() == 0)
+            continue;
+        format.setTopMargin(format.topMargin() / scale);
+        format.setBottomMargin(format.bottomMargin() / scale);
+        for (QTextOption::Tab& tab : tabs)
+            tab.position = (tab.position - format.leftMargin() - format.textIndent()) / scale;
+        format.setTabPositions(tabs);
+        if (height)
+            format.setLineHeight(format.lineHeight() / scale, type);
+        QTextCursor(block).setBlockFormat(format);
+    }
+}
+
+// Qt makes small capitals at the screen's resolution, a few twips high on the label
+// layout's device; ours are capitals at 0.7 of the size, which Qt's is given so.
+void UseOurSmallCapitals(QTextDocument* document) {
+    QList<std::pair<QTextCursor, QTextCharFormat>> runs;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().fontCapitalization() != QFont::SmallCaps)
+                continue;
+            const qreal points =
+                fragment.charFormat().font().resolve(document->defaultFont()).pointSizeF();
+            const QString text = fragment.text();
+            for (qsizetype i = 0; i < text.size();) {
+                const bool lower = text[i].isLower();
+                qsizetype end = i + 1;
+                while (end < text.size() && text[end].isLower() == lower)
+                    ++end;
+                QTextCursor cursor(document);
+                cursor.setPosition(fragment.position() + int(i));
+                cursor.setPosition(fragment.position() + int(end), QTextCursor::KeepAnchor);
+                QTextCharFormat format;
+                format.setFontCapitalization(lower ? QFont::AllUppercase : QFont::MixedCase);
+                if (lower)
+                    format.setFontPointSize(points * 0.7);
+                runs.append({cursor, format});
+                i = end;
+            }
+        }
+    for (auto& [cursor, format] : runs)
+        cursor.mergeCharFormat(format);
+}
+
 QImage Drawn(QTextDocument* document) {
     QImage image(400, 120, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -140,6 +200,8 @@ private slots:
         QTextDocument* reference = theirs.RtfText();
         UseStandIns(reference);
         QPaintDevice* device = reference->documentLayout()->paintDevice();
+        UseQtsPixels(reference, device->logicalDpiY());
+        UseOurSmallCapitals(reference);
         // Without a layout of its own a document makes Qt's.
         reference->setDocumentLayout(nullptr);
         QVERIFY(!qobject_cast<TWPLabelLayout*>(reference->documentLayout()));
@@ -149,7 +211,11 @@ private slots:
         reference->setTextWidth(width);
         reference->documentLayout()->documentSize(); // all of it, not in the background
 
-        const QList<Line> expected = LinesOf(reference);
+        // Qt's layout drops the space above the first paragraph; ours keeps it above.
+        QList<Line> expected = LinesOf(reference);
+        const qreal firstSpace = ours.RtfText()->begin().blockFormat().topMargin();
+        for (Line& line : expected)
+            line.y += std::trunc(firstSpace * 64) / 64;
         const QList<Line> actual = LinesOf(ours.RtfText());
         QVERIFY(!expected.isEmpty());
         for (qsizetype i = 0; i < std::max(expected.size(), actual.size()); ++i)

@@ -64,6 +64,47 @@ QRect InkArea(const QImage& image) {
     return area;
 }
 
+// The first row of each band of rows that hold ink.
+QList<int> BandTops(const QImage& image) {
+    QList<int> tops;
+    bool previous = false;
+    for (int y = 0; y < image.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < image.width() && !ink; ++x)
+            ink = IsInk(image.pixel(x, y));
+        if (ink && !previous)
+            tops.append(y);
+        previous = ink;
+    }
+    return tops;
+}
+
+// A label of RTF text at 144 dots per inch, 10 twips a pixel, drawn as the page view
+// and the printer draw it.
+constexpr int Dpi = 144;
+constexpr int TwipsPerPixel = 1440 / Dpi;
+
+QImage DrawnRtf(const QByteArray& body, int& painted, int width = 600, int height = 400,
+                int mode = TWPRenderer::PaintModeDraw) {
+    TWPRtfStorage storage;
+    storage.LoadRtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Sans;}}{\\colortbl;"
+                    "\\red255\\green255\\blue0;}\\fs24 " +
+                    body + "}");
+    TWPRenderer renderer;
+    renderer.Assign(storage);
+    renderer.SetCanvasResolution(Dpi);
+    renderer.SetPageLayout(0, 0, 0, 0, width * TwipsPerPixel, height * TwipsPerPixel);
+    QImage image = WhiteImage(width, height);
+    QPainter painter(&image);
+    painted = renderer.PaintToCanvas(&painter, 0, 0, width, height, 0, mode);
+    return image;
+}
+
+QImage DrawnRtf(const QByteArray& body) {
+    int painted = 0;
+    return DrawnRtf(body, painted);
+}
+
 int Paint(TWPRenderer& renderer, QImage& image, QRect rect, int firstLine = 0,
           int mode = TWPRenderer::PaintModeDraw) {
     QPainter painter(&image);
@@ -466,6 +507,135 @@ private slots:
         QCOMPARE(renderer.CachedCopies(), TWPRenderer::CacheLimit);
         renderer.Assign(*sources.front());
         QCOMPARE(renderer.RtfText()->toPlainText(), QStringLiteral("0"));
+    }
+
+    // Space before and after paragraphs and line spacing move the next line's ink by
+    // their twips: the larger of the space after a paragraph and before the next lies
+    // between them; line spacing sets the advance from line to line.
+    void spacingMovesTheInk_data() {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("second");
+        QTest::addColumn<int>("lines"); // single line advances
+        QTest::addColumn<int>("twips"); // and twips more
+        QTest::newRow("none") << QByteArray() << QByteArray() << 1 << 0;
+        QTest::newRow("space before") << QByteArray() << QByteArray("\\sb720") << 1 << 720;
+        QTest::newRow("space after") << QByteArray("\\sa360") << QByteArray() << 1 << 360;
+        QTest::newRow("the larger of after and before")
+            << QByteArray("\\sa500") << QByteArray("\\sb200") << 1 << 500;
+        QTest::newRow("exact line spacing")
+            << QByteArray("\\sl-600\\slmult0") << QByteArray("\\sl-600\\slmult0") << 0 << 600;
+        QTest::newRow("at least, more than a line")
+            << QByteArray("\\sl900\\slmult0") << QByteArray("\\sl900\\slmult0") << 0 << 900;
+        QTest::newRow("double line spacing")
+            << QByteArray("\\sl480\\slmult1") << QByteArray("\\sl480\\slmult1") << 2 << 0;
+    }
+    void spacingMovesTheInk() {
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, second);
+        QFETCH(int, lines);
+        QFETCH(int, twips);
+        const QList<int> plain = BandTops(DrawnRtf("HELLO\\par\\pard WORLD"));
+        QCOMPARE(plain.size(), 2);
+        const int single = plain[1] - plain[0];
+        QVERIFY(single > 20 && single < 40);
+        const QList<int> spaced =
+            BandTops(DrawnRtf("\\pard" + first + " HELLO\\par\\pard" + second + " WORLD"));
+        QCOMPARE(spaced.size(), 2);
+        const int expected = lines * single + twips / TwipsPerPixel;
+        QVERIFY2(std::abs(spaced[1] - spaced[0] - expected) <= lines,
+                 qPrintable(QStringLiteral("%1 pixels apart, expected %2")
+                                .arg(spaced[1] - spaced[0])
+                                .arg(expected)));
+    }
+
+    // The fit check counts the spacing: a label that holds three lines holds two
+    // once space before pushes the third down.
+    void spacingCountsInTheFit() {
+        int plain = 0;
+        DrawnRtf("ONE\\par TWO\\par THREE", plain, 600, 90, TWPRenderer::PaintModeMeasure);
+        QCOMPARE(plain, 3);
+        int spaced = 0;
+        const QImage image =
+            DrawnRtf("ONE\\par\\sb300 TWO\\par THREE", spaced, 600, 90, TWPRenderer::PaintModeDraw);
+        QCOMPARE(spaced, 2);
+        QCOMPARE(InkBands(image), 2);
+
+        // Space above the first paragraph too, and it lies above the first line.
+        int first = 0;
+        const QImage above = DrawnRtf("\\sb300 ONE\\par\\pard TWO\\par THREE", first, 600, 90,
+                                      TWPRenderer::PaintModeDraw);
+        QCOMPARE(first, 2);
+        int all = 0;
+        const QImage top = DrawnRtf("ONE", all, 600, 90, TWPRenderer::PaintModeDraw);
+        QCOMPARE(BandTops(above).value(0), BandTops(top).value(0) + 300 / TwipsPerPixel);
+    }
+
+    // Tab stops in twips from the label's left edge, whatever the indents: the text
+    // after a tab starts, ends or is centred at the stop.
+    void tabStopsPlaceTheText_data() {
+        QTest::addColumn<QByteArray>("paragraph");
+        QTest::addColumn<QString>("edge");
+        QTest::addColumn<int>("stop");
+        QTest::newRow("left") << QByteArray("\\tx1440") << "left" << 1440;
+        QTest::newRow("right") << QByteArray("\\tqr\\tx2880") << "right" << 2880;
+        QTest::newRow("right with a dot leader")
+            << QByteArray("\\tqr\\tldot\\tx4000") << "right" << 4000;
+        QTest::newRow("centre") << QByteArray("\\tqc\\tx3000") << "centre" << 3000;
+        QTest::newRow("second stop") << QByteArray("\\tx5000\\tqr\\tx3600") << "right" << 3600;
+        QTest::newRow("indented") << QByteArray("\\li720\\tx2160") << "left" << 2160;
+    }
+    void tabStopsPlaceTheText() {
+        QFETCH(QByteArray, paragraph);
+        QFETCH(QString, edge);
+        QFETCH(int, stop);
+        const QRect ink = InkArea(DrawnRtf("\\pard" + paragraph + "\\tab HH12"));
+        QVERIFY(!ink.isEmpty());
+        const int at = stop / TwipsPerPixel;
+        const int measured = edge == u"left"    ? ink.left()
+                             : edge == u"right" ? ink.right() + 1
+                                                : (ink.left() + ink.right() + 1) / 2;
+        // Within the glyphs' side bearings.
+        QVERIFY2(
+            std::abs(measured - at) <= 3,
+            qPrintable(
+                QStringLiteral("%1 edge at %2, the stop at %3").arg(edge).arg(measured).arg(at)));
+    }
+
+    // A leader fills a tab's gap with its dots on the text's baseline; the text
+    // stays where the stop puts it.
+    void tabLeadersAreDrawn() {
+        const QImage plain = DrawnRtf("\\pard\\tqr\\tx4000 Name\\tab 12");
+        const QImage dotted = DrawnRtf("\\pard\\tqr\\tldot\\tx4000 Name\\tab 12");
+        const QRect text = InkArea(plain);
+        QCOMPARE(InkArea(dotted), text);
+        // Between the name and the number: nothing without a leader, dots with one.
+        const QRect gap(text.left() + 80, text.top(), 180, text.height());
+        QCOMPARE(InkArea(plain.copy(gap)), QRect());
+        const QRect dots = InkArea(dotted.copy(gap));
+        QVERIFY(dots.width() > 160);
+        QVERIFY(dots.height() <= 4);
+        QVERIFY(dots.bottom() >= text.height() - 5);
+    }
+
+    // A highlight fills behind its text only; capitals draw as capitals, small
+    // capitals smaller.
+    void highlightsAndCapitalsAreDrawn() {
+        const QImage marked = DrawnRtf("plain {\\highlight1 marked} plain");
+        QRect yellow;
+        for (int y = 0; y < marked.height(); ++y)
+            for (int x = 0; x < marked.width(); ++x)
+                if (marked.pixel(x, y) == qRgb(255, 255, 0))
+                    yellow |= QRect(x, y, 1, 1);
+        const QRect ink = InkArea(marked);
+        QVERIFY(!yellow.isEmpty());
+        QVERIFY(yellow.left() > ink.left() + 20 && yellow.right() < ink.right() - 20);
+        QCOMPARE(InkArea(DrawnRtf("plain marked plain")), ink);
+
+        QCOMPARE(DrawnRtf("{\\caps label}"), DrawnRtf("LABEL"));
+        const QRect capitals = InkArea(DrawnRtf("LABEL"));
+        const QRect small = InkArea(DrawnRtf("{\\scaps label}"));
+        QVERIFY(small.height() < capitals.height());
+        QVERIFY(small.height() > capitals.height() / 2);
     }
 
     void emptyRectanglePaintsNothing_data() {

@@ -1,3 +1,4 @@
+#include "FormatFixtures.h"
 #include "LabelRuns.h"
 #include "richtext/LabelDocument.h"
 #include "richtext/RtfCodePages.h"
@@ -97,6 +98,46 @@ QString Attribute(const QTextDocument* document, int pos, const QString& key) {
         return QString::number(b.rightMargin());
     if (key == u"fi")
         return QString::number(b.textIndent());
+    if (key == u"bg")
+        return f.hasProperty(QTextFormat::BackgroundBrush) ? f.background().color().name()
+                                                           : QStringLiteral("none");
+    if (key == u"shading") {
+        const QColor shading = f.property(LabelDocument::ShadingProperty).value<QColor>();
+        return shading.isValid() ? shading.name() : QStringLiteral("none");
+    }
+    if (key == u"caps")
+        return QString::number(int(f.fontCapitalization()));
+    if (key == u"sb")
+        return QString::number(b.topMargin());
+    if (key == u"sa")
+        return QString::number(b.bottomMargin());
+    if (key == u"lh") {
+        switch (b.lineHeightType()) {
+        case QTextBlockFormat::ProportionalHeight:
+            return QStringLiteral("proportional ") + QString::number(b.lineHeight());
+        case QTextBlockFormat::FixedHeight:
+            return QStringLiteral("fixed ") + QString::number(b.lineHeight());
+        case QTextBlockFormat::MinimumHeight:
+            return QStringLiteral("minimum ") + QString::number(b.lineHeight());
+        default:
+            return QStringLiteral("single");
+        }
+    }
+    if (key == u"tabs") {
+        // Kind, position in twips and leader of each stop.
+        const QString leaders = b.stringProperty(LabelDocument::TabLeadersProperty);
+        QStringList stops;
+        const QList<QTextOption::Tab> tabs = b.tabPositions();
+        for (qsizetype i = 0; i < tabs.size(); ++i) {
+            const char* kind = tabs[i].type == QTextOption::RightTab       ? "r"
+                               : tabs[i].type == QTextOption::CenterTab    ? "c"
+                               : tabs[i].type == QTextOption::DelimiterTab ? "d"
+                                                                           : "l";
+            stops << QLatin1StringView(kind) + QString::number(tabs[i].position) +
+                         (i < leaders.size() ? leaders.mid(i, 1).trimmed() : QString());
+        }
+        return stops.join(u' ');
+    }
     return QStringLiteral("?unknown key ") + key;
 }
 
@@ -159,6 +200,9 @@ private slots:
     void writerGroupsEachRun();
     void roundTrip_data();
     void roundTrip();
+    void formatsReadAndKept_data();
+    void formatsReadAndKept();
+    void formatNumbersAreClamped();
 
     // Symbol fonts
     void symbolCharacterMap_data();
@@ -901,8 +945,9 @@ void TestRtf::roundTrip() {
     QCOMPARE(b->blockCount(), a->blockCount());
     QCOMPARE(second.IsEmpty(), first.IsEmpty());
     for (int pos = 0; pos + 1 < a->characterCount(); ++pos)
-        for (const char* key : {"font", "size", "bold", "italic", "ul", "strike", "color", "symbol",
-                                "valign", "align", "li", "ri", "fi"})
+        for (const char* key : {"font",    "size",   "bold",  "italic", "ul", "strike", "color",
+                                "symbol",  "valign", "align", "li",     "ri", "fi",     "bg",
+                                "shading", "caps",   "sb",    "sa",     "lh", "tabs"})
             QVERIFY2(Attribute(a, pos, QLatin1StringView(key)) ==
                          Attribute(b, pos, QLatin1StringView(key)),
                      qPrintable(QStringLiteral("%1 at %2: %3 became %4\n%5")
@@ -919,6 +964,71 @@ void TestRtf::roundTrip() {
                      x.charFormat().font().resolve(a->defaultFont()).pointSizeF());
     // Writing again gives the same bytes.
     QCOMPARE(second.SaveRtf(), written);
+}
+
+// Each property as read, as read again from what was saved, and saved again the same.
+void TestRtf::formatsReadAndKept_data() {
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("attributes");
+    for (const FormatFixtures::Fixture& fixture : FormatFixtures::Fixtures())
+        QTest::newRow(fixture.name)
+            << FormatFixtures::Document(fixture.body) << QString::fromUtf8(fixture.text)
+            << QString::fromUtf8(fixture.attributes);
+}
+
+void TestRtf::formatsReadAndKept() {
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    QFETCH(QString, attributes);
+    TWPRtfStorage first;
+    first.LoadRtf(rtf);
+    QCOMPARE(Text(first.RtfText()), text);
+    CheckAttributes(first.RtfText(), attributes);
+    if (QTest::currentTestFailed())
+        return;
+    const QByteArray written = first.SaveRtf();
+    TWPRtfStorage second;
+    second.LoadRtf(written);
+    QCOMPARE(Text(second.RtfText()), text);
+    CheckAttributes(second.RtfText(), attributes);
+    if (QTest::currentTestFailed())
+        qInfo("written: %s", written.constData());
+    QCOMPARE(second.SaveRtf(), written);
+}
+
+// Hostile numbers end at sane values: spacing within a few inches, tab stops within
+// the widest label and a few dozen of them, colours that are not in the table none.
+void TestRtf::formatNumbersAreClamped() {
+    QByteArray tabs;
+    for (int i = 0; i < 5000; ++i)
+        tabs += "\\tqr\\tx" + QByteArray::number(i * 7);
+    const QByteArray rtf = FormatFixtures::Document(
+        "\\sb99999999\\sa-5\\sl-2147483648\\tx-40\\tx99999999" + tabs +
+        " {\\highlight99\\chcbpat-3 x}\\par\\pard\\sl2147483647\\slmult1 y");
+    TWPRtfStorage storage;
+    storage.LoadRtf(rtf);
+    const QTextDocument* document = storage.RtfText();
+    const QTextBlockFormat first = document->begin().blockFormat();
+    QCOMPARE(first.topMargin(), 4.0 * LabelDocument::TwipsPerInch);
+    QCOMPARE(first.bottomMargin(), 0.0);
+    QCOMPARE(first.lineHeightType(), int(QTextBlockFormat::FixedHeight));
+    QCOMPARE(first.lineHeight(), 4.0 * LabelDocument::TwipsPerInch);
+    const QList<QTextOption::Tab> stops = first.tabPositions();
+    QCOMPARE(stops.size(), LabelDocument::MaxTabStops);
+    QCOMPARE(stops.first().position, 0.0);
+    for (const QTextOption::Tab& stop : stops)
+        QVERIFY(stop.position >= 0 && stop.position <= 22 * LabelDocument::TwipsPerInch);
+    QCOMPARE(Attribute(document, 0, QStringLiteral("bg")), QStringLiteral("none"));
+    const QTextBlockFormat second = document->lastBlock().blockFormat();
+    QCOMPARE(second.lineHeightType(), int(QTextBlockFormat::ProportionalHeight));
+    QCOMPARE(second.lineHeight(), 4.0 * LabelDocument::TwipsPerInch * 100 / 240);
+    // What was kept is written and read back the same.
+    const QByteArray written = storage.SaveRtf();
+    TWPRtfStorage again;
+    again.LoadRtf(written);
+    QCOMPARE(again.RtfText()->begin().blockFormat().tabPositions(), stops);
+    QCOMPARE(again.SaveRtf(), written);
 }
 
 // ---- Symbol fonts

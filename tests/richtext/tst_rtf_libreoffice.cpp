@@ -1,11 +1,13 @@
 // The RTF the writer produces, read by LibreOffice, the main peer for text: each
 // fixture is written with WriteRtf, converted by soffice to text and to HTML, and
-// every word must come out of the text, and each property where HTML shows it.
+// every word must come out of the text, and each property where HTML shows it, the
+// others in LibreOffice's flat XML.
 //
-// All fixtures go through two soffice runs (one per output format) made once in
+// All fixtures go through three soffice runs (one per output format) made once in
 // initTestCase; soffice has a profile of its own in a temporary folder, so parallel
 // runs do not share one. soffice missing is a failure: the setup installs it.
 
+#include "FormatFixtures.h"
 #include "LabelRuns.h"
 #include "richtext/WPRtfStorage.h"
 
@@ -24,14 +26,16 @@
 
 namespace {
 
-// A fixture: a label document as LabelRuns describes it, and what its HTML must
-// show. Each check is "word@markup" (the first text of the HTML that holds word is
+// A fixture: a label document as LabelRuns describes it, or read from RTF, and what
+// its HTML must show. Each check is "word@markup" (the first text of the HTML that holds word is
 // inside an element whose tag holds markup, such as "<sup" or "color=\"#ff0000\"")
 // or "word!markup" (it is inside none).
 struct Fixture {
     const char* name;
     QStringList runs;
     QStringList html;
+    QByteArray rtf = QByteArray();
+    QStringList odt = {};
 };
 
 const std::vector<Fixture>& Fixtures() {
@@ -79,6 +83,25 @@ const std::vector<Fixture>& Fixtures() {
          {}},
     };
     return fixtures;
+}
+
+// The runs' fixtures, then the formats' read from RTF.
+const std::vector<Fixture>& AllFixtures() {
+    static const std::vector<Fixture> all = [] {
+        std::vector<Fixture> fixtures = Fixtures();
+        for (const FormatFixtures::Fixture& format : FormatFixtures::Fixtures())
+            fixtures.push_back(
+                {format.name, {}, format.html, FormatFixtures::Document(format.body), format.odt});
+        return fixtures;
+    }();
+    return all;
+}
+
+void Fill(TWPRtfStorage& storage, const Fixture& fixture) {
+    if (fixture.rtf.isEmpty())
+        LabelRuns::Fill(storage.RtfText(), fixture.runs);
+    else
+        storage.LoadRtf(fixture.rtf);
 }
 
 // The words of a text, in order.
@@ -162,6 +185,8 @@ private slots:
     void wordsSurvive();
     void propertiesSurvive_data();
     void propertiesSurvive();
+    void propertiesHtmlCannotShowSurvive_data();
+    void propertiesHtmlCannotShowSurvive();
 
 private:
     // Converts every fixture file to one format; the outputs go to outDir.
@@ -184,10 +209,10 @@ void TestRtfLibreOffice::initTestCase() {
         dir_->setAutoRemove(false);
         qInfo("The files are kept in %s", qPrintable(dir_->path()));
     }
-    const std::vector<Fixture>& fixtures = Fixtures();
+    const std::vector<Fixture>& fixtures = AllFixtures();
     for (size_t i = 0; i < fixtures.size(); ++i) {
         TWPRtfStorage storage;
-        LabelRuns::Fill(storage.RtfText(), fixtures[i].runs);
+        Fill(storage, fixtures[i]);
         const QString path = dir_->filePath(FileBase(int(i)) + QStringLiteral(".rtf"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -198,6 +223,8 @@ void TestRtfLibreOffice::initTestCase() {
     // Text in UTF-8 whatever the locale ("Text" alone writes the locale's encoding).
     Convert(QStringLiteral("txt:Text (encoded):UTF8"), dir_->filePath(QStringLiteral("txt")));
     Convert(QStringLiteral("html"), dir_->filePath(QStringLiteral("html")));
+    // Its HTML leaves out highlights and tab stops; its flat XML has everything.
+    Convert(QStringLiteral("fodt"), dir_->filePath(QStringLiteral("fodt")));
 }
 
 void TestRtfLibreOffice::Convert(const QString& format, const QString& outDir) {
@@ -214,8 +241,8 @@ void TestRtfLibreOffice::Convert(const QString& format, const QString& outDir) {
     process.start();
     QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
     // A run takes seconds; the first also creates the profile, and a loaded machine
-    // may take far longer. Two runs of this wait stay within CTest's time limit.
-    const bool finished = process.waitForFinished(120000);
+    // may take far longer. Three runs of this wait stay within CTest's time limit.
+    const bool finished = process.waitForFinished(90000);
     const QByteArray output = process.readAll();
     if (!finished) {
         process.kill();
@@ -228,14 +255,14 @@ void TestRtfLibreOffice::Convert(const QString& format, const QString& outDir) {
 
 void TestRtfLibreOffice::wordsSurvive_data() {
     QTest::addColumn<int>("index");
-    for (size_t i = 0; i < Fixtures().size(); ++i)
-        QTest::newRow(Fixtures()[i].name) << int(i);
+    for (size_t i = 0; i < AllFixtures().size(); ++i)
+        QTest::newRow(AllFixtures()[i].name) << int(i);
 }
 
 void TestRtfLibreOffice::wordsSurvive() {
     QFETCH(int, index);
     TWPRtfStorage storage;
-    LabelRuns::Fill(storage.RtfText(), Fixtures()[size_t(index)].runs);
+    Fill(storage, AllFixtures()[size_t(index)]);
     const QString path =
         dir_->filePath(QStringLiteral("txt/") + FileBase(index) + QStringLiteral(".txt"));
     QFile file(path);
@@ -253,10 +280,10 @@ void TestRtfLibreOffice::wordsSurvive() {
 void TestRtfLibreOffice::propertiesSurvive_data() {
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("check");
-    for (size_t i = 0; i < Fixtures().size(); ++i)
-        for (const QString& check : Fixtures()[i].html)
+    for (size_t i = 0; i < AllFixtures().size(); ++i)
+        for (const QString& check : AllFixtures()[i].html)
             QTest::newRow(qPrintable(
-                QStringLiteral("%1: %2").arg(QLatin1StringView(Fixtures()[i].name), check)))
+                QStringLiteral("%1: %2").arg(QLatin1StringView(AllFixtures()[i].name), check)))
                 << int(i) << check;
 }
 
@@ -282,6 +309,27 @@ void TestRtfLibreOffice::propertiesSurvive() {
         return;
     }
     QFAIL(qPrintable(QStringLiteral("no text holds the word %1:\n%2").arg(word, html)));
+}
+
+void TestRtfLibreOffice::propertiesHtmlCannotShowSurvive_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("markup");
+    for (size_t i = 0; i < AllFixtures().size(); ++i)
+        for (const QString& markup : AllFixtures()[i].odt)
+            QTest::newRow(qPrintable(
+                QStringLiteral("%1: %2").arg(QLatin1StringView(AllFixtures()[i].name), markup)))
+                << int(i) << markup;
+}
+
+void TestRtfLibreOffice::propertiesHtmlCannotShowSurvive() {
+    QFETCH(int, index);
+    QFETCH(QString, markup);
+    const QString path =
+        dir_->filePath(QStringLiteral("fodt/") + FileBase(index) + QStringLiteral(".fodt"));
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path + QStringLiteral(" is missing")));
+    const QString xml = QString::fromUtf8(file.readAll());
+    QVERIFY2(xml.contains(markup), qPrintable(xml));
 }
 
 int main(int argc, char* argv[]) {
