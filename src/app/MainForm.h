@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -194,6 +195,10 @@ public:
     // Labels Print: the chosen labels and the fine-tuning handed to the page; false
     // when cancelled.
     bool ChooseLabelsToPrint(int& copies);
+    // Runs a job on the program's printer under the busy cursor, given the printer's
+    // abort; a failed job is told with the printer and the reason. False when it failed.
+    bool
+    RunPrintJob(const std::function<void(QPagedPaintDevice&, const std::function<void()>&)>& job);
     void mnuPrintPageClick();
     void mnuPrintPreviewClick();
     void mnuExportPdfClick();

@@ -30,18 +30,26 @@ void TMainForm::mnuPrintPageClick() {
     int copies = 1;
     if (!ChooseLabelsToPrint(copies))
         return;
+    RunPrintJob([this, copies](QPagedPaintDevice& printer, const std::function<void()>& abort) {
+        FolioPanel->Page().PrintLabels(printer, copies, abort);
+    });
+}
+
+bool TMainForm::RunPrintJob(
+    const std::function<void(QPagedPaintDevice&, const std::function<void()>&)>& job) {
     WindowOperations::BeginBusy();
     try {
-        FolioPanel->Page().PrintLabels(UI().Printer(), copies, [this] { UI().AbortPrinting(); });
+        job(UI().Printer(), [this] { UI().AbortPrinting(); });
     } catch (const Failure& failure) {
         // The job has ended; the user hears of it, with the printer and the reason,
         // rather than taking the labels for printed.
         WindowOperations::EndBusy();
         Inform(
             QStringLiteral("Unable to print on %1 (%2)").arg(UI().PrinterName(), failure.reason()));
-        return;
+        return false;
     }
     WindowOperations::EndBusy();
+    return true;
 }
 
 void TMainForm::mnuPrintPreviewClick() {
@@ -102,17 +110,10 @@ void TMainForm::mnuPrintSetupClick() {
 // stored at once as the fine-tuning dialog's values are.
 void TMainForm::mnuPrintAlignmentSheetClick() {
     PrinterAvailable = CheckPrinter(false);
-    WindowOperations::BeginBusy();
-    try {
-        Alignment::PrintAlignmentSheet(UI().Printer(), FolioPanel->Page(),
-                                       [this] { UI().AbortPrinting(); });
-    } catch (const Failure& failure) {
-        WindowOperations::EndBusy();
-        Inform(
-            QStringLiteral("Unable to print on %1 (%2)").arg(UI().PrinterName(), failure.reason()));
-        return;
-    }
-    WindowOperations::EndBusy();
-    if (UI().ReadAlignment(this, FolioPanel->CurrentLayout, Corrections))
+    const bool printed =
+        RunPrintJob([this](QPagedPaintDevice& printer, const std::function<void()>& abort) {
+            Alignment::PrintAlignmentSheet(printer, FolioPanel->Page(), abort);
+        });
+    if (printed && UI().ReadAlignment(this, FolioPanel->CurrentLayout, Corrections))
         SavePreferences();
 }

@@ -2,6 +2,7 @@
 #include "PdfPages.h"
 #include "ProgramFolderFixture.h"
 #include "TestFiles.h"
+#include "WhenShown.h"
 #include "app/HelpViewer.h"
 #include "app/Program.h"
 #include "base/LengthConversions.h"
@@ -29,23 +30,6 @@ const QByteArray Address30("Address 1 x 2-5/8 in, 30 per sheet (5160, 8160)");
 
 bool Ink(const QImage& image, int x, int y) {
     return image.rect().contains(x, y) && qGray(image.pixel(x, y)) < 128;
-}
-
-// Runs action on the next modal dialog of type T once it is up: it checks for the
-// state, whenever the check comes.
-template <typename T>
-void WhenShown(std::function<void(T*)> action) {
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-            dialog && dialog->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            action(dialog);
-        }
-    });
-    timer->start();
 }
 
 // A click as the window system delivers it, past the modal dialog's block.

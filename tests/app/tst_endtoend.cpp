@@ -5,6 +5,7 @@
 #include "ProgramFolderFixture.h"
 #include "ScratchMounts.h"
 #include "TestFiles.h"
+#include "WhenShown.h"
 #include "app/HelpViewer.h"
 #include "app/MainForm.h"
 #include "app/Program.h"
@@ -43,23 +44,6 @@
 #include <memory>
 
 namespace {
-
-// Runs action on the next modal dialog of type T once it is shown.
-template <typename T>
-void WhenShown(std::function<void(T*)> action) {
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            if (dialog->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                action(dialog);
-            }
-        }
-    });
-    timer->start();
-}
 
 const QString Layout = QStringLiteral("Address 1 x 2-5/8 in, 30 per sheet (5160, 8160)");
 

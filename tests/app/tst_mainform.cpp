@@ -4,6 +4,7 @@
 #include "ScratchMounts.h"
 #include "TestFiles.h"
 #include "TestLayouts.h"
+#include "WhenShown.h"
 #include "app/AboutBox.h"
 #include "app/ApplicationStyle.h"
 #include "app/DefaultFontDialog.h"
@@ -38,7 +39,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
-#include <QTimer>
 #include <QToolButton>
 
 #include <sys/stat.h>
@@ -819,10 +819,7 @@ private slots:
         TQtUserInterface ui;
         QList<bool> asked;
         int pages = -1;
-        QTimer::singleShot(0, [&pages] {
-            auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
+        WhenShown<QPrintPreviewDialog>([&pages](QPrintPreviewDialog* dialog) {
             if (auto* widget = dialog->findChild<QPrintPreviewWidget*>())
                 pages = widget->pageCount();
             dialog->reject();
