@@ -1,6 +1,8 @@
 // The program as a user installs it: cmake --install into a temporary prefix, then
 // the installed programs run from there, without a display.
 
+#include "TestFiles.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -16,28 +18,8 @@ namespace {
 
 const QString Id = QStringLiteral("org.tabwright.Tabwright");
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run Execute(const QString& program, const QStringList& args,
-            const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(program, args);
-    Run run;
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
-}
+using Run = TestFiles::ToolRun;
+using TestFiles::RunTool;
 
 // An environment without a display of any kind.
 QProcessEnvironment NoDisplay() {
@@ -68,7 +50,7 @@ private slots:
     void initTestCase() {
         QVERIFY(Prefix.isValid());
         const Run install =
-            Execute(QStringLiteral("cmake"),
+            RunTool(QStringLiteral("cmake"),
                     {QStringLiteral("--install"), QStringLiteral(TABWRIGHT_BUILD_DIR),
                      QStringLiteral("--prefix"), Prefix.path()});
         QVERIFY2(install.exitCode == 0, install.out + install.err);
@@ -106,9 +88,9 @@ private slots:
         QVERIFY2(!desktop.isEmpty() && !appstream.isEmpty(),
                  "desktop-file-utils and appstream are installed by tabwright.sh");
         const Run entry =
-            Execute(desktop, {Installed(QStringLiteral("share/applications/") + Id + ".desktop")});
+            RunTool(desktop, {Installed(QStringLiteral("share/applications/") + Id + ".desktop")});
         QVERIFY2(entry.exitCode == 0 && entry.out.isEmpty(), entry.out + entry.err);
-        const Run metainfo = Execute(
+        const Run metainfo = RunTool(
             appstream,
             {QStringLiteral("validate"), QStringLiteral("--no-net"),
              Installed(QStringLiteral("share/metainfo/") + Id + QStringLiteral(".metainfo.xml"))});
@@ -124,7 +106,7 @@ private slots:
         QVERIFY(QDir().mkpath(mime.filePath(QStringLiteral("packages"))));
         QVERIFY(QFile::copy(Installed(QStringLiteral("share/mime/packages/") + Id + ".xml"),
                             mime.filePath(QStringLiteral("packages/") + Id + ".xml")));
-        QCOMPARE(Execute(update, {mime.path()}).exitCode, 0);
+        QCOMPARE(RunTool(update, {mime.path()}).exitCode, 0);
         QFile globs(mime.filePath(QStringLiteral("globs2")));
         QVERIFY(globs.open(QIODevice::ReadOnly));
         const QByteArray lines = globs.readAll();
@@ -139,10 +121,10 @@ private slots:
     void helpAndVersionWithoutADisplay() {
         for (const char* name : {"tabwright", "tabwright-page", "tabwright-llo"}) {
             const QString program = Installed(QStringLiteral("bin/") + QLatin1String(name));
-            const Run version = Execute(program, {QStringLiteral("--version")}, NoDisplay());
+            const Run version = RunTool(program, {QStringLiteral("--version")}, NoDisplay());
             QCOMPARE(version.exitCode, 0);
             QCOMPARE(version.out, QByteArray(name) + " " TABWRIGHT_VERSION "\n");
-            const Run help = Execute(program, {QStringLiteral("--help")}, NoDisplay());
+            const Run help = RunTool(program, {QStringLiteral("--help")}, NoDisplay());
             QCOMPARE(help.exitCode, 0);
             QVERIFY2(help.out.startsWith("usage: " + QByteArray(name)), help.out.constData());
             QCOMPARE(help.err, QByteArray());
@@ -160,7 +142,7 @@ private slots:
         QVERIFY(text.open(QIODevice::WriteOnly));
         text.write("Accounts\n");
         text.close();
-        const Run made = Execute(Installed(QStringLiteral("bin/tabwright-page")),
+        const Run made = RunTool(Installed(QStringLiteral("bin/tabwright-page")),
                                  {QStringLiteral("new"), QStringLiteral("--layout"),
                                   QStringLiteral("Address 1 x 2-5/8 in, 30 per sheet (5160, 8160)"),
                                   page, QStringLiteral("--lines"), lines},
@@ -186,7 +168,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(
             !QDir(home.path()).entryList({QStringLiteral("*.socket")}, QDir::System).isEmpty(),
             60000);
-        const Run second = Execute(copy.filePath(QStringLiteral("tabwright")), {page}, environment);
+        const Run second = RunTool(copy.filePath(QStringLiteral("tabwright")), {page}, environment);
         QCOMPARE(second.exitCode, 0);
         QCOMPARE(second.out, QByteArray());
         const QString ini = copy.filePath(QStringLiteral("TABWR.ini"));
@@ -232,7 +214,7 @@ private slots:
         if (::access(QFile::encodeName(bin).constData(), W_OK) == 0)
             QSKIP("cannot make the installed program's folder read-only here");
 
-        const Run run = Execute(Installed(QStringLiteral("bin/tabwright")), {}, environment);
+        const Run run = RunTool(Installed(QStringLiteral("bin/tabwright")), {}, environment);
         QVERIFY2(run.exitCode == 0, run.out + run.err);
         const QString settings = home.filePath(QStringLiteral("config/tabwright/TABWR.ini"));
         QVERIFY2(run.out.contains("\nlayouts 41\n"), run.out.constData());

@@ -79,6 +79,15 @@ class TestEditor : public QObject {
     QLineEdit* m_neighbour = nullptr;
 
     void Type(const QString& text) { QTest::keyClicks(m_editor, text); }
+    // What the renderer paints on white in an image of the editor's picture's size.
+    static QImage PaintedAs(const QImage& shown, TWPRenderer& renderer) {
+        QImage painted(shown.size(), QImage::Format_RGB32);
+        painted.fill(Qt::white);
+        QPainter painter(&painted);
+        renderer.PaintToCanvas(&painter, 0, 0, painted.width(), painted.height(), 0,
+                               TWPRenderer::PaintModeDraw);
+        return painted;
+    }
     QString Text() const { return m_editor->RtfText()->toPlainText(); }
 
 private slots:
@@ -865,12 +874,7 @@ private slots:
         m_neighbour->setFocus(); // no caret in the picture
         QTRY_VERIFY(!m_editor->hasFocus());
         const QImage shown = m_editor->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        QImage painted(shown.size(), QImage::Format_RGB32);
-        painted.fill(Qt::white);
-        {
-            QPainter painter(&painted);
-            renderer.PaintToCanvas(&painter, 0, 0, painted.width(), painted.height(), 0, 1);
-        }
+        const QImage painted = PaintedAs(shown, renderer);
         QCOMPARE(InkBands(shown), renderer.LineCount());
         QCOMPARE(InkBands(painted), renderer.LineCount());
         // The same layout drawn the same way: the same pixels.
@@ -900,12 +904,7 @@ private slots:
         m_neighbour->setFocus(); // no caret in the picture
         QTRY_VERIFY(!m_editor->hasFocus());
         const QImage shown = m_editor->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        QImage painted(shown.size(), QImage::Format_RGB32);
-        painted.fill(Qt::white);
-        {
-            QPainter painter(&painted);
-            renderer.PaintToCanvas(&painter, 0, 0, painted.width(), painted.height(), 0, 1);
-        }
+        const QImage painted = PaintedAs(shown, renderer);
         QCOMPARE(InkBands(painted), renderer.LineCount());
         QCOMPARE(shown, painted);
     }

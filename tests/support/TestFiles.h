@@ -38,11 +38,21 @@ struct ToolRun {
     QByteArray err;
 };
 
-inline ToolRun RunTool(const QString& program, const QStringList& args) {
+inline ToolRun
+RunTool(const QString& program, const QStringList& args,
+        const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.start(program, args);
-    process.waitForFinished(60000);
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    // A tool that crashed or never ended has no exit code of its own.
+    const bool ended = process.waitForFinished(60000);
+    if (!ended) {
+        process.kill();
+        process.waitForFinished();
+    }
+    const int code =
+        ended && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return {code, process.readAllStandardOutput(), process.readAllStandardError()};
 }
 
 // The names in a folder as the system holds them, sorted. (QDir decodes them as UTF-8,
