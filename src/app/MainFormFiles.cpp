@@ -4,6 +4,7 @@
 #include "MainForm.h"
 #include "WindowOperations.h"
 #include "base/Failure.h"
+#include "base/ProgramFolders.h"
 #include "base/Windows1252.h"
 #include "page/FDXPagePanel.h"
 #include "widgets/MRUFileList.h"
@@ -11,8 +12,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
-
-#include <unistd.h>
 
 namespace {
 const QChar CR(QLatin1Char('\r'));
@@ -27,12 +26,9 @@ QString TMainForm::PageFolder() const {
     candidates << ProgramFolder()
                << QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
                << QDir::homePath();
-    for (const QString& folder : std::as_const(candidates)) {
-        if (folder.isEmpty() || !QFileInfo(folder).isDir() ||
-            ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
-            continue;
-        return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    }
+    for (const QString& folder : std::as_const(candidates))
+        if (ProgramFolders::IsWritableFolder(folder))
+            return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     return ProgramFolder();
 }
 

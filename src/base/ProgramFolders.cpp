@@ -31,9 +31,13 @@ QString DataFolder(const QString& programFolder) {
     return QFileInfo::exists(shared + LibraryName) ? shared : programFolder;
 }
 
+bool IsWritableFolder(const QString& folder) {
+    return !folder.isEmpty() && QFileInfo(folder).isDir() &&
+           ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
+}
+
 QString SettingsFolder(const QString& programFolder) {
-    // Whether this user may create and replace files there, as a save does.
-    if (::access(QFile::encodeName(programFolder).constData(), W_OK | X_OK) == 0)
+    if (IsWritableFolder(programFolder))
         return programFolder;
     const QString folder = UserFolder();
     QDir().mkpath(folder);

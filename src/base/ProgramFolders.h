@@ -19,6 +19,9 @@ QString DataFolder(const QString& programFolder);
 // separator.
 QString SettingsFolder(const QString& programFolder);
 
+// True when this user may create and replace files in the folder, as a save does.
+bool IsWritableFolder(const QString& folder);
+
 // The user's own layout library, $XDG_CONFIG_HOME/tabwright/TABWR.LLO: read instead of
 // the shipped one when it is there.
 QString UserLayoutLibrary();
