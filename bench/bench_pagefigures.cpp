@@ -148,22 +148,23 @@ void PaintNaive(benchmark::State& state) {
 BENCHMARK(PaintNaive)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The heap the 200 x 1 KB page takes once open and painted, above the same panel
-// empty: the cells' documents and whatever the view keeps of them.
+// showing an empty page: the cells' documents and whatever the view keeps of them.
+// The sheet's image belongs to the empty program as well, so it is made first (large
+// blocks may or may not come from the heap, as the allocator's state decides).
 double HeapOfOpenPageMb() {
+    const QByteArray& bytes = Page(1000);
+    TFDXPagePanel panel(nullptr, 96);
+    panel.AddLayout(FullLayout());
+    panel.SetLayout(FullLayout().LayoutName, false);
+    QImage image(panel.width(), panel.height(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    panel.RenderPage(image, image.rect());
     malloc_trim(0);
-    double megabytes = 0;
-    {
-        TFDXPagePanel panel(nullptr, 96);
-        panel.AddLayout(FullLayout());
-        panel.SetLayout(FullLayout().LayoutName, false);
-        const std::size_t empty = mallinfo2().uordblks;
-        panel.LoadFromBytes(Page(1000));
-        QImage image(panel.width(), panel.height(), QImage::Format_RGB32);
-        panel.RenderPage(image, image.rect());
-        megabytes = double(mallinfo2().uordblks - std::min(empty, mallinfo2().uordblks)) /
-                    (1024.0 * 1024.0);
-    }
-    return megabytes;
+    const std::size_t empty = mallinfo2().uordblks;
+    panel.LoadFromBytes(bytes);
+    panel.RenderPage(image, image.rect());
+    const std::size_t open = mallinfo2().uordblks;
+    return double(open - std::min(empty, open)) / (1024.0 * 1024.0);
 }
 
 void Figure(int n, double value, const char* goal) {

@@ -112,6 +112,10 @@ void Configure(QTextDocument* document) {
     document->setUseDesignMetrics(true);
     document->setDocumentMargin(0);
     document->setDefaultFont(DefaultFont());
+    // Long words break anywhere rather than run out of the label.
+    QTextOption option = document->defaultTextOption();
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document->setDefaultTextOption(option);
     TWPLabelLayout::Of(document)->setPaintDevice(&LayoutDevice());
 }
 

@@ -16,6 +16,7 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -391,12 +392,22 @@ public:
     Reader(QByteArrayView rtf, QTextCursor& cursor)
         : data_(reinterpret_cast<const unsigned char*>(rtf.data())), size_(size_t(rtf.size())),
           cursor_(cursor) {
-        stack_.reserve(64);
+        stack_.reserve(8);
         stack_.emplace_back();
     }
 
-    void Run() {
+    // Reads on until a paragraph ends with at least characters more in the document,
+    // or to the end; false at the end.
+    bool Run(qsizetype characters = std::numeric_limits<qsizetype>::max()) {
+        pauseAt_ = characters > std::numeric_limits<qsizetype>::max() - emitted_
+                       ? std::numeric_limits<qsizetype>::max()
+                       : emitted_ + characters;
+        paused_ = false;
         while (pos_ < size_) {
+            if (paused_) {
+                FlushBatch();
+                return true;
+            }
             if (skipping_) {
                 SkipGroup();
                 continue;
@@ -432,6 +443,7 @@ public:
             }
         }
         Finish();
+        return false;
     }
 
 private:
@@ -1118,7 +1130,9 @@ private:
             cursor_.insertBlock(BlockFormat(para), CharFormat(mark));
         }
         lastPara_ = para;
+        emitted_ += 1;
         for (auto& [text, props] : runs_) {
+            emitted_ += text.size();
             if (!batchStarted_ || !(props == batchProps_)) {
                 FlushBatch();
                 batchProps_ = props;
@@ -1127,6 +1141,7 @@ private:
             batch_.append(text);
         }
         runs_.clear();
+        paused_ = emitted_ >= pauseAt_;
     }
 
     void FlushBatch() {
@@ -1404,6 +1419,10 @@ private:
     char16_t tabLeader_ = u' ';
     std::vector<std::pair<QString, CharProps>> runs_; // of the current paragraph
     size_t paragraphs_ = 0;
+    // Characters and paragraph marks given to the document, and where Run pauses.
+    qsizetype emitted_ = 0;
+    qsizetype pauseAt_ = 0;
+    bool paused_ = false;
     ParaProps lastPara_;
     QString batch_;
     CharProps batchProps_;
@@ -1428,4 +1447,27 @@ void ReadRtf(QByteArrayView rtf, QTextCursor& cursor) {
     Reader reader(rtf, cursor);
     reader.Run();
     cursor.endEditBlock();
+}
+
+class RtfReading::Reader : public ::Reader {
+    using ::Reader::Reader;
+};
+
+RtfReading::RtfReading(QByteArray rtf, QTextDocument* document)
+    : rtf_(std::move(rtf)), cursor_(std::make_unique<QTextCursor>(document)) {
+    cursor_->movePosition(QTextCursor::End);
+    reader_ = std::make_unique<Reader>(QByteArrayView(rtf_), *cursor_);
+}
+
+RtfReading::~RtfReading() = default;
+
+bool RtfReading::Continue(qsizetype characters) {
+    if (!reader_)
+        return false;
+    cursor_->beginEditBlock();
+    const bool more = reader_->Run(std::max<qsizetype>(1, characters));
+    cursor_->endEditBlock();
+    if (!more)
+        reader_.reset();
+    return more;
 }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 
+#include <memory>
+
 class QTextCursor;
+class QTextDocument;
 
 // Reads RTF into a document at the cursor: text with its fonts, sizes, styles,
 // capitals, colours, highlight and shading, paragraphs with their alignment, indents,
@@ -22,3 +26,25 @@ class QTextCursor;
 // The first paragraph read goes into the cursor's block; a final paragraph mark ends
 // the last paragraph without starting an empty one.
 void ReadRtf(QByteArrayView rtf, QTextCursor& cursor);
+
+// The same reading a part at a time, at the end of a document: a label shows its top
+// lines, and a page of long labels would otherwise read text no one sees. The reading
+// keeps the bytes and its place; the document must not change meanwhile except through
+// it. Read to the end, the document is what ReadRtf gives.
+class RtfReading {
+public:
+    RtfReading(QByteArray rtf, QTextDocument* document);
+    ~RtfReading();
+    RtfReading(const RtfReading&) = delete;
+    RtfReading& operator=(const RtfReading&) = delete;
+
+    // Reads on to the end of the first paragraph that ends once at least characters
+    // more are in the document, or to the end of the RTF; false at the end.
+    bool Continue(qsizetype characters);
+
+private:
+    class Reader;
+    QByteArray rtf_;
+    std::unique_ptr<QTextCursor> cursor_;
+    std::unique_ptr<Reader> reader_;
+};

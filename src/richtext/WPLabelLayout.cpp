@@ -100,6 +100,7 @@ void TWPLabelLayout::Forget(int count) const {
     if (count >= m_places.size())
         return;
     m_places.resize(std::max(0, count));
+    ++m_generation;
     m_stopped = false;
     m_complete = false;
 }
@@ -122,6 +123,7 @@ bool TWPLabelLayout::LayOut() const {
         place.block = block;
         const bool goesOn = LayOutBlock(block, place, y);
         m_places.append(place);
+        ++m_generation;
         y = place.bottom;
         if (!goesOn) {
             m_stopped = true;
@@ -522,6 +524,7 @@ void TWPLabelLayout::documentChanged(int from, int, int added) {
         changed.clearLayout();
     }
     Forget(first);
+    ++m_generation;
     emit update();
     ReportSize();
 }

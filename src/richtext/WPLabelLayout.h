@@ -6,6 +6,7 @@
 #include <QTextBlock>
 #include <QTextBlockFormat>
 
+#include <cstdint>
 #include <limits>
 #include <memory>
 
@@ -47,6 +48,10 @@ public:
     // The program's font cache: text in fonts that are not installed is laid out in
     // the family the font database would find for them, looked up once per name.
     void SetFonts(std::shared_ptr<SymbolFontCache> fonts) { m_fonts = std::move(fonts); }
+
+    // Counts every change of what is laid out (paragraphs laid out, forgotten or
+    // changed): views that keep lines of the layout look again when it moved on.
+    std::uint64_t Generation() const { return m_generation; }
 
     // How many times a paragraph was laid out since the layout was made, for checks
     // of how much work a document costs.
@@ -92,6 +97,7 @@ private:
     mutable qreal m_width = -2;
     mutable qreal m_contentsWidth = 0;
     mutable int m_blockLayoutCount = 0;
+    mutable std::uint64_t m_generation = 0;
     qreal m_limit = std::numeric_limits<qreal>::infinity();
     QSizeF m_reportedSize;
     std::shared_ptr<SymbolFontCache> m_fonts;

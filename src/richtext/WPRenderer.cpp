@@ -15,110 +15,89 @@
 #include <algorithm>
 #include <limits>
 
-// One source's copy with its layout.
-struct TWPRenderer::Copy {
-    explicit Copy(const std::shared_ptr<SymbolFontCache>& fonts) : storage(fonts) {
-        Document()->setUndoRedoEnabled(false);
-        QObject::connect(Document(), &QTextDocument::contentsChange, Document(),
-                         [this](int, int, int) {
-                             // Changed through RtfText(): it no longer equals its source.
-                             if (!filling)
-                                 stale = true;
-                         });
-    }
-    ~Copy() {
-        for (const QMetaObject::Connection& connection : watches)
-            QObject::disconnect(connection);
-    }
-    Copy(const Copy&) = delete;
-    Copy& operator=(const Copy&) = delete;
+// A document the renderer was given, with the lines of its layout.
+struct TWPRenderer::Source {
+    explicit Source(QTextDocument* document) : document(document), lines(document) {}
+    ~Source() { QObject::disconnect(gone); }
+    Source(const Source&) = delete;
+    Source& operator=(const Source&) = delete;
 
-    QTextDocument* Document() { return storage.RtfText(); }
-
-    void Fill(const QTextDocument* source) {
-        filling = true;
-        // Nothing is laid out while the text goes in; painting lays it out once, at
-        // the page width, as deep as it paints.
-        Document()->setPageSize(QSizeF(0, 0));
-        storage.Assign(source);
-        filling = false;
-        stale = false;
-    }
-
-    TWPRtfStorage storage;
-    TWPTextLines lines{storage.RtfText()};
-    QList<QMetaObject::Connection> watches;
+    QTextDocument* document;
+    // The cell whose document it is, which reads on as the layout goes deeper.
+    TWPRtfStorage* storage = nullptr;
+    TWPTextLines lines;
+    QMetaObject::Connection gone;
     std::uint64_t used = 0;
-    bool stale = true;
-    bool filling = false;
 };
 
 TWPRenderer::TWPRenderer(std::shared_ptr<SymbolFontCache> fonts)
-    : m_fonts(fonts ? std::move(fonts) : std::make_shared<SymbolFontCache>()),
-      m_own(std::make_unique<Copy>(m_fonts)), m_current(m_own.get()) {}
+    : m_fonts(fonts ? std::move(fonts) : std::make_shared<SymbolFontCache>()), m_ownText(m_fonts),
+      m_own(std::make_unique<Source>(m_ownText.RtfText())), m_current(m_own.get()) {
+    m_own->storage = &m_ownText;
+}
 
 TWPRenderer::~TWPRenderer() = default;
 
-TWPRenderer::Copy& TWPRenderer::Current() const {
+TWPRenderer::Source& TWPRenderer::Current() const {
     return *m_current;
 }
 
 QTextDocument* TWPRenderer::RtfText() {
-    return Current().Document();
+    return Current().storage ? Current().storage->RtfText() : Current().document;
 }
 
 const QTextDocument* TWPRenderer::RtfText() const {
-    return Current().Document();
+    return Current().storage ? Current().storage->RtfText() : Current().document;
 }
 
-void TWPRenderer::Assign(const QTextDocument* source) {
+void TWPRenderer::Assign(QTextDocument* source) {
     if (!source) {
-        m_own->Fill(nullptr);
+        m_ownText.Clear();
         m_current = m_own.get();
         return;
     }
-    if (source == Current().Document())
-        return;
-    auto found = m_copies.find(source);
-    if (found == m_copies.end()) {
-        if (m_copies.size() >= CacheLimit) {
-            auto oldest = m_copies.end();
-            for (auto it = m_copies.begin(); it != m_copies.end(); ++it)
-                if (it->second.get() != m_current &&
-                    (oldest == m_copies.end() || it->second->used < oldest->second->used))
-                    oldest = it;
-            if (oldest != m_copies.end())
-                m_copies.erase(oldest);
-        }
-        auto copy = std::make_unique<Copy>(m_fonts);
-        Copy* watched = copy.get();
-        watched->watches.append(
-            QObject::connect(source, &QTextDocument::contentsChange, watched->Document(),
-                             [watched](int, int, int) { watched->stale = true; }));
-        watched->watches.append(QObject::connect(source, &QObject::destroyed, watched->Document(),
-                                                 [this, source] { Forget(source); }));
-        found = m_copies.emplace(source, std::move(copy)).first;
-    }
-    Copy& copy = *found->second;
-    if (copy.stale)
-        copy.Fill(source);
-    copy.used = ++m_clock;
-    m_current = &copy;
+    Source& known = Watch(source);
+    known.storage = nullptr;
+    m_current = &known;
 }
 
-// A source went away: its copy cannot be found again, but stays the renderer's
-// document while it is the current one.
+void TWPRenderer::Assign(TWPRtfStorage& storage) {
+    Source& known = Watch(storage.ReadSoFar());
+    known.storage = &storage;
+    m_current = &known;
+}
+
+TWPRenderer::Source& TWPRenderer::Watch(QTextDocument* document) {
+    if (document == m_own->document)
+        return *m_own;
+    auto found = m_sources.find(document);
+    if (found == m_sources.end()) {
+        if (m_sources.size() >= CacheLimit) {
+            auto oldest = m_sources.end();
+            for (auto it = m_sources.begin(); it != m_sources.end(); ++it)
+                if (it->second.get() != m_current &&
+                    (oldest == m_sources.end() || it->second->used < oldest->second->used))
+                    oldest = it;
+            if (oldest != m_sources.end())
+                m_sources.erase(oldest);
+        }
+        auto known = std::make_unique<Source>(document);
+        known->gone =
+            QObject::connect(document, &QObject::destroyed, [this, document] { Forget(document); });
+        found = m_sources.emplace(document, std::move(known)).first;
+    }
+    found->second->used = ++m_clock;
+    return *found->second;
+}
+
+// A source went away: the renderer's own document takes its place.
 void TWPRenderer::Forget(const QTextDocument* source) {
-    const auto found = m_copies.find(source);
-    if (found == m_copies.end())
+    const auto found = m_sources.find(source);
+    if (found == m_sources.end())
         return;
-    std::unique_ptr<Copy> copy = std::move(found->second);
-    m_copies.erase(found);
-    for (const QMetaObject::Connection& connection : copy->watches)
-        QObject::disconnect(connection);
-    copy->watches.clear();
-    if (copy.get() == m_current)
-        m_orphan = std::move(copy);
+    if (found->second.get() == m_current)
+        m_current = m_own.get();
+    m_sources.erase(found);
 }
 
 void TWPRenderer::SetZooming(int percent) {
@@ -144,11 +123,15 @@ void TWPRenderer::SetIndents(int first, int left, int right) {
 }
 
 const QList<TWPLine>& TWPRenderer::Lines() {
-    QTextDocument* document = RtfText();
+    Source& source = Current();
+    QTextDocument* document = source.document;
     // Setting the width lays the whole document out again, even when it is unchanged.
     if (document->pageSize().isNull() || document->textWidth() != m_wrapWidth)
         document->setTextWidth(m_wrapWidth);
-    return Current().lines.Lines();
+    // A cell read in part reads on while its lines end above the depth painted.
+    while (source.storage && source.lines.Complete() && source.storage->ReadMore()) {
+    }
+    return source.lines.Lines();
 }
 
 void TWPRenderer::SetDepthLimit(qreal twips) {
@@ -212,7 +195,7 @@ int TWPRenderer::PaintToCanvas(QPainter* canvas, int left, int top, int width, i
     canvas->translate(m_page.Left, m_page.Top - origin);
     // Text without a colour of its own is black, on screen and on paper.
     canvas->setPen(Qt::black);
-    TWPLabelLayout* layout = TWPLabelLayout::Of(RtfText());
+    TWPLabelLayout* layout = TWPLabelLayout::Of(Current().document);
     for (int i = firstLine; i < end; ++i) {
         const TWPLine& line = lines[i];
         const QTextLine textLine = line.Block.layout()->lineAt(line.LineInBlock);

@@ -16,10 +16,11 @@ class QTextDocument;
 // PDF) without a window. The document is laid out once in twips at the page width and
 // drawn scaled to the device and the zoom, so its lines break the same everywhere.
 //
-// The page view assigns up to 200 cells in turn for every paint. So that an unchanged
-// cell is neither copied nor laid out again, the renderer keeps its copy of each source
-// document it was given, with that copy's layout, until the source's content changes
-// or the source goes away; Assign then only switches to it.
+// The renderer lays out and draws the document it is given, not a copy: the page view
+// assigns up to 200 cells in turn for every paint, and each keeps its layout from
+// paint to paint until its text or the width changes. A cell's storage is read only as
+// deep as the renderer paints. A source must stay while it is the renderer's document
+// or be destroyed (the renderer then falls back to an empty document of its own).
 class TWPRenderer {
 public:
     // PaintOptions values.
@@ -29,17 +30,18 @@ public:
     static constexpr int PaintModeMeasure = 0;
     static constexpr int PaintModeDraw = 1;
 
-    // fonts: the program's font cache, given to the renderer's copies; its own when null.
+    // fonts: the program's font cache, for the renderer's own document; its own when null.
     explicit TWPRenderer(std::shared_ptr<SymbolFontCache> fonts = nullptr);
     ~TWPRenderer();
     TWPRenderer(const TWPRenderer&) = delete;
     TWPRenderer& operator=(const TWPRenderer&) = delete;
 
-    // The document of the last Assign (a deep copy), or the renderer's own before any.
+    // The document of the last Assign, read whole, or the renderer's own before any.
     QTextDocument* RtfText();
     const QTextDocument* RtfText() const;
-    void Assign(const QTextDocument* source);
-    void Assign(const TWPRtfStorage& storage) { Assign(storage.RtfText()); }
+    void Assign(QTextDocument* source);
+    // A cell's text: read only as far as the renderer lays it out.
+    void Assign(TWPRtfStorage& storage);
 
     // Zoom in percent.
     int Zooming() const { return m_zooming; }
@@ -61,7 +63,7 @@ public:
     int PageWidth() const { return m_page.Width; }
     int PageHeight() const { return m_page.Height; }
 
-    // Paragraph indents in twips, for every paragraph of the document.
+    // Paragraph indents in twips, for every paragraph of the document (the source's own).
     void SetIndents(int first, int left, int right);
 
     // Paints the lines from firstLine on into the rectangle (device pixels of the
@@ -84,24 +86,24 @@ public:
     int LineCount();
     QList<int> LineStarts();
 
-    // Copies kept for sources; beyond this many the least recently used go.
+    // Sources whose lines are kept; beyond this many the least recently used go.
     static constexpr std::size_t CacheLimit = 512;
-    std::size_t CachedCopies() const { return m_copies.size(); }
+    std::size_t KnownSources() const { return m_sources.size(); }
 
 private:
-    struct Copy;
+    struct Source;
 
-    Copy& Current() const;
+    Source& Current() const;
+    Source& Watch(QTextDocument* document);
     const QList<TWPLine>& Lines();
     void Forget(const QTextDocument* source);
 
     std::shared_ptr<SymbolFontCache> m_fonts;
     // The renderer's own document: before any Assign, and for Assign(nullptr).
-    std::unique_ptr<Copy> m_own;
-    std::unordered_map<const QTextDocument*, std::unique_ptr<Copy>> m_copies;
-    // The copy of a source that went away while it was the current one.
-    std::unique_ptr<Copy> m_orphan;
-    Copy* m_current = nullptr;
+    TWPRtfStorage m_ownText;
+    std::unique_ptr<Source> m_own;
+    std::unordered_map<const QTextDocument*, std::unique_ptr<Source>> m_sources;
+    Source* m_current = nullptr;
     std::uint64_t m_clock = 0;
     // -1: no wrapping.
     qreal m_wrapWidth = -1;

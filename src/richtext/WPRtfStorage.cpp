@@ -6,12 +6,20 @@
 #include "SymbolFonts.h"
 #include "WPLabelLayout.h"
 
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include <algorithm>
 #include <exception>
+#include <limits>
 
 namespace {
+
+// What a first reading on gives a view: more than a label of the largest usual size
+// shows, so that most labels are read in one go.
+constexpr qsizetype FirstReadStep = 1024;
+constexpr qsizetype LargestStep = qsizetype(1) << 40;
 
 // Formats copied into another document must not refer to the source's lists,
 // tables or frames: those objects belong to the source.
@@ -33,6 +41,7 @@ TWPRtfStorage::TWPRtfStorage(std::shared_ptr<SymbolFontCache> fonts)
 TWPRtfStorage::~TWPRtfStorage() = default;
 
 TWPRtfStorage::Filling TWPRtfStorage::Reset() {
+    reading_.reset();
     const Filling filling{document_->isUndoRedoEnabled(), document_->pageSize()};
     // Filling a document is not an edit the user could take back.
     document_->setUndoRedoEnabled(false);
@@ -50,6 +59,45 @@ void TWPRtfStorage::Finish(const Filling& filling) {
     const QSizeF page = filling.pageSize;
     if (page.width() > 0 || page.height() > 0)
         document_->setPageSize(page);
+}
+
+QTextDocument* TWPRtfStorage::RtfText() {
+    ReadAll();
+    return document_.get();
+}
+
+const QTextDocument* TWPRtfStorage::RtfText() const {
+    ReadAll();
+    return document_.get();
+}
+
+bool TWPRtfStorage::ReadMore() {
+    readStep_ = readStep_ > 0 ? std::min(readStep_, LargestStep) * 2 : FirstReadStep;
+    return ReadOn(readStep_);
+}
+
+bool TWPRtfStorage::ReadOn(qsizetype characters) const {
+    if (!reading_)
+        return false;
+    // The label's text does not change: no one is told, and nothing is kept to undo.
+    const QSignalBlocker quiet(document_.get());
+    const bool undo = document_->isUndoRedoEnabled();
+    document_->setUndoRedoEnabled(false);
+    bool more = false;
+    try {
+        more = reading_->Continue(characters);
+    } catch (const std::exception&) {
+        // Out of memory part-way: the document keeps what was read.
+    }
+    document_->setUndoRedoEnabled(undo);
+    if (!more)
+        reading_.reset();
+    return more;
+}
+
+void TWPRtfStorage::ReadAll() const {
+    if (reading_)
+        ReadOn(std::numeric_limits<qsizetype>::max());
 }
 
 void TWPRtfStorage::Assign(const QTextDocument* source) {
@@ -101,20 +149,23 @@ void TWPRtfStorage::Assign(const TWPRtfStorage& source) {
 }
 
 bool TWPRtfStorage::IsEmpty() const {
+    // The first paragraphs tell, unless they are empty.
+    while (document_->characterCount() <= 1 && ReadOn(FirstReadStep)) {
+    }
     return document_->characterCount() <= 1;
 }
 
 QByteArray TWPRtfStorage::SaveRtf() const {
-    return WriteRtf(document_.get(), fonts_.get());
+    return WriteRtf(RtfText(), fonts_.get());
 }
 
 void TWPRtfStorage::LoadRtf(const QByteArray& bytes) {
     const Filling filling = Reset();
     try {
-        QTextCursor cursor(document_.get());
-        ReadRtf(bytes, cursor);
+        reading_ = std::make_unique<RtfReading>(bytes, document_.get());
+        readStep_ = 0;
     } catch (const std::exception&) {
-        // Out of memory part-way: the document keeps what was read.
+        // No memory even to begin: the label stays empty.
     }
     Finish(filling);
 }

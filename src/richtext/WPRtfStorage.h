@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class RtfReading;
 class SymbolFontCache;
 
 // Holds one label document: a cell's rich text, kept, copied, tested for emptiness
@@ -13,6 +14,12 @@ class SymbolFontCache;
 // Replacing the content (Assign, LoadRtf, Clear) does not lay the document out: a
 // view gives it its width (QTextDocument::setTextWidth) and lays it out then. A
 // width already set is kept, and the new content is laid out at it.
+//
+// Loaded RTF is read into the document only as far as it is asked for: views that show
+// a label's top lines take the document as read so far and read on while their lines
+// end above what they show (a page of long labels opens without reading text no one
+// sees). Everything else (RtfText, IsEmpty, SaveRtf, copies) reads it whole first, so
+// what it gives is the same as after a reading at once.
 //
 // Font facts (symbol font, fixed pitch) are asked through fonts, the program's cache
 // shared by every storage; a storage given none keeps its own.
@@ -23,8 +30,17 @@ public:
     TWPRtfStorage(const TWPRtfStorage&) = delete;
     TWPRtfStorage& operator=(const TWPRtfStorage&) = delete;
 
-    QTextDocument* RtfText() { return document_.get(); }
-    const QTextDocument* RtfText() const { return document_.get(); }
+    // The whole document.
+    QTextDocument* RtfText();
+    const QTextDocument* RtfText() const;
+
+    // The document as far as the loaded RTF is read, for views of the label's top.
+    QTextDocument* ReadSoFar() { return document_.get(); }
+    // Reads the next paragraphs into the document; false once it is read whole. No
+    // one is told of the change (the label's text is what it was), and views that
+    // keep lines of the document must look again.
+    bool ReadMore();
+    bool FullyRead() const { return !reading_; }
 
     // Replaces the document's content with a deep copy of source: text, fonts,
     // colours, paragraph and character attributes. Later changes of the source do
@@ -57,7 +73,13 @@ private:
     // restores what Reset set aside once the document has been refilled.
     Filling Reset();
     void Finish(const Filling& filling);
+    bool ReadOn(qsizetype characters) const;
+    void ReadAll() const;
 
     std::unique_ptr<QTextDocument> document_;
+    // What is left to read of loaded RTF; null once read whole.
+    mutable std::unique_ptr<RtfReading> reading_;
+    // Each reading on reads twice as much as the last.
+    mutable qsizetype readStep_ = 0;
     std::shared_ptr<SymbolFontCache> fonts_;
 };

@@ -10,10 +10,13 @@
 
 TWPTextLines::TWPTextLines(QTextDocument* document)
     : m_document(document), m_layout(TWPLabelLayout::Of(document)) {
-    // Long words break anywhere rather than run out of the label.
+    // Long words break anywhere rather than run out of the label. Label documents
+    // have that already; setting it again would lay them out anew.
     QTextOption option = document->defaultTextOption();
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    document->setDefaultTextOption(option);
+    if (option.wrapMode() != QTextOption::WrapAtWordBoundaryOrAnywhere) {
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        document->setDefaultTextOption(option);
+    }
     m_contentsConnection = QObject::connect(document, &QTextDocument::contentsChange, document,
                                             [this](int, int, int) { m_valid = false; });
     m_layoutConnection =
@@ -46,11 +49,12 @@ bool TWPTextLines::Complete() {
 
 const QList<TWPLine>& TWPTextLines::Lines() {
     const qreal width = m_document->textWidth();
-    if (m_valid && width == m_width)
+    if (m_valid && width == m_width && m_generation == m_layout->Generation())
         return m_lines;
     m_lines.clear();
     m_width = width;
     m_complete = m_layout->LayOut();
+    m_generation = m_layout->Generation();
     const int laidOut = m_layout->BlocksLaidOut();
     for (int b = 0; b < laidOut; ++b) {
         const QTextBlock block = m_layout->BlockLaidOut(b);

@@ -5,6 +5,7 @@
 #include <QTextBlock>
 
 #include <algorithm>
+#include <cstdint>
 
 class QTextDocument;
 class TWPLabelLayout;
@@ -64,6 +65,9 @@ private:
     QMetaObject::Connection m_layoutConnection;
     QList<TWPLine> m_lines;
     qreal m_width = -1;
+    // The layout's generation the lines were listed from: others who lay the same
+    // document out (a second renderer) may have moved it on.
+    std::uint64_t m_generation = 0;
     bool m_valid = false;
     bool m_complete = true;
 };

@@ -1,11 +1,13 @@
 #include "PageFixtures.h"
 #include "PdfPages.h"
+#include "PlainLabels.h"
 #include "TestSuite.h"
 #include "base/Failure.h"
 
 #include <QDir>
 #include <QImage>
 #include <QImageReader>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -318,6 +320,61 @@ private slots:
             QVERIFY(!was.isNull());
             QCOMPARE(now, was.translated(dx, dy));
         }
+    }
+
+    // Every printed label is what a plain renderer draws of the label's document read
+    // afresh, in the same place: labels read only as deep as they print included.
+    void printedLabelsAreThoseOfAPlainRenderer() {
+        const int dpi = 300;
+        TFDXPage page;
+        AddTestLayouts(page);
+        page.SetLayout("Ten", false);
+        const QList<QByteArray> labels = PlainLabels::Contents();
+        QVERIFY(labels.size() <= page.LabelsPerPage());
+        for (int n = 1; n <= labels.size(); ++n)
+            if (!labels[n - 1].isEmpty())
+                page.CellRtfText(n)->LoadRtf(labels[n - 1]);
+        page.PrintSelection.fill(true);
+        const QList<QImage> printed = Rasterised(Print(page, dpi, 1, 5, "lazy.pdf"), dpi);
+        if (printed.isEmpty())
+            QSKIP("pdftoppm (poppler-utils) is needed to look at the printed page");
+        for (int n = 1; n <= labels.size(); ++n)
+            if (labels[n - 1].size() > 5000)
+                QVERIFY2(!page.CellRtfText(n)->FullyRead(), qPrintable(QString::number(n)));
+
+        const QString path = Dir.filePath(QStringLiteral("plain.pdf"));
+        {
+            QPdfWriter writer(path);
+            writer.setResolution(dpi);
+            writer.setPageSize(QPageSize(QPageSize::Letter));
+            writer.setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
+            QPainter painter(&writer);
+            Rectangles rects;
+            page.DeterminePrinterRectangles(rects, PrinterMarginsOf(writer.pageLayout(), dpi, dpi),
+                                            dpi, dpi);
+            const qreal scale = TWPTextLines::Scale(100, dpi);
+            for (int n = 1; n <= labels.size(); ++n) {
+                const TCellRect& free = rects[n].FreeRect;
+                const int w = free.Right - free.Left + 1;
+                const int h = free.Bottom - free.Top + 1;
+                painter.save();
+                painter.setClipRect(QRect(free.Left, free.Top, w, h), Qt::IntersectClip);
+                painter.setRenderHint(QPainter::TextAntialiasing, false);
+                painter.translate(free.Left, free.Top);
+                PlainLabels::Draw(painter, labels[n - 1], page.Fonts(),
+                                  FreeWidthTwips(page.CurrentLayout), h / scale, scale, scale);
+                painter.restore();
+            }
+        }
+        const QList<QImage> plain = Rasterised(path, dpi);
+        QCOMPARE(plain.size(), 1);
+        QCOMPARE(printed.size(), 1);
+        QVERIFY(!InkIn(plain.first(), plain.first().rect()).isNull());
+        QVERIFY(printed.first() == plain.first());
+        // Read whole, the labels print the same.
+        for (int n = 1; n <= labels.size(); ++n)
+            page.CellRtfText(n)->RtfText();
+        QVERIFY(Rasterised(Print(page, dpi, 1, 5, "whole.pdf"), dpi).first() == plain.first());
     }
 
     // Copies are pages of one document, each a full pass over the cells.

@@ -1,4 +1,5 @@
 #include "PageFixtures.h"
+#include "PlainLabels.h"
 #include "TestSuite.h"
 #include "base/LengthConversions.h"
 #include "layouts/SheetGeometry.h"
@@ -70,35 +71,19 @@ TLabelLayoutRecord Decorated(int style) {
 // What a plain renderer draws of label n where the page view draws it: the label's own
 // document, read afresh from its RTF, laid out at the label's width, every line that
 // starts inside the free area drawn as far as the area goes, on white.
-QImage ReferenceCell(TFDXPagePanel& panel, int n) {
+QImage ReferenceCell(TFDXPagePanel& panel, int n, const QByteArray& rtf) {
     const TCellRect& free = panel.CellRects[n].FreeRect;
     const int w = free.Right - free.Left + 1;
     const int h = free.Bottom - free.Top + 1;
     QImage image(std::max(1, w - 1), std::max(1, h - 1), QImage::Format_RGB32);
     image.fill(Qt::white);
-    TWPRtfStorage label(panel.Page().Fonts());
-    label.LoadRtf(panel.CellRtfText(n)->SaveRtf());
-    if (label.IsEmpty())
-        return image;
-    TWPTextLines lines(label.RtfText());
-    label.RtfText()->setTextWidth(FreeWidthTwips(panel.CurrentLayout));
-    lines.SetDepthLimit(std::numeric_limits<qreal>::infinity());
     const int ppi = panel.PixelsPerInch();
     const qreal scale = TWPTextLines::Scale(panel.Magnification(), ppi);
-    const qreal limit = (h + DesignToScreen(15, ppi)) / scale;
     QPainter painter(&image);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.scale(scale, scale);
-    painter.setPen(Qt::black);
-    QAbstractTextDocumentLayout* layout = label.RtfText()->documentLayout();
-    for (const TWPLine& line : lines.Lines()) {
-        if (line.Bottom > limit + 1e-6)
-            break;
-        line.Block.layout()
-            ->lineAt(line.LineInBlock)
-            .draw(&painter, layout->blockBoundingRect(line.Block).topLeft());
-    }
+    PlainLabels::Draw(painter, rtf, panel.Page().Fonts(), FreeWidthTwips(panel.CurrentLayout),
+                      (h + DesignToScreen(15, ppi)) / scale, scale, scale);
     return image;
 }
 
@@ -121,31 +106,23 @@ private slots:
         TFDXPagePanel panel(nullptr, 96);
         AddTestLayouts(panel);
         panel.SetLayout("Ten", false);
-        QByteArray big = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}}";
-        while (big.size() < 10000)
-            big += "\\f0\\fs20 Accounts payable \\b 2026\\b0  \\f1\\fs16\\i receipts\\i0\\par ";
-        big += "}";
-        const QList<QByteArray> labels = {
-            {}, // empty
-            "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Short}",
-            "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs28 one\\par two\\par three\\par "
-            "four\\par five\\par six\\par seven\\par eight}", // more lines than fit
-            big,
-            "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Wingdings;}{\\f2\\fcharset2 "
-            "Symbol;}}\\f0\\fs24 Done \\f1\\'fc\\'21\\f2  \\'d6\\'c5}",
-            "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\qc\\f0\\fs72 Big\\par\\qr\\fs12 right "
-            "aligned and long enough to wrap over the label's width twice}",
-        };
+        const QList<QByteArray> labels = PlainLabels::Contents();
+        QVERIFY(labels.size() <= panel.LabelsPerPage());
         for (int n = 1; n <= labels.size(); ++n)
             if (!labels[n - 1].isEmpty())
                 panel.CellRtfText(n)->LoadRtf(labels[n - 1]);
         panel.SetMagnification(zoom);
-        // Painted twice: the first paint lays out, the second uses what was kept.
-        for (int paint = 0; paint < 2; ++paint) {
+        QSignalSpy changed(&panel.Page(), &TFDXPage::CellChanged);
+        // Painted three times: the first paint lays out and reads the labels as far as
+        // they show, the second uses what was kept, the third shows them read whole.
+        for (int paint = 0; paint < 3; ++paint) {
+            if (paint == 2)
+                for (int n = 1; n <= labels.size(); ++n)
+                    panel.CellRtfText(n)->RtfText();
             const QImage sheet = Render(panel);
             for (int n = 1; n <= labels.size(); ++n) {
                 const TCellRect& free = panel.CellRects[n].FreeRect;
-                const QImage reference = ReferenceCell(panel, n);
+                const QImage reference = ReferenceCell(panel, n, labels[n - 1]);
                 const QImage shown =
                     sheet.copy(free.Left, free.Top, reference.width(), reference.height());
                 // Every label with text shows some of it, at every zoom.
@@ -153,11 +130,21 @@ private slots:
                 for (int y = 0; y < reference.height() && !ink; ++y)
                     for (int x = 0; x < reference.width() && !ink; ++x)
                         ink = reference.pixel(x, y) != qRgb(255, 255, 255);
-                QVERIFY2(ink == !labels[n - 1].isEmpty(), qPrintable(QString::number(n)));
+                QVERIFY2(ink == PlainLabels::HasText(labels[n - 1]),
+                         qPrintable(QString::number(n)));
                 QVERIFY2(shown == reference,
                          qPrintable(QStringLiteral("label %1, paint %2").arg(n).arg(paint + 1)));
             }
+            if (paint == 0) {
+                // The long labels were read only as far as they show.
+                for (int n = 1; n <= labels.size(); ++n)
+                    if (labels[n - 1].size() > 5000)
+                        QVERIFY2(!panel.CellRtfText(n)->FullyRead(),
+                                 qPrintable(QString::number(n)));
+            }
         }
+        // Reading what was there all along changes no label.
+        QCOMPARE(changed.size(), 0);
     }
 
     void rectanglesFollowTheScreenRule_data() {

@@ -391,21 +391,24 @@ private slots:
         // Paragraph marks only are text with a height; no characters at all is 0.
         Fill(renderer.RtfText(), QStringLiteral("\n"));
         QVERIFY(renderer.TextHeight(96) > 0);
-        renderer.Assign(static_cast<const QTextDocument*>(nullptr));
+        renderer.Assign(static_cast<QTextDocument*>(nullptr));
         QCOMPARE(renderer.TextHeight(96), 0);
     }
 
-    void assignCopiesTheDocument() {
+    // The renderer draws the source itself: a change shows at the next paint, and
+    // nothing is copied.
+    void assignDrawsTheSourceItself() {
         TWPRtfStorage storage;
         Fill(storage.RtfText(), QStringLiteral("ONE\nTWO"));
         TWPRenderer renderer;
         renderer.Assign(storage);
-        QCOMPARE(renderer.RtfText()->toPlainText(), QStringLiteral("ONE\nTWO"));
+        QCOMPARE(renderer.RtfText(), storage.RtfText());
+        renderer.SetPageLayout(0, 0, 0, 0, 2880, 14400);
+        QCOMPARE(renderer.LineCount(), 2);
         Fill(storage.RtfText(), QStringLiteral("CHANGED"));
-        QCOMPARE(renderer.RtfText()->toPlainText(), QStringLiteral("ONE\nTWO"));
-        // A long word still breaks at the page width after a copy.
+        QCOMPARE(renderer.LineCount(), 1);
+        // A long word still breaks at the page width.
         Fill(storage.RtfText(), QString(60, u'W'));
-        renderer.Assign(storage.RtfText());
         renderer.SetPageLayout(0, 0, 0, 0, 1440, 14400);
         QVERIFY(renderer.LineCount() > 1);
     }
@@ -437,7 +440,7 @@ private slots:
     }
 
     // Cells assigned in turn keep their layouts between paints.
-    void unchangedSourcesAreNeitherCopiedNorLaidOutAgain() {
+    void unchangedSourcesAreNotLaidOutAgain() {
         TWPRtfStorage first;
         TWPRtfStorage second;
         Fill(first.RtfText(), Words);
@@ -447,29 +450,49 @@ private slots:
         QImage image = WhiteImage(300, 300);
         renderer.Assign(first);
         Paint(renderer, image, image.rect());
-        const QTextDocument* firstCopy = renderer.RtfText();
-        QSignalSpy relayouts(firstCopy->documentLayout(), &QAbstractTextDocumentLayout::update);
+        QSignalSpy relayouts(first.RtfText()->documentLayout(),
+                             &QAbstractTextDocumentLayout::update);
         renderer.Assign(second);
         Paint(renderer, image, image.rect());
         QCOMPARE(renderer.RtfText()->toPlainText(), QStringLiteral("SECOND"));
         renderer.Assign(first);
-        QCOMPARE(renderer.RtfText(), firstCopy);
         Paint(renderer, image, image.rect());
         QCOMPARE(relayouts.size(), 0);
-        QCOMPARE(renderer.CachedCopies(), std::size_t(2));
+        QCOMPARE(renderer.KnownSources(), std::size_t(2));
 
-        // A changed source is copied again.
+        // A changed source is laid out again.
         Fill(first.RtfText(), QStringLiteral("CHANGED"));
         renderer.Assign(second);
         renderer.Assign(first);
         QCOMPARE(renderer.RtfText()->toPlainText(), QStringLiteral("CHANGED"));
         QCOMPARE(renderer.LineCount(), 1);
+    }
 
-        // So is one whose copy was changed here.
-        renderer.SetIndents(0, 720, 0);
-        renderer.Assign(second);
-        renderer.Assign(first);
-        QCOMPARE(renderer.RtfText()->firstBlock().blockFormat().leftMargin(), 0.0);
+    // Two renderers on one document (the page view's and a print job's) each see
+    // what the other laid out or changed.
+    void twoRenderersShareOneDocument() {
+        TWPRtfStorage storage;
+        Fill(storage.RtfText(), Words + u'\n' + Words + u'\n' + Words);
+        TWPRenderer view;
+        TWPRenderer print;
+        for (TWPRenderer* renderer : {&view, &print}) {
+            renderer->Assign(storage);
+            renderer->SetPageLayout(0, 0, 0, 0, 2880, 14400);
+        }
+        QImage shallow = WhiteImage(200, 300);
+        const int few = Paint(view, shallow, QRect(0, 0, 200, 40));
+        QImage deep = WhiteImage(200, 300);
+        const int all = Paint(print, deep, deep.rect());
+        QVERIFY(few >= 1 && all > few);
+        // The view goes deeper into lines the other renderer laid out.
+        QImage again = WhiteImage(200, 300);
+        QCOMPARE(Paint(view, again, again.rect()), all);
+        QCOMPARE(again, deep);
+        // A change of the text through one is seen by the other.
+        print.SetIndents(0, 1440, 0);
+        QImage indented = WhiteImage(200, 300);
+        Paint(view, indented, indented.rect());
+        QVERIFY(InkArea(indented).left() >= InkArea(deep).left() + 90);
     }
 
     void sourcesThatGoAway() {
@@ -481,21 +504,24 @@ private slots:
         renderer.Assign(*other);
         renderer.Assign(*kept);
         other.reset();
-        QCOMPARE(renderer.CachedCopies(), std::size_t(1));
-        // The current copy outlives its source: Assign made a copy, not a reference.
-        kept.reset();
-        QCOMPARE(renderer.CachedCopies(), std::size_t(0));
+        QCOMPARE(renderer.KnownSources(), std::size_t(1));
         QCOMPARE(renderer.RtfText()->toPlainText(), QStringLiteral("KEPT"));
+        // The current source going away leaves the renderer its own empty document.
+        kept.reset();
+        QCOMPARE(renderer.KnownSources(), std::size_t(0));
+        QCOMPARE(renderer.RtfText()->toPlainText(), QString());
         QImage image = WhiteImage(200, 100);
-        QCOMPARE(Paint(renderer, image, image.rect()), 1);
+        Paint(renderer, image, image.rect());
+        QVERIFY(MarkedArea(image).isEmpty());
         // A new source at the old one's address is a new source.
         auto fresh = std::make_unique<TWPRtfStorage>();
         Fill(fresh->RtfText(), QStringLiteral("FRESH"));
         renderer.Assign(*fresh);
         QCOMPARE(renderer.RtfText()->toPlainText(), QStringLiteral("FRESH"));
+        QCOMPARE(Paint(renderer, image, image.rect()), 1);
     }
 
-    void keepsABoundedNumberOfCopies() {
+    void keepsABoundedNumberOfSources() {
         TWPRenderer renderer;
         std::vector<std::unique_ptr<TWPRtfStorage>> sources;
         for (std::size_t i = 0; i < TWPRenderer::CacheLimit + 20; ++i) {
@@ -504,7 +530,7 @@ private slots:
             renderer.Assign(*sources.back());
             QCOMPARE(renderer.RtfText()->toPlainText(), QString::number(i));
         }
-        QCOMPARE(renderer.CachedCopies(), TWPRenderer::CacheLimit);
+        QCOMPARE(renderer.KnownSources(), TWPRenderer::CacheLimit);
         renderer.Assign(*sources.front());
         QCOMPARE(renderer.RtfText()->toPlainText(), QStringLiteral("0"));
     }

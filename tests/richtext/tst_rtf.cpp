@@ -47,6 +47,30 @@ QTextCharFormat FormatAt(const QTextDocument* document, int pos) {
     return block.charFormat();
 }
 
+// A document's paragraphs as their formats and runs of equal format, however its
+// text was split into fragments on the way in.
+struct Paragraph {
+    QTextBlockFormat format;
+    QTextCharFormat mark;
+    QList<std::pair<QString, QTextCharFormat>> runs;
+    bool operator==(const Paragraph&) const = default;
+};
+QList<Paragraph> Paragraphs(const QTextDocument* document) {
+    QList<Paragraph> paragraphs;
+    for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
+        Paragraph p{b.blockFormat(), b.charFormat(), {}};
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (!p.runs.isEmpty() && p.runs.last().second == f.charFormat())
+                p.runs.last().first += f.text();
+            else
+                p.runs.append({f.text(), f.charFormat()});
+        }
+        paragraphs.append(p);
+    }
+    return paragraphs;
+}
+
 QTextBlockFormat BlockAt(const QTextDocument* document, int pos) {
     return document->findBlock(pos).blockFormat();
 }
@@ -219,6 +243,9 @@ private slots:
     void corpusLoadsWithinBounds();
     void corpusSample_data();
     void corpusSample();
+    void readingInPartsGivesTheSameDocument_data();
+    void readingInPartsGivesTheSameDocument();
+    void storageReadsOnlyWhatIsAskedFor();
 
 private:
     bool wineFonts_ = false;
@@ -1188,6 +1215,117 @@ void TestRtf::corpusLoadsWithinBounds() {
         again.LoadRtf(storage.SaveRtf());
         QVERIFY2(Text(again.RtfText()) == Text(document), qPrintable(name));
     }
+}
+
+// Read a part at a time, from one character to a thousand a part, a document is
+// the one ReadRtf gives at once: real documents, and damaged ones.
+void TestRtf::readingInPartsGivesTheSameDocument_data() {
+    QTest::addColumn<QByteArray>("rtf");
+    const QDir dir(CorpusDir);
+    if (dir.exists())
+        for (const QString& name : dir.entryList({QStringLiteral("*.rtf"), QStringLiteral("*.RTF")},
+                                                 QDir::Files, QDir::Name))
+            QTest::newRow(qPrintable(name)) << ReadFile(dir.filePath(name));
+    QTest::newRow("paragraphs of one format")
+        << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 a\\par b\\par c\\par\\par d}");
+    QTest::newRow("formats change at paragraph ends")
+        << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}\\f0 a\\par\\f1 "
+                      "b\\par\\pard\\qc\\sb120 c\\par\\b d\\b0\\par}");
+    QTest::newRow("a fallback across a paragraph end")
+        << QByteArray("{\\rtf1\\ansi\\uc2 \\u8364 \\par xy and more\\par}");
+    QTest::newRow("a table") << QByteArray("{\\rtf1\\ansi\\trowd\\cellx1000\\cellx2000 a\\cell "
+                                           "b\\cell\\row\\pard c\\par}");
+    QTest::newRow("cut short") << QByteArray(
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 one\\par tw");
+    QTest::newRow("no text") << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}}");
+    QTest::newRow("final mark") << QByteArray("{\\rtf1 one\\par two\\par }");
+    QTest::newRow("symbol font") << QByteArray(
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Wingdings;}}\\f0 "
+        "x\\par\\f1\\'fc\\u-3844?\\par\\f0 y}");
+}
+
+void TestRtf::readingInPartsGivesTheSameDocument() {
+    QFETCH(QByteArray, rtf);
+    QTextDocument whole;
+    LabelDocument::Configure(&whole);
+    QTextCursor cursor(&whole);
+    ReadRtf(rtf, cursor);
+    const QList<Paragraph> expected = Paragraphs(&whole);
+    for (qsizetype part : {1, 7, 1000}) {
+        QTextDocument document;
+        LabelDocument::Configure(&document);
+        RtfReading reading(rtf, &document);
+        int parts = 0;
+        while (reading.Continue(part))
+            ++parts;
+        QVERIFY(!reading.Continue(part));
+        const QList<Paragraph> got = Paragraphs(&document);
+        QCOMPARE(Text(&document), Text(&whole));
+        QCOMPARE(got.size(), expected.size());
+        for (qsizetype i = 0; i < got.size(); ++i)
+            QVERIFY2(got[i] == expected[i],
+                     qPrintable(QStringLiteral("paragraph %1 read %2 at a time").arg(i).arg(part)));
+        // A part ends at a paragraph's end: never more parts than paragraphs.
+        QVERIFY(parts <= whole.blockCount());
+    }
+}
+
+// A loaded label is read as far as it is asked for; everything that needs the whole
+// label reads it whole, and no one is told of the reading.
+void TestRtf::storageReadsOnlyWhatIsAskedFor() {
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 ";
+    for (int i = 0; i < 2000; ++i)
+        rtf += "Paragraph " + QByteArray::number(i) + "\\par ";
+    rtf += "The end}";
+    TWPRtfStorage storage;
+    storage.LoadRtf(rtf);
+    QTextDocument* document = storage.ReadSoFar();
+    int changes = 0;
+    QObject::connect(document, &QTextDocument::contentsChanged, [&changes] { ++changes; });
+    QVERIFY(!storage.IsEmpty());
+    QVERIFY(!storage.FullyRead());
+    const int first = document->characterCount();
+    QVERIFY2(first < 4000, qPrintable(QString::number(first)));
+    // Each reading on reads more than the last, so a long label takes few.
+    int readings = 0;
+    int before = first;
+    while (storage.ReadMore()) {
+        QVERIFY(document->characterCount() > before);
+        before = document->characterCount();
+        ++readings;
+    }
+    QVERIFY2(readings <= 6, qPrintable(QString::number(readings)));
+    QVERIFY(storage.FullyRead());
+    QVERIFY(!storage.ReadMore());
+    QCOMPARE(changes, 0);
+
+    // Saving, copying and the whole document all read the rest first.
+    TWPRtfStorage whole;
+    QTextCursor cursor(whole.RtfText());
+    ReadRtf(rtf, cursor);
+    for (int ask = 0; ask < 3; ++ask) {
+        TWPRtfStorage label;
+        label.LoadRtf(rtf);
+        label.IsEmpty();
+        QVERIFY(!label.FullyRead());
+        if (ask == 0) {
+            QCOMPARE(label.SaveRtf(), whole.SaveRtf());
+        } else if (ask == 1) {
+            TWPRtfStorage copy;
+            copy.Assign(label);
+            QCOMPARE(Text(copy.RtfText()), Text(whole.RtfText()));
+        } else {
+            QCOMPARE(Text(label.RtfText()), Text(whole.RtfText()));
+        }
+        QVERIFY(label.FullyRead());
+    }
+    // New content drops what was left to read.
+    storage.LoadRtf(rtf);
+    storage.IsEmpty();
+    storage.Clear();
+    QVERIFY(storage.FullyRead());
+    QVERIFY(storage.IsEmpty());
+    QVERIFY(storage.ReadSoFar()->isEmpty());
 }
 
 void TestRtf::corpusSample_data() {

@@ -1,0 +1,91 @@
+#pragma once
+
+// Label contents that put the page view and printing to the test, and a plain
+// renderer to hold them against: each label's document read afresh from its RTF, laid
+// out whole at the label's width, every line whose bottom lies inside the depth drawn.
+
+#include "richtext/WPLabelLayout.h"
+#include "richtext/WPRtfStorage.h"
+#include "richtext/WPTextLines.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <limits>
+#include <memory>
+
+namespace PlainLabels {
+
+// Empty, short, overflowing, about 10 KB, symbol fonts, alignment, and labels whose
+// visible lines hold more text than a view reads of a label at first.
+inline QList<QByteArray> Contents() {
+    QByteArray big = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}}";
+    while (big.size() < 10000)
+        big += "\\f0\\fs20 Accounts payable \\b 2026\\b0  \\f1\\fs16\\i receipts\\i0\\par ";
+    big += "}";
+    // Tiny type: the lines a label shows hold more text than a view reads of a label
+    // at first, in short paragraphs with space above and below.
+    QByteArray tiny = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}}\\f0\\fs4 ";
+    for (int i = 0; i < 300; ++i)
+        tiny += "\\pard\\sb" + QByteArray::number(i % 3 * 4) + "\\sa" +
+                QByteArray::number(i % 5 * 3) + (i % 4 ? "\\f0 " : "\\f1\\qc ") + "Paragraph " +
+                QByteArray::number(i) +
+                " of many, set small: alpha bravo charlie delta echo foxtrot golf hotel "
+                "india juliet kilo lima mike november oscar papa quebec romeo\\par ";
+    tiny += "\\pard\\fs40 Large type at the end\\par}";
+    return {
+        {}, // empty
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Short}",
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs28 one\\par two\\par three\\par "
+        "four\\par five\\par six\\par seven\\par eight}", // more lines than fit
+        big,
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Wingdings;}{\\f2\\fcharset2 "
+        "Symbol;}}\\f0\\fs24 Done \\f1\\'fc\\'21\\f2  \\'d6\\'c5}",
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\qc\\f0\\fs72 Big\\par\\qr\\fs12 right "
+        "aligned and long enough to wrap over the label's width twice}",
+        tiny,
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}}", // RTF without text
+    };
+}
+
+// Whether the RTF holds text a label shows.
+inline bool HasText(const QByteArray& rtf) {
+    if (rtf.isEmpty())
+        return false;
+    TWPRtfStorage label;
+    label.LoadRtf(rtf);
+    return !label.IsEmpty();
+}
+
+// Draws the label's lines from the painter's origin (the free area's top left), at
+// scaleX and scaleY device pixels per twip, wrapped at wrapTwips, down to depthTwips.
+// The painter's clip and hints are the caller's.
+inline void Draw(QPainter& painter, const QByteArray& rtf,
+                 const std::shared_ptr<SymbolFontCache>& fonts, qreal wrapTwips, qreal depthTwips,
+                 qreal scaleX, qreal scaleY) {
+    TWPRtfStorage label(fonts);
+    label.LoadRtf(rtf);
+    if (label.IsEmpty())
+        return;
+    QTextDocument* document = label.RtfText();
+    TWPTextLines lines(document);
+    document->setTextWidth(wrapTwips);
+    lines.SetDepthLimit(std::numeric_limits<qreal>::infinity());
+    painter.save();
+    painter.scale(scaleX, scaleY);
+    painter.setPen(Qt::black);
+    TWPLabelLayout* layout = TWPLabelLayout::Of(document);
+    for (const TWPLine& line : lines.Lines()) {
+        if (line.Bottom > depthTwips + 1e-6)
+            break;
+        line.Block.layout()
+            ->lineAt(line.LineInBlock)
+            .draw(&painter, layout->blockBoundingRect(line.Block).topLeft());
+        layout->DrawLeaders(&painter, line.Block, line.LineInBlock);
+    }
+    painter.restore();
+}
+
+} // namespace PlainLabels
