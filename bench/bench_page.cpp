@@ -76,6 +76,19 @@ void LoadPage(benchmark::State& state) {
 }
 BENCHMARK(LoadPage)->Unit(benchmark::kMillisecond);
 
+// Loading reads each label only as far as a view asks; this reads them whole, as
+// saving the page or opening every label does.
+void LoadPageReadWhole(benchmark::State& state) {
+    Fixture f;
+    TFDXPage other;
+    for (auto _ : state) {
+        other.LoadFromFile(f.path);
+        for (int n = 1; n <= other.LabelsPerPage(); ++n)
+            benchmark::DoNotOptimize(other.CellRtfText(n)->RtfText()->characterCount());
+    }
+}
+BENCHMARK(LoadPageReadWhole)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {

@@ -140,9 +140,12 @@ void BM_Read200Labels(benchmark::State& state) {
     std::vector<std::unique_ptr<TWPRtfStorage>> cells(200);
     for (auto& cell : cells)
         cell = std::make_unique<TWPRtfStorage>();
+    // Read whole: a loaded cell is otherwise read only as far as a view asks.
     for (auto _ : state)
-        for (size_t i = 0; i < labels.size(); ++i)
+        for (size_t i = 0; i < labels.size(); ++i) {
             cells[i]->LoadRtf(labels[i]);
+            benchmark::DoNotOptimize(cells[i]->RtfText()->characterCount());
+        }
     state.SetBytesProcessed(int64_t(state.iterations()) * total);
     state.counters["bytes_per_label"] = double(total) / 200;
 }
@@ -153,6 +156,7 @@ void BM_Write200Labels(benchmark::State& state) {
     for (int i = 0; i < 200; ++i) {
         cells.push_back(std::make_unique<TWPRtfStorage>());
         cells.back()->LoadRtf(LabelDocument(i + 1));
+        cells.back()->RtfText(); // read whole before the writing is timed
     }
     for (auto _ : state)
         for (const auto& cell : cells)

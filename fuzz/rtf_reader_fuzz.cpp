@@ -1,3 +1,7 @@
+#include "richtext/LabelDocument.h"
+#include "richtext/RtfReader.h"
+#include "richtext/RtfWriter.h"
+#include "richtext/SymbolFonts.h"
 #include "richtext/WPRtfStorage.h"
 
 #include <QGuiApplication>
@@ -26,8 +30,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const QByteArray rtf =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     TWPRtfStorage storage;
-    storage.LoadRtf(QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)));
+    storage.LoadRtf(rtf);
     // Every character read comes from at least one byte of input.
     if (storage.RtfText()->characterCount() > qsizetype(size) + 1)
         __builtin_trap();
@@ -36,6 +42,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TWPRtfStorage again;
     again.LoadRtf(written);
     if (Text(again.RtfText()) != Text(storage.RtfText()) || again.SaveRtf() != written)
+        __builtin_trap();
+    // Read a few characters at a time, it is the same document.
+    QTextDocument parts;
+    LabelDocument::Configure(&parts);
+    RtfReading reading(rtf, &parts);
+    const qsizetype part = size > 0 ? 1 + data[size - 1] % 16 : 1;
+    while (reading.Continue(part)) {
+    }
+    if (WriteRtf(&parts, &storage.Fonts()) != written)
         __builtin_trap();
     return 0;
 }

@@ -1455,6 +1455,8 @@ class RtfReading::Reader : public ::Reader {
 
 RtfReading::RtfReading(QByteArray rtf, QTextDocument* document)
     : rtf_(std::move(rtf)), cursor_(std::make_unique<QTextCursor>(document)) {
+    // Read later: bytes another owns (QByteArray::fromRawData) or shares are copied.
+    rtf_.detach();
     cursor_->movePosition(QTextCursor::End);
     reader_ = std::make_unique<Reader>(QByteArrayView(rtf_), *cursor_);
 }

@@ -34,6 +34,7 @@ TWPRenderer::TWPRenderer(std::shared_ptr<SymbolFontCache> fonts)
     : m_fonts(fonts ? std::move(fonts) : std::make_shared<SymbolFontCache>()), m_ownText(m_fonts),
       m_own(std::make_unique<Source>(m_ownText.RtfText())), m_current(m_own.get()) {
     m_own->storage = &m_ownText;
+    m_ownText.RtfText()->setUndoRedoEnabled(false);
 }
 
 TWPRenderer::~TWPRenderer() = default;

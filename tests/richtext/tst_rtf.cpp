@@ -1319,6 +1319,15 @@ void TestRtf::storageReadsOnlyWhatIsAskedFor() {
         }
         QVERIFY(label.FullyRead());
     }
+    // Bytes someone else owns may change or go before the label is read.
+    {
+        QByteArray buffer(rtf.constData(), rtf.size());
+        TWPRtfStorage label;
+        label.LoadRtf(QByteArray::fromRawData(buffer.constData(), buffer.size()));
+        buffer.fill('x');
+        buffer = QByteArray();
+        QCOMPARE(Text(label.RtfText()), Text(whole.RtfText()));
+    }
     // New content drops what was left to read.
     storage.LoadRtf(rtf);
     storage.IsEmpty();
