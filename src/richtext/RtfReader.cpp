@@ -640,7 +640,7 @@ private:
             break;
         case Word::Deff:
             defaultFont_ = p;
-            ++tablesVersion_;
+            TablesChanged();
             break;
         case Word::Uc:
             if (!frozen)
@@ -673,7 +673,7 @@ private:
             }
             g.destination = Destination::ColorTable;
             colors_.clear();
-            ++tablesVersion_;
+            TablesChanged();
             colorPending_ = false;
             red_ = green_ = blue_ = 0;
             break;
@@ -1144,6 +1144,14 @@ private:
         paused_ = emitted_ >= pauseAt_;
     }
 
+    // The font or colour table or \deff changed: text waiting in the batch keeps the
+    // formats it was read in. (Tables after the text are damage; they must not reach
+    // back, and a reading in parts flushes the batch at other places.)
+    void TablesChanged() {
+        FlushBatch();
+        ++tablesVersion_;
+    }
+
     void FlushBatch() {
         if (batch_.isEmpty())
             return;
@@ -1270,13 +1278,13 @@ private:
         entry.charset = fontCharset_;
         entry.codePage = fontCodePage_;
         fontName_.clear();
-        ++tablesVersion_;
+        TablesChanged();
     }
 
     void PushColor() {
         if (colors_.size() < MaxColors)
             colors_.push_back(colorPending_ ? QColor(red_, green_, blue_) : QColor());
-        ++tablesVersion_;
+        TablesChanged();
         colorPending_ = false;
         red_ = green_ = blue_ = 0;
     }

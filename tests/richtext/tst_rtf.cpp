@@ -246,6 +246,7 @@ private slots:
     void readingInPartsGivesTheSameDocument_data();
     void readingInPartsGivesTheSameDocument();
     void storageReadsOnlyWhatIsAskedFor();
+    void tablesAfterTextDoNotReachBack();
 
 private:
     bool wineFonts_ = false;
@@ -1239,6 +1240,10 @@ void TestRtf::readingInPartsGivesTheSameDocument_data() {
         "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 one\\par tw");
     QTest::newRow("no text") << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}}");
     QTest::newRow("final mark") << QByteArray("{\\rtf1 one\\par two\\par }");
+    QTest::newRow("tables after the text") << QByteArray(
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}\\f1 a\\par b\\par "
+        "{\\fonttbl{\\f1 Times New Roman;}}{\\colortbl;\\red255\\green0\\blue0;}\\cf1 "
+        "c\\par d}");
     QTest::newRow("symbol font") << QByteArray(
         "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Wingdings;}}\\f0 "
         "x\\par\\f1\\'fc\\u-3844?\\par\\f0 y}");
@@ -1335,6 +1340,21 @@ void TestRtf::storageReadsOnlyWhatIsAskedFor() {
     QVERIFY(storage.FullyRead());
     QVERIFY(storage.IsEmpty());
     QVERIFY(storage.ReadSoFar()->isEmpty());
+}
+
+// A font or colour table that comes after text (damage) applies from there on; the
+// text before keeps the fonts it was read in, whether read at once or in parts.
+void TestRtf::tablesAfterTextDoNotReachBack() {
+    const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}\\f1 a\\par "
+                           "b\\par {\\fonttbl{\\f1 Times New Roman;}}c\\par d}";
+    TWPRtfStorage storage;
+    storage.LoadRtf(rtf);
+    const QTextDocument* document = storage.RtfText();
+    QCOMPARE(Text(document), QStringLiteral("a\nb\nc\nd"));
+    QCOMPARE(Family(FormatAt(document, 0)), QStringLiteral("Courier New"));
+    QCOMPARE(Family(FormatAt(document, 2)), QStringLiteral("Courier New"));
+    QCOMPARE(Family(FormatAt(document, 4)), QStringLiteral("Times New Roman"));
+    QCOMPARE(Family(FormatAt(document, 6)), QStringLiteral("Times New Roman"));
 }
 
 void TestRtf::corpusSample_data() {
