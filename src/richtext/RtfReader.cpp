@@ -639,8 +639,8 @@ private:
             documentCodePage_ = 850;
             break;
         case Word::Deff:
+            TablesChanging();
             defaultFont_ = p;
-            TablesChanged();
             break;
         case Word::Uc:
             if (!frozen)
@@ -672,8 +672,8 @@ private:
                 break;
             }
             g.destination = Destination::ColorTable;
+            TablesChanging();
             colors_.clear();
-            TablesChanged();
             colorPending_ = false;
             red_ = green_ = blue_ = 0;
             break;
@@ -1144,10 +1144,10 @@ private:
         paused_ = emitted_ >= pauseAt_;
     }
 
-    // The font or colour table or \deff changed: text waiting in the batch keeps the
-    // formats it was read in. (Tables after the text are damage; they must not reach
-    // back, and a reading in parts flushes the batch at other places.)
-    void TablesChanged() {
+    // Before the font or colour table or \deff changes: text waiting in the batch
+    // keeps the formats it was read in. (Tables after the text are damage; they must
+    // not reach back, and a reading in parts flushes the batch at other places.)
+    void TablesChanging() {
         FlushBatch();
         ++tablesVersion_;
     }
@@ -1273,18 +1273,18 @@ private:
         fontOpen_ = false;
         if (fonts_.size() >= MaxFonts && !fonts_.count(fontNumber_))
             return;
+        TablesChanging();
         FontEntry& entry = fonts_[fontNumber_];
         entry.name = fontName_.trimmed();
         entry.charset = fontCharset_;
         entry.codePage = fontCodePage_;
         fontName_.clear();
-        TablesChanged();
     }
 
     void PushColor() {
+        TablesChanging();
         if (colors_.size() < MaxColors)
             colors_.push_back(colorPending_ ? QColor(red_, green_, blue_) : QColor());
-        TablesChanged();
         colorPending_ = false;
         red_ = green_ = blue_ = 0;
     }

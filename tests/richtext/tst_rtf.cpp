@@ -1240,6 +1240,9 @@ void TestRtf::readingInPartsGivesTheSameDocument_data() {
         "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 one\\par tw");
     QTest::newRow("no text") << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}}");
     QTest::newRow("final mark") << QByteArray("{\\rtf1 one\\par two\\par }");
+    QTest::newRow("a default font defined after text")
+        << QByteArray("{\\rtf1\\ansi\\deff0 {\\fs24 x}\\fs20\\par{\\fonttbl{\\f0 Courier "
+                      "New;}}\\par y}");
     QTest::newRow("tables after the text") << QByteArray(
         "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}\\f1 a\\par b\\par "
         "{\\fonttbl{\\f1 Times New Roman;}}{\\colortbl;\\red255\\green0\\blue0;}\\cf1 "
@@ -1355,6 +1358,14 @@ void TestRtf::tablesAfterTextDoNotReachBack() {
     QCOMPARE(Family(FormatAt(document, 2)), QStringLiteral("Courier New"));
     QCOMPARE(Family(FormatAt(document, 4)), QStringLiteral("Times New Roman"));
     QCOMPARE(Family(FormatAt(document, 6)), QStringLiteral("Times New Roman"));
+
+    // Also text whose format was not wanted before the table came.
+    storage.LoadRtf("{\\rtf1\\ansi\\deff0 {\\fs24 x}\\fs20\\par{\\fonttbl{\\f0 Courier "
+                    "New;}}\\par y}");
+    document = storage.RtfText();
+    QCOMPARE(Text(document), QStringLiteral("x\n\ny"));
+    QVERIFY(Family(FormatAt(document, 0)).isEmpty());
+    QCOMPARE(Family(FormatAt(document, 3)), QStringLiteral("Courier New"));
 }
 
 void TestRtf::corpusSample_data() {
