@@ -94,8 +94,9 @@ class TestPageView : public QObject {
 
 private slots:
     // The page view draws every label exactly as a plain renderer of the label's own
-    // document does, whatever the label holds and at every zoom: the renderer's kept
-    // copies and partial layouts change nothing on screen.
+    // document does, whatever the label holds and at every zoom: labels read and laid
+    // out only as deep as they show, and layouts kept from paint to paint, change
+    // nothing on screen.
     void cellsAreThoseOfAPlainRenderer_data() {
         QTest::addColumn<int>("zoom");
         for (int zoom : {25, 50, 75, 100, 150, 200})
