@@ -4,6 +4,7 @@
 // renderer to hold them against: each label's document read afresh from its RTF, laid
 // out whole at the label's width, every line whose bottom lies inside the depth drawn.
 
+#include "page/FDXPage.h"
 #include "richtext/WPLabelLayout.h"
 #include "richtext/WPRtfStorage.h"
 #include "richtext/WPTextLines.h"
@@ -48,6 +49,15 @@ inline QList<QByteArray> Contents() {
         tiny,
         "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}}", // RTF without text
     };
+}
+
+// Loads the contents into the page's first cells; the page must have room for them.
+inline QList<QByteArray> LoadInto(TFDXPage& page) {
+    const QList<QByteArray> labels = Contents();
+    for (int n = 1; n <= labels.size() && n <= page.LabelsPerPage(); ++n)
+        if (!labels[n - 1].isEmpty())
+            page.CellRtfText(n)->LoadRtf(labels[n - 1]);
+    return labels;
 }
 
 // Whether the RTF holds text a label shows.

@@ -329,11 +329,8 @@ private slots:
         TFDXPage page;
         AddTestLayouts(page);
         page.SetLayout("Ten", false);
-        const QList<QByteArray> labels = PlainLabels::Contents();
+        const QList<QByteArray> labels = PlainLabels::LoadInto(page);
         QVERIFY(labels.size() <= page.LabelsPerPage());
-        for (int n = 1; n <= labels.size(); ++n)
-            if (!labels[n - 1].isEmpty())
-                page.CellRtfText(n)->LoadRtf(labels[n - 1]);
         page.PrintSelection.fill(true);
         const QList<QImage> printed = Rasterised(Print(page, dpi, 1, 5, "lazy.pdf"), dpi);
         if (printed.isEmpty())

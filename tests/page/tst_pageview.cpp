@@ -107,11 +107,8 @@ private slots:
         TFDXPagePanel panel(nullptr, 96);
         AddTestLayouts(panel);
         panel.SetLayout("Ten", false);
-        const QList<QByteArray> labels = PlainLabels::Contents();
+        const QList<QByteArray> labels = PlainLabels::LoadInto(panel.Page());
         QVERIFY(labels.size() <= panel.LabelsPerPage());
-        for (int n = 1; n <= labels.size(); ++n)
-            if (!labels[n - 1].isEmpty())
-                panel.CellRtfText(n)->LoadRtf(labels[n - 1]);
         panel.SetMagnification(zoom);
         QSignalSpy changed(&panel.Page(), &TFDXPage::CellChanged);
         // Painted three times: the first paint lays out and reads the labels as far as
