@@ -1,7 +1,5 @@
 #include "richtext/LabelDocument.h"
 #include "richtext/RtfReader.h"
-#include "richtext/RtfWriter.h"
-#include "richtext/SymbolFonts.h"
 #include "richtext/WPRtfStorage.h"
 
 #include <QGuiApplication>
@@ -14,6 +12,29 @@ namespace {
 // Lives until the process ends: destroying it in exit handlers races the
 // platform plugin's own teardown.
 QGuiApplication* App = nullptr;
+
+// The same paragraphs with the same formats, however the text was split into
+// fragments on the way in.
+bool Same(const QTextDocument& a, const QTextDocument& b) {
+    if (a.blockCount() != b.blockCount())
+        return false;
+    const auto runs = [](const QTextBlock& block) {
+        QList<std::pair<QString, QTextCharFormat>> list;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!list.isEmpty() && list.last().second == fragment.charFormat())
+                list.last().first += fragment.text();
+            else
+                list.append({fragment.text(), fragment.charFormat()});
+        }
+        return list;
+    };
+    for (QTextBlock x = a.begin(), y = b.begin(); x.isValid(); x = x.next(), y = y.next())
+        if (x.blockFormat() != y.blockFormat() || x.charFormat() != y.charFormat() ||
+            runs(x) != runs(y))
+            return false;
+    return true;
+}
 
 QString Text(const QTextDocument* document) {
     QString text;
@@ -50,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const qsizetype part = size > 0 ? 1 + data[size - 1] % 16 : 1;
     while (reading.Continue(part)) {
     }
-    if (WriteRtf(&parts, &storage.Fonts()) != written)
+    if (!Same(parts, *storage.RtfText()))
         __builtin_trap();
     return 0;
 }

@@ -115,7 +115,7 @@ struct WordEntry {
     char16_t ch = 0; // for Word::Character
 };
 
-// Sorted by name for binary search.
+// Sorted by name.
 constexpr WordEntry Words[] = {
     {"aftncn", Word::SkipDestination},
     {"aftnsep", Word::SkipDestination},
@@ -301,14 +301,38 @@ constexpr bool WordsSorted() {
             return false;
     return true;
 }
-static_assert(WordsSorted(), "the control word table must be sorted by name");
+static_assert(WordsSorted(), "the control word table must be sorted by name, each name once");
+
+// Control words are looked up in a hash table made at compile time: a real document
+// has one every few bytes.
+constexpr std::uint32_t WordHash(std::string_view name) {
+    std::uint32_t hash = 2166136261u; // FNV-1a
+    for (const char c : name)
+        hash = (hash ^ std::uint8_t(c)) * 16777619u;
+    return hash;
+}
+constexpr size_t WordSlots = 1024; // a power of two, a quarter of it used at most
+static_assert(std::size(Words) * 4 <= WordSlots);
+constexpr std::array<int16_t, WordSlots> WordIndex = [] {
+    std::array<int16_t, WordSlots> table{};
+    table.fill(-1);
+    for (size_t i = 0; i < std::size(Words); ++i) {
+        size_t slot = WordHash(Words[i].name) & (WordSlots - 1);
+        while (table[slot] >= 0)
+            slot = (slot + 1) & (WordSlots - 1);
+        table[slot] = int16_t(i);
+    }
+    return table;
+}();
 
 const WordEntry* FindWord(std::string_view name) {
-    const auto* end = std::end(Words);
-    const auto* it =
-        std::lower_bound(std::begin(Words), end, name,
-                         [](const WordEntry& e, std::string_view n) { return e.name < n; });
-    return it != end && it->name == name ? it : nullptr;
+    for (size_t slot = WordHash(name) & (WordSlots - 1);; slot = (slot + 1) & (WordSlots - 1)) {
+        const int index = WordIndex[slot];
+        if (index < 0)
+            return nullptr;
+        if (Words[index].name == name)
+            return &Words[index];
+    }
 }
 
 // Where a group's text goes.
