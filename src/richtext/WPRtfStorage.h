@@ -18,8 +18,8 @@ class SymbolFontCache;
 // Loaded RTF is read into the document only as far as it is asked for: views that show
 // a label's top lines take the document as read so far and read on while their lines
 // end above what they show (a page of long labels opens without reading text no one
-// sees). Everything else (RtfText, IsEmpty, SaveRtf, copies) reads it whole first, so
-// what it gives is the same as after a reading at once.
+// sees). IsEmpty reads the first paragraphs; everything else (RtfText, SaveRtf, copies)
+// reads the rest first, so what it gives is what a reading at once gives.
 //
 // Font facts (symbol font, fixed pitch) are asked through fonts, the program's cache
 // shared by every storage; a storage given none keeps its own.
