@@ -322,12 +322,39 @@ void TMainForm::CreateMenus() {
 // The application's general error report: a failure no command caught is shown and
 // the program goes on.
 void TMainForm::RunGuarded(const std::function<void()>& command) {
+    const auto running = EnterCommand();
     try {
         command();
     } catch (const Failure& failure) {
         WindowOperations::EndBusy();
         UI().ShowError(this, failure.described());
     }
+}
+
+void TMainForm::HandOverPage(const QString& path) {
+    PendingHandOvers << path;
+    ScheduleHandOvers();
+}
+
+void TMainForm::ScheduleHandOvers() {
+    if (!PendingHandOvers.isEmpty())
+        QTimer::singleShot(0, this, &TMainForm::OpenHandedOverPages);
+}
+
+void TMainForm::OpenHandedOverPages() {
+    // Tried again when the command ends or the dialog closes.
+    if (PendingHandOvers.isEmpty() || FirstActivation || CommandDepth > 0 ||
+        QApplication::activeModalWidget())
+        return;
+    const QString path = PendingHandOvers.takeFirst();
+    RunGuarded([this, &path] { OpenPageFromOutside(path); });
+}
+
+bool TMainForm::event(QEvent* event) {
+    // A modal dialog opened outside a command has closed.
+    if (event->type() == QEvent::WindowUnblocked && CommandDepth == 0)
+        ScheduleHandOvers();
+    return QMainWindow::event(event);
 }
 
 void TMainForm::mnuPrinterFindtuningClick() {
@@ -521,6 +548,8 @@ void TMainForm::SaveWindowPlacement() {
 void TMainForm::FormActivate() {
     if (!FirstActivation)
         return;
+    // A command: pages handed over meanwhile open after the start's own page.
+    const auto running = EnterCommand();
     FirstActivation = false;
     // 1. The layout library; a failure is told once and the start goes on.
     LoadLayoutLibraryFile(ProgramFolders::LayoutLibrary(ProgramFolder()), FolioPanel->Layouts,

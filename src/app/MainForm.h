@@ -7,6 +7,8 @@
 #include "richtext/WPRichText.h"
 
 #include <QMainWindow>
+#include <QScopeGuard>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -188,6 +190,12 @@ public:
     // A page to open from outside the window (the command line, a second copy of the
     // program): after the save question, as Open does.
     void OpenPageFromOutside(const QString& path);
+    // A page handed over by a later copy of the program. It waits until no command
+    // and no modal dialog is running (a question, Labels Print), so that it never
+    // replaces the page under a dialog, then opens as OpenPageFromOutside does.
+    void HandOverPage(const QString& path);
+    // Pages handed over and not opened yet, oldest first.
+    QStringList PendingHandOvers;
 
     // Commands that come with printing and symbols.
     void mnuPrinterFindtuningClick();
@@ -215,6 +223,7 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -228,11 +237,24 @@ private:
     void ZoomBy(int step, int bound);
     TFileDialogRequest PageFileRequest(const QString& verb) const;
     void RunGuarded(const std::function<void()>& command);
+    // Opens the pages handed over, one at a time, when nothing else is running.
+    void OpenHandedOverPages();
+    void ScheduleHandOvers();
+    // Counts a command as running until the result goes out of scope.
+    auto EnterCommand() {
+        ++CommandDepth;
+        return qScopeGuard([this] {
+            if (--CommandDepth == 0)
+                ScheduleHandOvers();
+        });
+    }
     QString PlacementSection() const;
     // Back to the label that was open, after a command stopped short.
     void ReopenCurrentCell();
 
     TProgramContext Context;
+    // Commands running now (RunGuarded, the first activation), nested ones counted.
+    int CommandDepth = 0;
     // A close was held back once because the settings could not be written.
     bool SettingsRefusedAtClose = false;
     int ScreenPpi = 96;

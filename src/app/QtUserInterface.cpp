@@ -153,7 +153,10 @@ bool TQtUserInterface::ChooseDefaultFont(QWidget* parent, TDefaultFont& font) {
     return true;
 }
 
-TQtUserInterface::~TQtUserInterface() = default;
+TQtUserInterface::~TQtUserInterface() {
+    // Its handlers call back into this object: it must not outlive it.
+    delete SymbolDialog.data();
+}
 
 QPrinter& TQtUserInterface::ThePrinter() {
     // The system's default printer on its default paper; after that the program never
@@ -189,12 +192,12 @@ void TQtUserInterface::PreviewPrint(QWidget* parent,
 bool TQtUserInterface::ChooseSymbol(QWidget* parent) {
     if (!SymbolDialog) {
         WindowOperations::BeginBusy();
-        SymbolDialog = std::make_unique<TGetSymbol>(
+        SymbolDialog = new TGetSymbol(
             QFontDatabase::families(),
             [](const QString& family) { return IsSymbolFontFamily(family); }, parent);
         SymbolDialog->OnHelp = [this](int contextNumber) { ShowHelp(contextNumber); };
         SymbolDialog->OnInform = [this, parent](const QString& text) { Inform(parent, text); };
-        Prepare(SymbolDialog.get(), true);
+        Prepare(SymbolDialog, true);
         WindowOperations::EndBusy();
     }
     return SymbolDialog->Run() == TGetSymbol::ResultOk;

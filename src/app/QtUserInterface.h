@@ -2,6 +2,8 @@
 
 #include "UserInterface.h"
 
+#include <QPointer>
+
 #include <functional>
 #include <memory>
 
@@ -60,8 +62,9 @@ private:
     std::function<void(QWidget*)> Centre;
     // Made when first needed: asking the print system costs time at start.
     std::unique_ptr<QPrinter> PrinterObject;
-    // The symbol picker keeps its font, size, columns and character for the run.
-    std::unique_ptr<TGetSymbol> SymbolDialog;
+    // The symbol picker keeps its font, size, columns and character for the run. Its
+    // parent window owns it and may delete it first; else it goes with this object.
+    QPointer<TGetSymbol> SymbolDialog;
     std::function<void(int)> Help;
 };
 

@@ -188,14 +188,24 @@ void TSingleInstance::ServeRequest(QLocalSocket* socket) {
     if (raise)
         socket->write(RaiseAnswer);
     socket->disconnectFromServer(); // after the answer has gone out
-    if (raise)
-        emit RaiseRequested();
+    QString path;
     if (open) {
-        const QString path = QFile::decodeName(
+        path = QFile::decodeName(
             QByteArray::fromPercentEncoding(line.mid(OpenRequest.size()).chopped(1)));
-        if (QFileInfo(path).isAbsolute())
-            emit OpenRequested(path);
+        if (!QFileInfo(path).isAbsolute())
+            path.clear();
     }
+    // Told once the socket's own handler has returned: a receiver that runs a dialog
+    // would otherwise let the socket be deleted under the handler that called it.
+    if (raise)
+        QMetaObject::invokeMethod(
+            this,
+            [this, path] {
+                emit RaiseRequested();
+                if (!path.isEmpty())
+                    emit OpenRequested(path);
+            },
+            Qt::QueuedConnection);
 }
 
 TSingleInstance::TAskResult TSingleInstance::AskPrimaryToRaise(const QByteArray& request,

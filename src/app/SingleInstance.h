@@ -51,6 +51,8 @@ public:
     QString SocketPath() const;
 
 signals:
+    // Both come from the event loop, after the request's connection was served, so a
+    // receiver may run a modal dialog.
     // A later copy asked for this copy's window to be restored and raised.
     void RaiseRequested();
     // A later copy was started with this page (an absolute path) to open.

@@ -15,16 +15,6 @@
 
 namespace {
 
-// Restores a minimised window and brings it to the front, keeping it maximised
-// when it was.
-void BringToFront(QWidget* window) {
-    if (window->isMinimized())
-        window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
-
 // With TABWRIGHT_STARTUP_PROBE set, the program quits once its main window is
 // painted: the start-up benchmark times that. Set to "report", it also says what it
 // found (the layouts, the help, the settings file) and ends through the window's
@@ -126,10 +116,7 @@ int main(int argc, char* argv[]) {
     context.StartFile = startFile;
     TProgram program(context);
     TMainForm& mainForm = program.MainForm();
-    QObject::connect(&instance, &TSingleInstance::RaiseRequested, &mainForm,
-                     [&mainForm] { BringToFront(&mainForm); });
-    QObject::connect(&instance, &TSingleInstance::OpenRequested, &mainForm,
-                     [&mainForm](const QString& path) { mainForm.OpenPageFromOutside(path); });
+    program.ServeLaterCopies(instance);
 
     StartupProbe probe(mainForm, qgetenv("TABWRIGHT_STARTUP_PROBE") == "report");
     if (qEnvironmentVariableIsSet("TABWRIGHT_STARTUP_PROBE"))

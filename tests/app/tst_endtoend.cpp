@@ -16,6 +16,8 @@
 #include "printing/PrintFineTune.h"
 #include "printing/SpinButton.h"
 #include "richtext/WPRtfStorage.h"
+#include "symbols/GetSymbol.h"
+#include "symbols/SymbolFontFolders.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -30,6 +32,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -307,6 +310,39 @@ private slots:
         QCOMPARE(TProfileFile(ini).ReadString("Printer", "TopMarginNudge", "unset"),
                  QStringLiteral("0"));
         QVERIFY(form.close());
+    }
+
+    // The symbol picker is kept for the program run and goes with it: opened twice (the
+    // second time it is the same dialog), then the program closes and ends cleanly.
+    void symbolPickerGoesWithTheProgram() {
+        // As main() does: the symbol fonts where fontconfig does not look.
+        SymbolFontFolders::Register(SymbolFontFolders::Expected());
+        ProgramFolder folder;
+        auto program = std::make_unique<TProgram>(
+            TProgramContext{folder.Path(), 96, QRect(0, 0, 1280, 1024), nullptr, {}});
+        TMainForm& form = program->MainForm();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_VERIFY(!form.FirstActivation);
+        WhenShown<TSelectLayout>([](TSelectLayout* dialog) { dialog->okbutton->click(); });
+        form.New1->trigger();
+        QVERIFY(form.GetSymbolbutton->isEnabled());
+
+        QList<QPointer<TGetSymbol>> seen;
+        for (int time = 0; time < 2; ++time) {
+            WhenShown<TGetSymbol>([&](TGetSymbol* dialog) {
+                seen << dialog;
+                dialog->reject();
+            });
+            ClickThroughWindow(form.GetSymbolbutton);
+            QTRY_COMPARE(seen.size(), time + 1);
+        }
+        QVERIFY(seen[0]);
+        QCOMPARE(seen[0], seen[1]);
+        form.SetModified(false);
+        QVERIFY(form.close());
+        program.reset();
+        QVERIFY(seen[0].isNull()); // deleted once, with the program
     }
 
     // The file dialogs show page files by their description and "*.fdx", and list them
