@@ -107,9 +107,9 @@ public:
     // --- shared operations -----------------------------------------------------
     const QString& ProgramFolder() const { return Context.ProgramFolder; }
     // Where page files are opened and new ones proposed: the current page's folder,
-    // else the last one used, else the program folder (a copy in a folder of its
-    // own), else the documents folder; never one that cannot be written. Ends in a
-    // separator.
+    // else the last one used, else the program folder (a copy that holds its data
+    // beside itself, never an installed one), else the documents folder; never one
+    // that cannot be written. Ends in a separator.
     QString PageFolder() const;
     QString SettingsFileName() const;
     // The folder of the help pages.

@@ -23,8 +23,9 @@ QString TMainForm::PageFolder() const {
         candidates << QFileInfo(CurrentFileName).absolutePath();
     if (!MRUList->Files().isEmpty())
         candidates << QFileInfo(MRUList->Files().first()).absolutePath();
-    candidates << ProgramFolder()
-               << QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+    if (ProgramFolders::IsSelfContained(ProgramFolder()))
+        candidates << ProgramFolder();
+    candidates << QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
                << QDir::homePath();
     for (const QString& folder : std::as_const(candidates))
         if (ProgramFolders::IsWritableFolder(folder))

@@ -24,7 +24,7 @@ QString UserFolder() {
 namespace ProgramFolders {
 
 QString DataFolder(const QString& programFolder) {
-    if (QFileInfo::exists(programFolder + LibraryName))
+    if (IsSelfContained(programFolder))
         return programFolder;
     const QString shared =
         WithSeparator(QDir::cleanPath(programFolder + QStringLiteral("../share/tabwright")));
@@ -36,8 +36,12 @@ bool IsWritableFolder(const QString& folder) {
            ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
 }
 
+bool IsSelfContained(const QString& programFolder) {
+    return !programFolder.isEmpty() && QFileInfo::exists(programFolder + LibraryName);
+}
+
 QString SettingsFolder(const QString& programFolder) {
-    if (IsWritableFolder(programFolder))
+    if (IsSelfContained(programFolder) && IsWritableFolder(programFolder))
         return programFolder;
     const QString folder = UserFolder();
     QDir().mkpath(folder);

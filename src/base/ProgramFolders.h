@@ -14,9 +14,15 @@ namespace ProgramFolders {
 // folder. Ends in a separator.
 QString DataFolder(const QString& programFolder);
 
-// The settings: the program folder when it can be written, else
-// $XDG_CONFIG_HOME/tabwright (~/.config/tabwright), made when missing. Ends in a
-// separator.
+// True for a copy that holds its data beside itself (the layout library in the
+// program folder, as in the build folder or a folder copied whole); false for an
+// installed copy, whose folder (bin/) is no place for settings or pages even where
+// this user may write it.
+bool IsSelfContained(const QString& programFolder);
+
+// The settings: the program folder for a self-contained copy that may write there,
+// else $XDG_CONFIG_HOME/tabwright (~/.config/tabwright), made when missing. Ends in
+// a separator.
 QString SettingsFolder(const QString& programFolder);
 
 // True when this user may create and replace files in the folder, as a save does.

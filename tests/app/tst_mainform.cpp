@@ -906,6 +906,19 @@ private slots:
         TMainForm installed({folder.path() + "/", 96, QRect(0, 0, 1280, 1024), &ui, {}});
         QCOMPARE(installed.PageFolder(), documents.path() + "/");
         QCOMPARE(installed.DefaultPageFileName(), documents.path() + "/LF000000.FDX");
+
+        // Installed under a prefix this user may write (root's /usr/local, a user's
+        // ~/.local): bin/ still takes neither pages nor settings.
+        QTemporaryDir prefix;
+        QVERIFY(QDir().mkpath(prefix.filePath(QStringLiteral("bin"))));
+        QVERIFY(QDir().mkpath(prefix.filePath(QStringLiteral("share/tabwright"))));
+        QVERIFY(QFile::copy(QStringLiteral(TABWRIGHT_BIN_DIR "/TABWR.LLO"),
+                            prefix.filePath(QStringLiteral("share/tabwright/TABWR.LLO"))));
+        TMainForm writable(
+            {prefix.filePath(QStringLiteral("bin/")), 96, QRect(0, 0, 1280, 1024), &ui, {}});
+        QCOMPARE(writable.PageFolder(), documents.path() + "/");
+        QCOMPARE(writable.SettingsFileName(), config.path() + "/tabwright/TABWR.ini");
+        QCOMPARE(writable.HelpFolder(), prefix.filePath(QStringLiteral("share/tabwright/help")));
     }
 
     void printSetupRunsTheSetupDialog() {

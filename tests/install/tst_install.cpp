@@ -182,10 +182,17 @@ private slots:
         QCOMPARE(first.state(), QProcess::Running);
     }
 
-    // The installed program finds its layouts and help from where it lies, and with a
-    // program folder it cannot write keeps its settings in the user's folder; Exit
+    // The installed program finds its layouts and help from where it lies, and keeps
+    // its settings in the user's folder, whether or not it may write its own folder
+    // (as under /usr, or as root under /usr/local and a user under ~/.local); Exit
     // closes it.
+    void installedProgramRunsFromItsPrefix_data() {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("read-only prefix") << true;
+        QTest::newRow("prefix it may write") << false;
+    }
     void installedProgramRunsFromItsPrefix() {
+        QFETCH(bool, readOnly);
         QTemporaryDir home;
         QProcessEnvironment environment = OffscreenIn(home.path());
         environment.insert(QStringLiteral("TABWRIGHT_STARTUP_PROBE"), QStringLiteral("report"));
@@ -193,7 +200,9 @@ private slots:
         // The prefix read-only, as under /usr: a read-only mount where we may mount.
         const QString bin = Installed(QStringLiteral("bin"));
         bool mounted = false;
-        if (::geteuid() == 0) {
+        if (!readOnly) {
+            QVERIFY(::access(QFile::encodeName(bin).constData(), W_OK) == 0);
+        } else if (::geteuid() == 0) {
             mounted = QProcess::execute(QStringLiteral("mount"),
                                         {QStringLiteral("--bind"), bin, bin}) == 0;
             if (mounted && QProcess::execute(QStringLiteral("mount"),
@@ -211,7 +220,7 @@ private slots:
             else
                 QFile::setPermissions(bin, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         });
-        if (::access(QFile::encodeName(bin).constData(), W_OK) == 0)
+        if (readOnly && ::access(QFile::encodeName(bin).constData(), W_OK) == 0)
             QSKIP("cannot make the installed program's folder read-only here");
 
         const Run run = RunTool(Installed(QStringLiteral("bin/tabwright")), {}, environment);
