@@ -7,7 +7,7 @@ set -uo pipefail
 build=${1:-build-fuzz}
 list=${2:-fuzzers.txt}
 slow=0
-while IFS='|' read -r name runs seeds; do
+while IFS='|' read -r name seeds; do
     [ -n "$name" ] || continue
     IFS=',' read -ra seedList <<<"$seeds"
     count=0
