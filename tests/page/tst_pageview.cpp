@@ -178,7 +178,11 @@ private slots:
         panel.SetLayout("Aligned", false);
         const bool justified = alignment == "\\qj";
         // Justified: words enough for two lines, the first filling the width.
-        panel.CellRtfText(1)->LoadRtf(InkEdges::BlocksRtf(alignment, justified ? 14 : 1));
+        // Poppler draws glyphs of about 25 pixels and less at quarter pixels, larger ones
+        // at whole pixels: on paper the blocks are that large.
+        const int halfPoints = paper ? 25 * 144 / resolution : 24;
+        panel.CellRtfText(1)->LoadRtf(
+            InkEdges::BlocksRtf(alignment, justified ? 14 * 24 / halfPoints : 1, halfPoints));
         const Shown shown = paper ? OnPaper(panel, resolution, Dir.filePath("aligned.pdf"))
                                   : OnPageView(panel, resolution);
         if (shown.Image.isNull())
@@ -199,9 +203,7 @@ private slots:
                                   .arg(left)
                                   .arg(right));
         };
-        // Poppler places glyphs on a grid of a quarter pixel, and the printer path may
-        // put a glyph's origin on a whole pixel.
-        const double Tolerance = paper ? 0.5 : 0.3;
+        constexpr double Tolerance = 0.3;
         if (alignment == "\\qr") {
             QVERIFY2(std::abs(edges->Right - right) <= Tolerance, report(edges->Right, right));
         } else if (alignment == "\\qc") {

@@ -14,12 +14,12 @@
 // into that pixel the edge lies, on screens and in rasterised PDF alike.
 namespace InkEdges {
 
-// One paragraph of lower half blocks in Liberation Sans at 12 pt, with the paragraph's
-// alignment control word (\ql, \qr, \qc, \qj) and the given count of blocks in words of
-// three; many words wrap.
-inline QByteArray BlocksRtf(const QByteArray& alignment, int words = 1) {
-    QByteArray rtf =
-        "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\pard" + alignment + "\\f0\\fs24 ";
+// One paragraph of lower half blocks in Liberation Sans, with the paragraph's
+// alignment control word (\ql, \qr, \qc, \qj), in the given count of words of three
+// blocks (many words wrap), at a size in half points.
+inline QByteArray BlocksRtf(const QByteArray& alignment, int words, int halfPoints) {
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\pard" + alignment +
+                     "\\f0\\fs" + QByteArray::number(halfPoints) + " ";
     for (int i = 0; i < words; ++i)
         rtf += (i ? " " : "") + QByteArray("\\u9604?\\u9604?\\u9604?");
     return rtf + "\\par}";
