@@ -88,7 +88,7 @@ QImage ReferenceCell(TFDXPagePanel& panel, int n, const QByteArray& rtf) {
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::Antialiasing, true);
     PlainLabels::Draw(painter, rtf, panel.Page().Fonts(), FreeWidthTwips(panel.CurrentLayout),
-                      (h + DesignToScreen(15, ppi)) / scale, scale, scale);
+                      (h + DesignToScreen(15, ppi)) / scale, scale, scale, w - 1);
     return image;
 }
 
