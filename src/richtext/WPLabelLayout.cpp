@@ -343,12 +343,14 @@ qreal TWPLabelLayout::Bottom() const {
 
 qreal TWPLabelLayout::AlignmentShift(const QTextBlock& block, qreal slack) const {
     const Qt::Alignment alignment = BlockAlignment(block, document()->defaultTextOption());
+    // In the text engine's units, as the layout's own positions are: views that draw
+    // the layout from other origins then put its glyphs on the same sub-pixels.
     if (alignment & Qt::AlignJustify)
         return 0;
     if (alignment & Qt::AlignRight)
-        return slack;
+        return Fixed(slack);
     if (alignment & Qt::AlignHCenter)
-        return slack / 2;
+        return Fixed(slack / 2);
     return 0;
 }
 

@@ -182,18 +182,17 @@ private slots:
         // The selection frame one pixel outside, which the editor leaves alone.
         const QImage editedFrame = FrameRing(WindowImage(form), area);
 
-        // What the editor itself draws there, not the page beneath it.
+        // What the editor itself draws there, not the page beneath it: the editor alone
+        // drawn where it lies in the window, so that its text is computed from the same
+        // device origin as on the page (from another origin, a glyph or underline edge
+        // that falls exactly on a pixel boundary may round into the neighbouring pixel).
         const qreal ratio = form.WPRichText1->devicePixelRatioF();
-        const QPoint anchor =
-            form.FolioPanel->mapTo(&form, QPoint()) - form.WPRichText1->mapTo(&form, QPoint());
-        const int border = form.FolioPanel->BorderWidth();
-        const TCellRect free = form.FolioPanel->CellRects[4].FreeRect;
-        const QPoint textOrigin = DevicePixels::Snap(QPointF(anchor) * ratio) +
-                                  QPoint(border + free.Left, border + free.Top);
-        const QImage editorAlone = form.WPRichText1->grab()
-                                       .toImage()
-                                       .convertToFormat(QImage::Format_RGB32)
-                                       .copy(QRect(textOrigin, area.size()));
+        QImage alone(WindowImage(form).size(), QImage::Format_RGB32);
+        alone.setDevicePixelRatio(ratio);
+        alone.fill(Qt::white);
+        form.WPRichText1->QWidget::render(&alone, form.WPRichText1->mapTo(&form, QPoint()),
+                                          QRegion(), QWidget::DrawChildren);
+        const QImage editorAlone = alone.copy(area);
 
         form.EndCellEdit();
         QVERIFY(form.WPRichText1->isHidden());

@@ -153,13 +153,18 @@ private slots:
     // The text breaks at the label's width in twips and is shown in whole pixels:
     // right-aligned lines end at the rectangle's right edge, centred ones are centred
     // in it, left-aligned and justified ones stay where the width in twips puts them
-    // (the last line of a justified paragraph at the left edge), on screen and paper.
+    // (the last line of a justified paragraph at the left edge), and so do tab stops,
+    // on screen and on paper.
     void alignedTextMeetsTheRectangle_data() {
         QTest::addColumn<QByteArray>("alignment");
         QTest::addColumn<bool>("paper");
         QTest::addColumn<int>("resolution"); // zoom on screen, dots per inch on paper
         const QList<std::pair<const char*, QByteArray>> alignments = {
-            {"left", "\\ql"}, {"centre", "\\qc"}, {"right", "\\qr"}, {"justified", "\\qj"}};
+            {"left", "\\ql"},
+            {"centre", "\\qc"},
+            {"right", "\\qr"},
+            {"justified", "\\qj"},
+            {"right tab stop", "\\tqr\\tx2160"}};
         for (const auto& [name, control] : alignments) {
             for (int zoom : {100, 70})
                 QTest::newRow(qPrintable(QStringLiteral("%1, page view %2 %").arg(name).arg(zoom)))
@@ -181,8 +186,10 @@ private slots:
         // Poppler draws glyphs of about 25 pixels and less at quarter pixels, larger ones
         // at whole pixels: on paper the blocks are that large.
         const int halfPoints = paper ? 25 * 144 / resolution : 24;
-        panel.CellRtfText(1)->LoadRtf(
-            InkEdges::BlocksRtf(alignment, justified ? 14 * 24 / halfPoints : 1, halfPoints));
+        // Tab stops count from the label's left edge: text at a stop at 1.5 inches.
+        const bool tabbed = alignment.contains("\\tq");
+        panel.CellRtfText(1)->LoadRtf(InkEdges::BlocksRtf(
+            alignment, justified ? 14 * 24 / halfPoints : 1, halfPoints, tabbed ? "\\tab " : ""));
         const Shown shown = paper ? OnPaper(panel, resolution, Dir.filePath("aligned.pdf"))
                                   : OnPageView(panel, resolution);
         if (shown.Image.isNull())
@@ -204,7 +211,10 @@ private slots:
                                   .arg(right));
         };
         constexpr double Tolerance = 0.3;
-        if (alignment == "\\qr") {
+        if (tabbed) {
+            const double stop = left + 2160 * shown.PixelsPerTwip;
+            QVERIFY2(std::abs(edges->Right - stop) <= Tolerance, report(edges->Right, stop));
+        } else if (alignment == "\\qr") {
             QVERIFY2(std::abs(edges->Right - right) <= Tolerance, report(edges->Right, right));
         } else if (alignment == "\\qc") {
             const double centre = (edges->Left + edges->Right) / 2;

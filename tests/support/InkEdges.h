@@ -16,10 +16,11 @@ namespace InkEdges {
 
 // One paragraph of lower half blocks in Liberation Sans, with the paragraph's
 // alignment control word (\ql, \qr, \qc, \qj), in the given count of words of three
-// blocks (many words wrap), at a size in half points.
-inline QByteArray BlocksRtf(const QByteArray& alignment, int words, int halfPoints) {
+// blocks (many words wrap), at a size in half points, after the RTF in before (a tab).
+inline QByteArray BlocksRtf(const QByteArray& alignment, int words, int halfPoints,
+                            const QByteArray& before = {}) {
     QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\pard" + alignment +
-                     "\\f0\\fs" + QByteArray::number(halfPoints) + " ";
+                     "\\f0\\fs" + QByteArray::number(halfPoints) + " " + before;
     for (int i = 0; i < words; ++i)
         rtf += (i ? " " : "") + QByteArray("\\u9604?\\u9604?\\u9604?");
     return rtf + "\\par}";
