@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <cmath>
 #include <limits>
 #include <memory>
 
@@ -93,9 +94,13 @@ inline void Draw(QPainter& painter, const QByteArray& rtf,
         if (line.Bottom > depthTwips + 1e-6)
             break;
         const Qt::Alignment alignment = line.Block.blockFormat().alignment();
-        const qreal shift = alignment & Qt::AlignRight     ? slack
-                            : alignment & Qt::AlignHCenter ? slack / 2
-                                                           : 0;
+        qreal shift = 0;
+        if (alignment & Qt::AlignRight)
+            shift = slack;
+        else if (alignment & Qt::AlignHCenter)
+            shift = slack / 2;
+        // In the text engine's 1/64 units, as lines are placed.
+        shift = std::round(shift * 64) / 64;
         line.Block.layout()
             ->lineAt(line.LineInBlock)
             .draw(&painter, layout->blockBoundingRect(line.Block).topLeft() + QPointF(shift, 0));
