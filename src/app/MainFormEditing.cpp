@@ -45,9 +45,11 @@ void TMainForm::FolioPanelClickedInCellEvent(QWidget*, TCellRect, TCellRect rFre
     WPRichText1->SetIndents(0, 0, 0);
     WPRichText1->SetZooming(FolioPanel->Magnification());
     // Over the free area, inside the page view's border, at the page's device pixels;
-    // placed first, so that the text is laid out only as deep as the label.
+    // placed first, so that the text is laid out only as deep as the label. Its lines
+    // align where the page view shows them.
     const int border = FolioPanel->BorderWidth();
-    WPRichText1->PlaceOver(FolioPanel, QRect(rFree.Left + border, rFree.Top + border, w, h));
+    WPRichText1->PlaceOver(FolioPanel, QRect(rFree.Left + border, rFree.Top + border, w, h),
+                           TFDXPagePanel::TextArea(rFree).width());
     WPRichText1->Assign(rtfstorage);
     WPRichText1->show();
     WPRichText1->raise();

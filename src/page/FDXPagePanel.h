@@ -91,6 +91,10 @@ public:
     QPoint ClientPoint(const QPointF& widgetPoint) const;
     QPointF WidgetPoint(const QPoint& clientPoint) const;
     QRect WidgetRect(const QRect& clientRect) const;
+    // Where a free area shows its text, in sheet pixels: the free area's cell image is
+    // copied into the rectangle one pixel narrower and shorter, so the text is drawn
+    // there and right-aligned lines end at its right edge.
+    static QRect TextArea(const TCellRect& free);
 
     // The page's operations (TFDXPage).
     void SetLayout(const QByteArray& name, bool keepContents) {

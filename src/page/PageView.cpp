@@ -107,14 +107,16 @@ void TFDXPagePanel::DrawLabelOutlines(QPainter& canvas) {
     }
 }
 
+QRect TFDXPagePanel::TextArea(const TCellRect& free) {
+    return QRect(free.Left, free.Top, free.Right - free.Left, free.Bottom - free.Top);
+}
+
 void TFDXPagePanel::RenderCell(QPainter& page, int n) {
     const TCellRect& free = CellRects[n].FreeRect;
-    const int w = free.Right - free.Left + 1;
-    const int h = free.Bottom - free.Top + 1;
-    if (w <= 1 || h <= 1)
+    const QRect into = TextArea(free);
+    if (into.width() <= 0 || into.height() <= 0)
         return;
     // The free area is opaque white under the text, over outline and decoration.
-    const QRect into(free.Left, free.Top, w - 1, h - 1);
     page.fillRect(into, White);
     if (Model->CellRtfText(n)->IsEmpty())
         return;
@@ -131,9 +133,10 @@ void TFDXPagePanel::RenderCell(QPainter& page, int n) {
     Renderer->SetPageLayout(0, 0, 0, 0, FreeWidthTwips(CurrentLayout),
                             FreeHeightTwips(CurrentLayout));
     // A line that starts inside the free area but ends below it is drawn as far as
-    // the area goes.
-    Renderer->PaintToCanvas(&page, free.Left, free.Top, w, h + DesignToScreen(15, ppi), 0,
-                            TWPRenderer::PaintModeDraw);
+    // the area goes. Right-aligned and centred lines align to the area shown.
+    const int h = free.Bottom - free.Top + 1;
+    Renderer->PaintToCanvas(&page, into.left(), into.top(), into.width(),
+                            h + DesignToScreen(15, ppi), 0, TWPRenderer::PaintModeDraw);
     page.restore();
 }
 

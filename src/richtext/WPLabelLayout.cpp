@@ -27,6 +27,14 @@ Qt::Alignment VisualAlignment(Qt::LayoutDirection direction, Qt::Alignment align
     return alignment;
 }
 
+// The alignment a paragraph's lines are placed by, left or right as seen.
+Qt::Alignment BlockAlignment(const QTextBlock& block, const QTextOption& documentOption) {
+    const QTextBlockFormat format = block.blockFormat();
+    return VisualAlignment(block.textDirection(), format.hasProperty(QTextFormat::BlockAlignment)
+                                                      ? format.alignment()
+                                                      : documentOption.alignment());
+}
+
 // Qt's text engine measures in 1/64 units.
 qreal Fixed(qreal length) {
     return std::round(length * 64) / 64;
@@ -167,9 +175,7 @@ bool TWPLabelLayout::LayOutBlock(const QTextBlock& block, Place& place, qreal y)
     // Set for each line that starts elsewhere than the one before, below.
     option.setTabs({});
     qreal tabsFrom = std::numeric_limits<qreal>::quiet_NaN();
-    option.setAlignment(VisualAlignment(direction, format.hasProperty(QTextFormat::BlockAlignment)
-                                                       ? format.alignment()
-                                                       : option.alignment()));
+    option.setAlignment(BlockAlignment(block, option));
     const qreal width = document->pageSize().width();
     if (format.nonBreakableLines() || width < 0)
         option.setWrapMode(QTextOption::ManualWrap);
@@ -335,6 +341,26 @@ qreal TWPLabelLayout::Bottom() const {
     return 0;
 }
 
+qreal TWPLabelLayout::AlignmentShift(const QTextBlock& block, qreal slack) const {
+    const Qt::Alignment alignment = BlockAlignment(block, document()->defaultTextOption());
+    // In the text engine's units, as the layout's own positions are: views that draw
+    // the layout from other origins then put its glyphs on the same sub-pixels.
+    if (alignment & Qt::AlignJustify)
+        return 0;
+    if (alignment & Qt::AlignRight)
+        return Fixed(slack);
+    if (alignment & Qt::AlignHCenter)
+        return Fixed(slack / 2);
+    return 0;
+}
+
+void TWPLabelLayout::SetAlignmentSlack(qreal twips) {
+    if (twips == m_slack)
+        return;
+    m_slack = twips;
+    emit update();
+}
+
 void TWPLabelLayout::draw(QPainter* painter, const PaintContext& context) {
     LayOut();
     const QRectF clip = context.clip;
@@ -348,10 +374,12 @@ void TWPLabelLayout::draw(QPainter* painter, const PaintContext& context) {
             break;
         if (clip.isValid() && area.bottom() < clip.top())
             continue;
+        const QPointF shift(AlignmentShift(block, m_slack), 0);
 
+        // The paragraph's background spans the text width, wherever its lines sit.
         const QBrush background = block.blockFormat().background();
         if (background.style() != Qt::NoBrush)
-            painter->fillRect(area, background);
+            painter->fillRect(area.translated(-shift), background);
 
         const int start = block.position();
         const int length = block.length();
@@ -381,11 +409,14 @@ void TWPLabelLayout::draw(QPainter* painter, const PaintContext& context) {
             }
         }
         painter->setPen(context.palette.color(QPalette::Text));
-        lines->draw(painter, QPointF(), selections, clip);
+        lines->draw(painter, shift, selections, clip);
+        painter->save();
+        painter->translate(shift);
         DrawLeaders(painter, block);
+        painter->restore();
         const int cursor = context.cursorPosition;
         if (cursor >= start && cursor < start + length)
-            lines->drawCursor(painter, QPointF(), cursor - start);
+            lines->drawCursor(painter, shift, cursor - start);
     }
 }
 
@@ -457,19 +488,21 @@ int TWPLabelLayout::hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) 
     const bool exact = accuracy == Qt::ExactHit;
     const QTextLayout* found = nullptr;
     int foundStart = 0;
+    qreal foundShift = 0;
     for (const Place& place : std::as_const(m_places)) {
         const QTextLayout* lines = place.block.layout();
         if (!place.block.isVisible() || !lines || lines->lineCount() == 0)
             continue;
         found = lines;
         foundStart = place.block.position();
+        foundShift = AlignmentShift(place.block, m_slack);
         const QTextLine last = lines->lineAt(lines->lineCount() - 1);
         if (point.y() < lines->position().y() + last.y() + last.height())
             break;
     }
     if (!found)
         return exact ? -1 : 0;
-    const QPointF inBlock = point - found->position();
+    const QPointF inBlock = point - found->position() - QPointF(foundShift, 0);
     int index = 0;
     while (index + 1 < found->lineCount() &&
            inBlock.y() >= found->lineAt(index).y() + found->lineAt(index).height())
@@ -499,7 +532,7 @@ QRectF TWPLabelLayout::blockBoundingRect(const QTextBlock& block) const {
     if (number >= 0 && number < m_places.size() && m_places.at(number).block == block) {
         const QTextLayout* lines = block.layout();
         QRectF area = lines->boundingRect();
-        area.moveTopLeft(lines->position());
+        area.moveTopLeft(lines->position() + QPointF(AlignmentShift(block, m_slack), 0));
         return area;
     }
     // A paragraph below the depth limit has no lines: it sits where the lines end.

@@ -62,6 +62,19 @@ public:
     // draws lines one by one.
     void DrawLeaders(QPainter* painter, const QTextBlock& block, int line = -1) const;
 
+    // The lines are laid out at the document's text width, and every view shows them
+    // in a rectangle of whole device pixels a little wider or narrower (by slack
+    // twips): a right-aligned paragraph moves by all of it, a centred one by half, so
+    // that its lines end at, or are centred in, the rectangle; left-aligned and
+    // justified paragraphs stay, and no line breaks elsewhere. Returns the move in
+    // twips, for views that draw lines one by one.
+    qreal AlignmentShift(const QTextBlock& block, qreal slack) const;
+
+    // The slack of the view that draws the layout itself (the editor), applied by
+    // draw(), hitTest() and blockBoundingRect(); 0 unless set.
+    qreal AlignmentSlack() const { return m_slack; }
+    void SetAlignmentSlack(qreal twips);
+
     void draw(QPainter* painter, const PaintContext& context) override;
     int hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const override;
     int pageCount() const override { return 1; }
@@ -99,6 +112,7 @@ private:
     mutable int m_blockLayoutCount = 0;
     mutable std::uint64_t m_generation = 0;
     qreal m_limit = std::numeric_limits<qreal>::infinity();
+    qreal m_slack = 0;
     QSizeF m_reportedSize;
     std::shared_ptr<SymbolFontCache> m_fonts;
 };

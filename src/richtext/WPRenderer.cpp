@@ -197,11 +197,16 @@ int TWPRenderer::PaintToCanvas(QPainter* canvas, int left, int top, int width, i
     // Text without a colour of its own is black, on screen and on paper.
     canvas->setPen(Qt::black);
     TWPLabelLayout* layout = TWPLabelLayout::Of(Current().document);
+    // Right-aligned and centred lines end at, or are centred in, the rectangle.
+    const qreal slack = m_page.Slack(width / scaleX);
     for (int i = firstLine; i < end; ++i) {
         const TWPLine& line = lines[i];
-        const QTextLine textLine = line.Block.layout()->lineAt(line.LineInBlock);
-        textLine.draw(canvas, layout->blockBoundingRect(line.Block).topLeft());
+        const QTextLayout* block = line.Block.layout();
+        const qreal shift = layout->AlignmentShift(line.Block, slack);
+        block->lineAt(line.LineInBlock).draw(canvas, block->position() + QPointF(shift, 0));
+        canvas->translate(shift, 0);
         layout->DrawLeaders(canvas, line.Block, line.LineInBlock);
+        canvas->translate(-shift, 0);
     }
     canvas->restore();
     return end;

@@ -68,9 +68,11 @@ public:
 
     // Paints the lines from firstLine on into the rectangle (device pixels of the
     // painter) while each fits the height completely, stopping at the first that does
-    // not; nothing is drawn outside the rectangle. Mode PaintModeDraw draws, any other
-    // mode only measures. Returns the number of the first line not painted (the line
-    // count when all fitted).
+    // not; nothing is drawn outside the rectangle. The lines break at the page's width;
+    // right-aligned ones end at the rectangle's right edge and centred ones are centred
+    // in its width, whole device pixels that the page's twips rarely fill exactly.
+    // Mode PaintModeDraw draws, any other mode only measures. Returns the number of the
+    // first line not painted (the line count when all fitted).
     int PaintToCanvas(QPainter* canvas, int left, int top, int width, int height, int firstLine,
                       int mode);
 

@@ -3,6 +3,7 @@
 #include "LabelDocument.h"
 #include "SymbolCodes.h"
 #include "SymbolFonts.h"
+#include "WPLabelLayout.h"
 #include "base/BoundedFile.h"
 #include "base/DevicePixels.h"
 
@@ -393,9 +394,10 @@ qreal TWPRichText::Scale() const {
     return DeviceScale() / devicePixelRatioF();
 }
 
-void TWPRichText::PlaceOver(QWidget* anchor, const QRect& deviceRect) {
+void TWPRichText::PlaceOver(QWidget* anchor, const QRect& deviceRect, int alignedWidth) {
     m_anchor = anchor;
     m_anchorRect = deviceRect;
+    m_alignedWidth = alignedWidth < 0 ? deviceRect.width() : alignedWidth;
     QWidget* owner = parentWidget();
     if (!anchor || !owner)
         return;
@@ -493,6 +495,9 @@ void TWPRichText::UpdateLayoutWidth() {
     if (m_document->textWidth() != twips)
         m_item->setTextWidth(twips);
     m_item->setPos(m_page.Left, m_page.Top);
+    // Placed, the text is drawn at whole device pixels, as the renderer draws it.
+    TWPLabelLayout::Of(m_document)
+        ->SetAlignmentSlack(m_anchor ? m_page.Slack(m_alignedWidth / DeviceScale()) : 0);
 }
 
 void TWPRichText::UpdateSceneRect() {

@@ -88,8 +88,10 @@ public:
     // view), counted from that widget's origin snapped to the device grid, and draws
     // its text from the rectangle's top left at exactly those device pixels. The
     // control's own rectangle covers it in whole logical pixels; only the rectangle
-    // itself is painted.
-    void PlaceOver(QWidget* anchor, const QRect& deviceRect);
+    // itself is painted. Right-aligned and centred lines end at, or are centred in, the
+    // first alignedWidth device pixels (all of the rectangle when -1): where the widget
+    // beneath shows them, so that they do not move when the control opens.
+    void PlaceOver(QWidget* anchor, const QRect& deviceRect, int alignedWidth = -1);
     // The height of the text area in device pixels: the rectangle's given to
     // PlaceOver, else the control's.
     int LabelHeight() const;
@@ -273,6 +275,7 @@ private:
     TWPPageLayout m_page;
     QPointer<QWidget> m_anchor;
     QRect m_anchorRect;
+    int m_alignedWidth = 0;
     // Where the text area starts in the control, in logical pixels (below one).
     QPointF m_textOffset;
     // What CaretMoved last reported.

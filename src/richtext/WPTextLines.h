@@ -85,4 +85,13 @@ struct TWPPageLayout {
 
     bool IsSet() const { return Width > 0; }
     int WrapWidth() const { return std::max(1, Width - Left - Right); }
+
+    // How much wider (negative: narrower) than the page a rectangle of whole device
+    // pixels is, in twips: the lines wrap at the page's width, and right-aligned and
+    // centred ones are moved by this (TWPLabelLayout::AlignmentShift) to end at, or be
+    // centred in, the rectangle they are shown in. 0 without a page layout, where the
+    // lines wrap at the rectangle's own width.
+    qreal Slack(qreal rectangleTwips) const {
+        return IsSet() ? rectangleTwips - Left - Right - WrapWidth() : 0;
+    }
 };

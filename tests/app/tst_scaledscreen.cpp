@@ -2,6 +2,7 @@
 // 1.25 and 2 (QT_SCALE_FACTOR). The sheet is drawn at the screen's real resolution,
 // pixel for pixel, and a label's text is the same pixels in the editor as on the page.
 
+#include "InkEdges.h"
 #include "MainFormFixture.h"
 #include "base/DevicePixels.h"
 #include "base/LengthConversions.h"
@@ -21,6 +22,11 @@ const QColor Silver(192, 192, 192);
 const QByteArray LabelRtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}}"
                             "\\pard\\fs24\\b Accounts\\b0  2026 \\i payable\\i0\\par"
                             "\\pard\\qc\\f1\\fs18 Taxes, receipts and \\ul letters\\ul0\\par}";
+
+// A right-aligned and a centred paragraph of blocks that show where their lines end.
+const QByteArray AlignedRtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0\\fs24"
+                              "\\pard\\qr \\u9604?\\u9604?\\u9604?\\par"
+                              "\\pard\\qc \\u9604?\\u9604?\\u9604?\\par}";
 
 struct ScaledFixture : MainFormFixture {
     TMainForm& Open(int zoom = 100) {
@@ -132,19 +138,24 @@ private slots:
         }
     }
 
+    // Right-aligned and centred lines too: they end at, or are centred in, the text
+    // area the page view shows, in the editor as on the page.
     void labelTextIsTheSamePixelsInTheEditor_data() {
         QTest::addColumn<int>("zoom");
-        QTest::newRow("100 %") << 100;
-        QTest::newRow("90 %") << 90;
-        QTest::newRow("70 %") << 70;
-        QTest::newRow("60 %") << 60;
+        QTest::addColumn<bool>("aligned");
+        for (int zoom : {100, 90, 70, 60}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 %").arg(zoom))) << zoom << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1 %, right and centred").arg(zoom)))
+                << zoom << true;
+        }
     }
     void labelTextIsTheSamePixelsInTheEditor() {
         QFETCH(int, zoom);
+        QFETCH(bool, aligned);
         ScaledFixture f;
         TMainForm& form = f.Open(zoom);
         QCOMPARE(form.FolioPanel->Magnification(), zoom);
-        form.FolioPanel->CellRtfText(4)->LoadRtf(LabelRtf);
+        form.FolioPanel->CellRtfText(4)->LoadRtf(aligned ? AlignedRtf : LabelRtf);
         form.FolioPanel->ClickCell(4);
         QCOMPARE(form.CurrentCell, 4);
         QVERIFY(form.WPRichText1->isVisible());
@@ -153,21 +164,35 @@ private slots:
         QTRY_VERIFY(!form.WPRichText1->hasFocus());
         const QRect area = FreeArea(form, 4);
         const QImage edited = WindowImage(form).copy(area);
+        if (aligned) {
+            const QRect all = edited.rect();
+            const QList<int> rows = InkEdges::BandMiddles(edited, all);
+            QCOMPARE(rows.size(), 2);
+            const auto right = InkEdges::RowEdges(edited, all, rows[0]);
+            const auto centred = InkEdges::RowEdges(edited, all, rows[1]);
+            QVERIFY(right && centred);
+            QVERIFY2(
+                std::abs(right->Right - all.width()) <= 0.3,
+                qPrintable(QStringLiteral("ends at %1 of %2").arg(right->Right).arg(all.width())));
+            const double middle = (centred->Left + centred->Right) / 2;
+            QVERIFY2(
+                std::abs(middle - all.width() / 2.0) <= 0.3,
+                qPrintable(QStringLiteral("centred at %1 of %2").arg(middle).arg(all.width())));
+        }
         // The selection frame one pixel outside, which the editor leaves alone.
         const QImage editedFrame = FrameRing(WindowImage(form), area);
 
-        // What the editor itself draws there, not the page beneath it.
+        // What the editor itself draws there, not the page beneath it: the editor alone
+        // drawn where it lies in the window, so that its text is computed from the same
+        // device origin as on the page (from another origin, a glyph or underline edge
+        // that falls exactly on a pixel boundary may round into the neighbouring pixel).
         const qreal ratio = form.WPRichText1->devicePixelRatioF();
-        const QPoint anchor =
-            form.FolioPanel->mapTo(&form, QPoint()) - form.WPRichText1->mapTo(&form, QPoint());
-        const int border = form.FolioPanel->BorderWidth();
-        const TCellRect free = form.FolioPanel->CellRects[4].FreeRect;
-        const QPoint textOrigin = DevicePixels::Snap(QPointF(anchor) * ratio) +
-                                  QPoint(border + free.Left, border + free.Top);
-        const QImage editorAlone = form.WPRichText1->grab()
-                                       .toImage()
-                                       .convertToFormat(QImage::Format_RGB32)
-                                       .copy(QRect(textOrigin, area.size()));
+        QImage alone(WindowImage(form).size(), QImage::Format_RGB32);
+        alone.setDevicePixelRatio(ratio);
+        alone.fill(Qt::white);
+        form.WPRichText1->QWidget::render(&alone, form.WPRichText1->mapTo(&form, QPoint()),
+                                          QRegion(), QWidget::DrawChildren);
+        const QImage editorAlone = alone.copy(area);
 
         form.EndCellEdit();
         QVERIFY(form.WPRichText1->isHidden());

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <cmath>
 #include <limits>
 #include <memory>
 
@@ -70,11 +71,12 @@ inline bool HasText(const QByteArray& rtf) {
 }
 
 // Draws the label's lines from the painter's origin (the free area's top left), at
-// scaleX and scaleY device pixels per twip, wrapped at wrapTwips, down to depthTwips.
-// The painter's clip and hints are the caller's.
+// scaleX and scaleY device pixels per twip, wrapped at wrapTwips, down to depthTwips,
+// right-aligned paragraphs moved to end at widthPixels and centred ones to be centred
+// in them. The painter's clip and hints are the caller's.
 inline void Draw(QPainter& painter, const QByteArray& rtf,
                  const std::shared_ptr<SymbolFontCache>& fonts, qreal wrapTwips, qreal depthTwips,
-                 qreal scaleX, qreal scaleY) {
+                 qreal scaleX, qreal scaleY, int widthPixels) {
     TWPRtfStorage label(fonts);
     label.LoadRtf(rtf);
     if (label.IsEmpty())
@@ -87,13 +89,25 @@ inline void Draw(QPainter& painter, const QByteArray& rtf,
     painter.scale(scaleX, scaleY);
     painter.setPen(Qt::black);
     TWPLabelLayout* layout = TWPLabelLayout::Of(document);
+    const qreal slack = widthPixels / scaleX - wrapTwips;
     for (const TWPLine& line : lines.Lines()) {
         if (line.Bottom > depthTwips + 1e-6)
             break;
+        const Qt::Alignment alignment = line.Block.blockFormat().alignment();
+        qreal shift = 0;
+        if (alignment & Qt::AlignRight)
+            shift = slack;
+        else if (alignment & Qt::AlignHCenter)
+            shift = slack / 2;
+        // In the text engine's 1/64 units, as lines are placed.
+        shift = std::round(shift * 64) / 64;
         line.Block.layout()
             ->lineAt(line.LineInBlock)
-            .draw(&painter, layout->blockBoundingRect(line.Block).topLeft());
+            .draw(&painter, layout->blockBoundingRect(line.Block).topLeft() + QPointF(shift, 0));
+        painter.save();
+        painter.translate(shift, 0);
         layout->DrawLeaders(&painter, line.Block, line.LineInBlock);
+        painter.restore();
     }
     painter.restore();
 }

@@ -359,7 +359,7 @@ private slots:
                 painter.setRenderHint(QPainter::TextAntialiasing, false);
                 painter.translate(free.Left, free.Top);
                 PlainLabels::Draw(painter, labels[n - 1], page.Fonts(),
-                                  FreeWidthTwips(page.CurrentLayout), h / scale, scale, scale);
+                                  FreeWidthTwips(page.CurrentLayout), h / scale, scale, scale, w);
                 painter.restore();
             }
         }

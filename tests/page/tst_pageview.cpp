@@ -1,9 +1,12 @@
+#include "InkEdges.h"
 #include "PageFixtures.h"
+#include "PdfPages.h"
 #include "PlainLabels.h"
 #include "TestSuite.h"
 #include "base/LengthConversions.h"
 #include "layouts/SheetGeometry.h"
 #include "page/FDXPagePanel.h"
+#include "page/PagePrinting.h"
 #include "richtext/WPRtfStorage.h"
 #include "richtext/WPTextLines.h"
 
@@ -11,7 +14,9 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextLayout>
 
@@ -83,8 +88,58 @@ QImage ReferenceCell(TFDXPagePanel& panel, int n, const QByteArray& rtf) {
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::Antialiasing, true);
     PlainLabels::Draw(painter, rtf, panel.Page().Fonts(), FreeWidthTwips(panel.CurrentLayout),
-                      (h + DesignToScreen(15, ppi)) / scale, scale, scale);
+                      (h + DesignToScreen(15, ppi)) / scale, scale, scale, w - 1);
     return image;
+}
+
+// One label whose free area is a whole number of pixels about one pixel wider than its
+// text width in twips, on the page view at 100 and 70 % and on paper at 300 and 600 dpi.
+TLabelLayoutRecord AlignedLayout() {
+    TLabelLayoutRecord r = GridLayout("Aligned", 1, 1);
+    r.FreeLeft = 62;
+    r.FreeRight = 2532;
+    return r;
+}
+
+// The image a label is seen on and the rectangle its text is put in there: the page
+// view's sheet and its free area less the last column and row, or a printed page at
+// dpi and the printer free area, whole.
+struct Shown {
+    QImage Image;
+    QRect Area;
+    qreal PixelsPerTwip = 0;
+};
+
+Shown OnPageView(TFDXPagePanel& panel, int zoom) {
+    panel.SetMagnification(zoom);
+    const QImage sheet = Render(panel);
+    const TCellRect& free = panel.CellRects[1].FreeRect;
+    return {sheet, QRect(free.Left, free.Top, free.Right - free.Left, free.Bottom - free.Top),
+            TWPTextLines::Scale(zoom, panel.PixelsPerInch())};
+}
+
+Shown OnPaper(TFDXPagePanel& panel, int dpi, const QString& path) {
+    {
+        QPdfWriter writer(path);
+        writer.setResolution(dpi);
+        writer.setPageSize(QPageSize(QPageSize::Letter));
+        writer.setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
+        panel.Page().PrintSelection.fill(true);
+        panel.Page().PrintLabels(writer, 1);
+    }
+    const QList<QImage> pages = PdfPages::Rasterised(path, dpi);
+    if (pages.isEmpty())
+        return {};
+    const QPageLayout layout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                             QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
+    const TPrinterMargins margins = PrinterMarginsOf(layout, dpi, dpi);
+    std::array<TCellRects, TFDXPage::MaxCells + 1> rects;
+    panel.Page().DeterminePrinterRectangles(rects, margins, dpi, dpi);
+    const TCellRect& free = rects[1].FreeRect;
+    return {pages.first(),
+            QRect(QPoint(free.Left + margins.Left, free.Top + margins.Top),
+                  QPoint(free.Right + margins.Left, free.Bottom + margins.Top)),
+            TWPTextLines::Scale(100, dpi)};
 }
 
 } // namespace
@@ -92,7 +147,92 @@ QImage ReferenceCell(TFDXPagePanel& panel, int n, const QByteArray& rtf) {
 class TestPageView : public QObject {
     Q_OBJECT
 
+    QTemporaryDir Dir;
+
 private slots:
+    // The text breaks at the label's width in twips and is shown in whole pixels:
+    // right-aligned lines end at the rectangle's right edge, centred ones are centred
+    // in it, left-aligned and justified ones stay where the width in twips puts them
+    // (the last line of a justified paragraph at the left edge), and so do tab stops,
+    // on screen and on paper.
+    void alignedTextMeetsTheRectangle_data() {
+        QTest::addColumn<QByteArray>("alignment");
+        QTest::addColumn<bool>("paper");
+        QTest::addColumn<int>("resolution"); // zoom on screen, dots per inch on paper
+        const QList<std::pair<const char*, QByteArray>> alignments = {
+            {"left", "\\ql"},
+            {"centre", "\\qc"},
+            {"right", "\\qr"},
+            {"justified", "\\qj"},
+            {"right tab stop", "\\tqr\\tx2160"}};
+        for (const auto& [name, control] : alignments) {
+            for (int zoom : {100, 70})
+                QTest::newRow(qPrintable(QStringLiteral("%1, page view %2 %").arg(name).arg(zoom)))
+                    << control << false << zoom;
+            for (int dpi : {300, 600})
+                QTest::newRow(qPrintable(QStringLiteral("%1, paper %2 dpi").arg(name).arg(dpi)))
+                    << control << true << dpi;
+        }
+    }
+    void alignedTextMeetsTheRectangle() {
+        QFETCH(QByteArray, alignment);
+        QFETCH(bool, paper);
+        QFETCH(int, resolution);
+        TFDXPagePanel panel(nullptr, 96);
+        panel.AddLayout(AlignedLayout());
+        panel.SetLayout("Aligned", false);
+        const bool justified = alignment == "\\qj";
+        // Justified: words enough for two lines, the first filling the width.
+        // Poppler draws glyphs of about 25 pixels and less at quarter pixels, larger ones
+        // at whole pixels: on paper the blocks are that large.
+        const int halfPoints = paper ? 25 * 144 / resolution : 24;
+        // Tab stops count from the label's left edge: text at a stop at 1.5 inches.
+        const bool tabbed = alignment.contains("\\tq");
+        panel.CellRtfText(1)->LoadRtf(InkEdges::BlocksRtf(
+            alignment, justified ? 14 * 24 / halfPoints : 1, halfPoints, tabbed ? "\\tab " : ""));
+        const Shown shown = paper ? OnPaper(panel, resolution, Dir.filePath("aligned.pdf"))
+                                  : OnPageView(panel, resolution);
+        if (shown.Image.isNull())
+            QSKIP("pdftoppm (poppler-utils) is needed to look at the printed page");
+        const QList<int> rows = InkEdges::BandMiddles(shown.Image, shown.Area);
+        QVERIFY(justified ? rows.size() >= 2 : rows.size() == 1);
+        const auto edges = InkEdges::RowEdges(shown.Image, shown.Area, rows.last());
+        QVERIFY(edges);
+        const double left = shown.Area.left();
+        const double right = shown.Area.right() + 1;
+        const double wrapRight = left + FreeWidthTwips(panel.CurrentLayout) * shown.PixelsPerTwip;
+        // What a rectangle of whole pixels has beyond the width in twips.
+        QVERIFY2(right - wrapRight > 0.6, qPrintable(QString::number(right - wrapRight)));
+        const auto report = [&](double measured, double wanted) {
+            return qPrintable(QStringLiteral("ink at %1, wanted at %2 (area %3 to %4)")
+                                  .arg(measured)
+                                  .arg(wanted)
+                                  .arg(left)
+                                  .arg(right));
+        };
+        constexpr double Tolerance = 0.3;
+        if (tabbed) {
+            const double stop = left + 2160 * shown.PixelsPerTwip;
+            QVERIFY2(std::abs(edges->Right - stop) <= Tolerance, report(edges->Right, stop));
+        } else if (alignment == "\\qr") {
+            QVERIFY2(std::abs(edges->Right - right) <= Tolerance, report(edges->Right, right));
+        } else if (alignment == "\\qc") {
+            const double centre = (edges->Left + edges->Right) / 2;
+            QVERIFY2(std::abs(centre - (left + right) / 2) <= Tolerance,
+                     report(centre, (left + right) / 2));
+        } else {
+            QVERIFY2(std::abs(edges->Left - left) <= Tolerance, report(edges->Left, left));
+        }
+        if (justified) {
+            // The full line stays at the width in twips.
+            const auto full = InkEdges::RowEdges(shown.Image, shown.Area, rows.first());
+            QVERIFY(full);
+            QVERIFY2(std::abs(full->Left - left) <= Tolerance, report(full->Left, left));
+            QVERIFY2(std::abs(full->Right - wrapRight) <= Tolerance,
+                     report(full->Right, wrapRight));
+        }
+    }
+
     // The page view draws every label exactly as a plain renderer of the label's own
     // document does, whatever the label holds and at every zoom: labels read and laid
     // out only as deep as they show, and layouts kept from paint to paint, change

@@ -257,6 +257,48 @@ private slots:
         QVERIFY(layout->LayOut());
     }
 
+    // A view's rectangle wider than the text width moves right-aligned paragraphs by
+    // all of the difference and centred ones by half, and where a point hits follows
+    // them; left-aligned and justified paragraphs and every line break stay.
+    void slackMovesOnlyRightAlignedAndCentredParagraphs_data() {
+        QTest::addColumn<QByteArray>("alignment");
+        QTest::addColumn<qreal>("moved");
+        QTest::newRow("left") << QByteArray("\\ql") << 0.0;
+        QTest::newRow("centre") << QByteArray("\\qc") << 0.5;
+        QTest::newRow("right") << QByteArray("\\qr") << 1.0;
+        QTest::newRow("justified") << QByteArray("\\qj") << 0.0;
+    }
+    void slackMovesOnlyRightAlignedAndCentredParagraphs() {
+        QFETCH(QByteArray, alignment);
+        QFETCH(qreal, moved);
+        TWPRtfStorage storage;
+        storage.LoadRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\pard" + alignment +
+                        "\\f0\\fs24 ALPHA BRAVO CHARLIE DELTA ECHO FOXTROT GOLF HOTEL\\par}");
+        QTextDocument* document = storage.RtfText();
+        document->setTextWidth(2880);
+        TWPLabelLayout* layout = LayoutOf(storage);
+        const QList<Line> before = LinesOf(document);
+        QVERIFY(before.size() >= 2);
+        const QTextBlock block = document->begin();
+        const QPointF place = layout->blockBoundingRect(block).topLeft();
+        // A point in the middle of the first line's second character.
+        const QTextLine first = block.layout()->lineAt(0);
+        const QPointF point(place.x() + (first.cursorToX(1) + first.cursorToX(2)) / 2,
+                            place.y() + first.y() + first.height() / 2);
+        QCOMPARE(layout->hitTest(point, Qt::ExactHit), 1);
+
+        const qreal slack = 15.5;
+        QCOMPARE(layout->AlignmentShift(block, slack), moved * slack);
+        layout->SetAlignmentSlack(slack);
+        QCOMPARE(layout->blockBoundingRect(block).topLeft(), place + QPointF(moved * slack, 0));
+        QCOMPARE(layout->hitTest(point + QPointF(moved * slack, 0), Qt::ExactHit), 1);
+        // The breaks are the same; the lines' places are their paragraph's.
+        QList<Line> after = LinesOf(document);
+        for (Line& line : after)
+            line.x -= moved * slack;
+        QCOMPARE(after, before);
+    }
+
     // A change lays out again from the changed paragraph down; those above stay.
     void changeLaysOutFromTheChangedParagraph() {
         TWPRtfStorage storage;
