@@ -167,8 +167,14 @@ class TestPageTool : public QObject {
     QString LabelsOut() const { return Scheduler->Folder() + QStringLiteral("/labels-out.pdf"); }
     QString OtherOut() const { return Scheduler->Folder() + QStringLiteral("/other-out.pdf"); }
 
+    // A copy of the tool in a folder of its own with the layout library, as a copied
+    // program folder is, so it keeps its settings beside itself.
     QString OwnTool() {
         const QString tool = ToolDir.filePath(QStringLiteral("tabwright-page"));
+        const QString library = ToolDir.filePath(QStringLiteral("TABWR.LLO"));
+        if (!QFileInfo::exists(library) &&
+            !QFile::copy(QStringLiteral(TABWRIGHT_BIN_DIR "/TABWR.LLO"), library))
+            return {};
         if (!QFileInfo::exists(tool) &&
             !QFile::copy(QStringLiteral(TABWRIGHT_BIN_DIR "/tabwright-page"), tool))
             return {};
