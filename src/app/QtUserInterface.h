@@ -5,7 +5,6 @@
 #include <functional>
 #include <memory>
 
-class QPrinter;
 class TGetSymbol;
 
 // The seam implemented with the program's real dialogs.
@@ -35,11 +34,11 @@ public:
     int ChooseLabelsToPrint(QWidget* parent, const TLabelLayoutRecord& layout,
                             std::array<bool, 501>& selected, int& copies) override;
     void PrinterSetup(QWidget* parent) override;
-    QPagedPaintDevice& Printer() override;
+    TPrinterState PrinterState() override;
     QString PrinterName() override;
+    TPrintJobOutcome PrintJob(const QString& title, const TPrintJob& job) override;
     void PreviewPrint(QWidget* parent,
                       const std::function<void(QPagedPaintDevice&, bool)>& paint) override;
-    void AbortPrinting() override;
     bool ChooseSymbol(QWidget* parent) override;
     void ShowAbout(QWidget* parent) override;
     void Beep() override;
@@ -54,12 +53,11 @@ public:
     // The Help button of the dialog with that context number.
     void ShowHelp(int contextNumber) const;
 
-private:
-    QPrinter& ThePrinter();
+    TProgramPrinter& ProgramPrinter() { return Printers; }
 
+private:
     std::function<void(QWidget*)> Centre;
-    // Made when first needed: asking the print system costs time at start.
-    std::unique_ptr<QPrinter> PrinterObject;
+    TProgramPrinter Printers;
     // The symbol picker keeps its font, size, columns and character for the run.
     std::unique_ptr<TGetSymbol> SymbolDialog;
     std::function<void(int)> Help;

@@ -412,8 +412,11 @@ private slots:
             QCOMPARE(action->isEnabled(), page);
         QCOMPARE(form.ZoomPlusButton->isEnabled(), page);
         QCOMPARE(form.ZoomMinusButton->isEnabled(), page);
-        QCOMPARE(form.mnuPrintPage->isEnabled(), page && printer);
-        QCOMPARE(form.Printbutton->isEnabled(), page && printer);
+        // Without a printer the print commands stay enabled: asked, they say why.
+        QCOMPARE(form.mnuPrintPage->isEnabled(), page);
+        QCOMPARE(form.Printbutton->isEnabled(), page);
+        QCOMPARE(form.mnuPrintPreview->isEnabled(), page);
+        QCOMPARE(form.mnuPrintAlignmentSheet->isEnabled(), page);
         QCOMPARE(form.mnuCancelChanges->isEnabled(), page && named);
         QCOMPARE(!form.Savebutton->isHidden(), modified);
         QCOMPARE(!form.CancelButton->isHidden(), modified && named);
@@ -648,6 +651,66 @@ private slots:
         form.mnuPrintPageClick();
         QVERIFY(form.FolioPanel->PrintSelection[30]);
         QVERIFY(!f.UI.OutOfAnswers);
+    }
+
+    // Without a printer to print on, each print command says why and prints nothing:
+    // no installed printer, or printers but none the default and none chosen.
+    void printCommandsSayWhyTheyCannotPrint_data() {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("command");
+        for (int command = 0; command < 4; ++command) {
+            QTest::newRow(qPrintable(QStringLiteral("no printers, command %1").arg(command)))
+                << int(TPrinterState::NoPrinters) << QString(NoPrintersMessage) << command;
+            QTest::newRow(qPrintable(QStringLiteral("no default, command %1").arg(command)))
+                << int(TPrinterState::NoDefault) << QString(NoDefaultPrinterMessage) << command;
+        }
+    }
+    void printCommandsSayWhyTheyCannotPrint() {
+        QFETCH(int, state);
+        QFETCH(QString, message);
+        QFETCH(int, command);
+        MainFormFixture f;
+        TMainForm& form = f.Start();
+        f.UI.LayoutAnswers.push_back(QByteArray("Address 1 x 2-5/8 in, 30 per sheet (5160, 8160)"));
+        form.New1->trigger();
+        f.UI.ScriptedPrinterState = TPrinterState(state);
+        form.UpdateControls();
+        QAction* actions[] = {form.mnuPrintPage, form.mnuPrintPreview, form.mnuPrintAlignmentSheet};
+        if (command == 3) {
+            QVERIFY(form.Printbutton->isEnabled());
+            form.Printbutton->click();
+        } else {
+            QVERIFY(actions[command]->isEnabled());
+            actions[command]->trigger();
+        }
+        QCOMPARE(f.UI.Messages("Inform"), QStringList{message});
+        QVERIFY(f.UI.Kinds().filter(QStringLiteral("LabelsPrint")).isEmpty());
+        QVERIFY(f.UI.Kinds().filter(QStringLiteral("Preview")).isEmpty());
+        QVERIFY(f.UI.JobTitles.isEmpty());
+        QVERIFY(!form.PrinterAvailable);
+        QVERIFY(form.mnuPrintPage->isEnabled());
+    }
+
+    // Jobs carry the page file's name; a page never saved is "Untitled".
+    void jobsAreNamedAfterThePage() {
+        MainFormFixture f;
+        TMainForm& form = f.Start();
+        f.UI.LayoutAnswers.push_back(QByteArray("Address 1 x 2-5/8 in, 30 per sheet (5160, 8160)"));
+        form.New1->trigger();
+        QTextCursor(form.FolioPanel->CellRtfText(1)->RtfText()).insertText("Label");
+        QTemporaryDir out;
+        QPdfWriter writer(out.filePath(QStringLiteral("job.pdf")));
+        f.UI.PrintDevice = &writer;
+        TScriptedUserInterface::TPrintAnswer answer;
+        answer.Selected.fill(true);
+        f.UI.PrintAnswers.push_back(answer);
+        form.mnuPrintPageClick();
+        form.CurrentFileName = f.Folder() + QStringLiteral("Shelf labels.FDX");
+        f.UI.PrintAnswers.push_back(answer);
+        form.mnuPrintPageClick();
+        QCOMPARE(f.UI.JobTitles, (QStringList{"Untitled", "Shelf labels.FDX"}));
+        QVERIFY(f.UI.Messages("Inform").isEmpty());
     }
 
     // A printer that refuses the job: the user is told, with the printer and the

@@ -18,6 +18,7 @@
 #include "richtext/WPRtfStorage.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -455,10 +456,21 @@ int PrintPage(const QList<QByteArray>& args) {
         }
     }
     const std::unique_ptr<QPrinter> printer = MakeProgramPrinter(printerName.value_or(QString()));
-    try {
-        page.PrintLabels(*printer, choice.Copies, [&printer] { printer->abort(); });
-    } catch (const Failure& failure) {
-        Fail(QStringLiteral("printer \"%1\": %2").arg(printer->printerName(), WithReason(failure)));
+    // The job is named after the page file, and CUPS is asked whether it took it.
+    const TPrintJobOutcome outcome = RunPrinterJob(
+        *printer, QFileInfo(QFile::decodeName(pageFile)).fileName(),
+        [&page, &choice](QPagedPaintDevice& device, const std::function<void()>& abort) {
+            page.PrintLabels(device, choice.Copies, abort);
+        });
+    switch (outcome.Kind) {
+    case TPrintJobOutcome::TKind::Failed:
+        Fail(PrintFailureMessage(printer->printerName(), outcome.Reason));
+    case TPrintJobOutcome::TKind::Paused:
+        std::fprintf(stderr, "tabwright-page: %s\n",
+                     qPrintable(PrinterPausedMessage(printer->printerName())));
+        break;
+    case TPrintJobOutcome::TKind::Accepted:
+        break;
     }
     return 0;
 }
