@@ -28,30 +28,42 @@ QString LastCupsError() {
     return QString::fromUtf8(cupsLastErrorString());
 }
 
-// What the queue itself says, for a job CUPS does not have; empty when it has no
-// complaint. A queue CUPS does not know gives CUPS's own answer.
+// What the scheduler says of the queue itself.
 struct TQueueState {
-    bool Known = false;
+    bool Reached = false; // the scheduler answered
+    bool Known = false;   // and knows the queue
     bool Accepting = true;
     bool Stopped = false;
-    QString Message;
+    QString Message; // the scheduler's, or why it could not be asked
 };
 
 TQueueState QueueState(const QByteArray& queue) {
     TQueueState state;
-    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(), nullptr);
-    if (!dest) {
-        state.Message = LastCupsError();
-        return state;
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
+                     "/printers/%s", queue.constData());
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    const ipp_status_t status = cupsLastError();
+    state.Message = LastCupsError();
+    state.Reached = response || status != IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+    if (response && status < IPP_STATUS_REDIRECTION_OTHER_SITE) {
+        state.Known = true;
+        state.Message.clear();
+        if (ipp_attribute_t* accepting =
+                ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
+            state.Accepting = ippGetBoolean(accepting, 0);
+        if (ipp_attribute_t* printerState =
+                ippFindAttribute(response, "printer-state", IPP_TAG_ENUM))
+            state.Stopped = ippGetInteger(printerState, 0) == IPP_PSTATE_STOPPED;
+        if (ipp_attribute_t* message =
+                ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT))
+            state.Message = QString::fromUtf8(ippGetString(message, 0, nullptr));
     }
-    state.Known = true;
-    const auto option = [dest](const char* name) {
-        return QByteArray(cupsGetOption(name, dest->num_options, dest->options));
-    };
-    state.Accepting = option("printer-is-accepting-jobs") != "false";
-    state.Stopped = option("printer-state").toInt() == IPP_PSTATE_STOPPED;
-    state.Message = QString::fromUtf8(option("printer-state-message"));
-    cupsFreeDests(1, dest);
+    ippDelete(response);
     return state;
 }
 
@@ -97,17 +109,22 @@ TPrintJobOutcome TPrintJobCheck::Check() const {
         }
     }
 
+    // No job: the scheduler's own word on the queue, which names the problem better
+    // than what the submission was told on its way (for a queue that is gone, a
+    // missing file).
     outcome.Kind = TPrintJobOutcome::TKind::Failed;
-    if (submitted >= IPP_STATUS_REDIRECTION_OTHER_SITE && !submittedReason.isEmpty()) {
-        outcome.Reason = submittedReason;
-        return outcome;
-    }
     const TQueueState state = QueueState(queue);
-    if (!state.Known && !state.Message.isEmpty())
+    const bool submissionFailed =
+        submitted >= IPP_STATUS_REDIRECTION_OTHER_SITE && !submittedReason.isEmpty();
+    if (!state.Reached)
+        outcome.Reason = QStringLiteral("CUPS cannot be reached: %1").arg(state.Message);
+    else if (!state.Known)
         outcome.Reason = state.Message;
+    else if (submissionFailed)
+        outcome.Reason = submittedReason;
     else if (!state.Accepting)
         outcome.Reason =
-            state.Message.isEmpty() ? QStringLiteral("the queue rejects jobs") : state.Message;
+            state.Message.isEmpty() ? QStringLiteral("the printer rejects jobs") : state.Message;
     else
         outcome.Reason = QStringLiteral("CUPS has no job for it");
     return outcome;

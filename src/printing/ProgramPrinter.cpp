@@ -70,8 +70,10 @@ TPrinterState TProgramPrinter::Refresh() {
     const QString target = ChosenName.isEmpty() ? QPrinterInfo::defaultPrinterName() : ChosenName;
     if (target.isEmpty())
         return TPrinterState::NoDefault;
-    if (Object && Object->printerName() != target)
-        Object.reset();
+    // Made now, while the printer is there: a job sent later goes to it and is told
+    // under its name even when the print system has gone away in between.
+    if (!Object || Object->printerName() != target)
+        Object = MakeProgramPrinter(target);
     return TPrinterState::Ready;
 }
 
@@ -89,6 +91,6 @@ void TProgramPrinter::Choose(const QString& name) {
     if (name.isEmpty())
         return;
     ChosenName = name;
-    if (Object && Object->printerName() != name)
-        Object.reset();
+    if (!Object || Object->printerName() != name)
+        Object = MakeProgramPrinter(name);
 }

@@ -38,15 +38,15 @@ public:
     TProgramPrinter& operator=(const TProgramPrinter&) = delete;
 
     // Asks the print system afresh: whether there is a printer to print on, and which.
-    // A chosen printer that is gone is forgotten; the printer object is made anew
-    // (at the next Printer()) when it is not the printer to print on.
+    // A chosen printer that is gone is forgotten; the printer object is made anew when
+    // it is not the printer to print on.
     TPrinterState Refresh();
-    // The printer object, made when first needed: asking the print system costs time.
+    // The printer object; without a Refresh before, the default printer's.
     QPrinter& Printer();
     // The name the printer is known by.
     QString Name();
     // The user chose this printer (in a set-up dialog): it is the printer to print on
-    // while it exists, made anew when the printer object is another's.
+    // while it exists; the printer object is made anew when it is another's.
     void Choose(const QString& name);
     const QString& Chosen() const { return ChosenName; }
 
