@@ -28,6 +28,15 @@ QString LastCupsError() {
     return QString::fromUtf8(cupsLastErrorString());
 }
 
+// A request that found no scheduler to answer it.
+bool Unreached(const ipp_t* response) {
+    return !response && cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+}
+
+QString UnreachedReason(const QString& why) {
+    return QStringLiteral("CUPS cannot be reached: %1").arg(why);
+}
+
 // What the scheduler says of the queue itself.
 struct TQueueState {
     bool Reached = false; // the scheduler answered
@@ -49,7 +58,7 @@ TQueueState QueueState(const QByteArray& queue) {
     ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
     const ipp_status_t status = cupsLastError();
     state.Message = LastCupsError();
-    state.Reached = response || status != IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+    state.Reached = !Unreached(response);
     if (response && status < IPP_STATUS_REDIRECTION_OTHER_SITE) {
         state.Known = true;
         state.Message.clear();
@@ -117,7 +126,7 @@ TPrintJobOutcome TPrintJobCheck::Check() const {
     const bool submissionFailed =
         submitted >= IPP_STATUS_REDIRECTION_OTHER_SITE && !submittedReason.isEmpty();
     if (!state.Reached)
-        outcome.Reason = QStringLiteral("CUPS cannot be reached: %1").arg(state.Message);
+        outcome.Reason = UnreachedReason(state.Message);
     else if (!state.Known)
         outcome.Reason = state.Message;
     else if (submissionFailed)
@@ -128,6 +137,13 @@ TPrintJobOutcome TPrintJobCheck::Check() const {
     else
         outcome.Reason = QStringLiteral("CUPS has no job for it");
     return outcome;
+}
+
+QString PrintSystemProblem() {
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
+    const QString problem = Unreached(response) ? UnreachedReason(LastCupsError()) : QString();
+    ippDelete(response);
+    return problem;
 }
 
 QString PrintFailureMessage(const QString& queue, const QString& reason) {

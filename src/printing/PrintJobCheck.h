@@ -40,6 +40,10 @@ private:
     int NewestBefore = 0;
 };
 
+// Why CUPS cannot be asked at all (its scheduler cannot be reached); empty when it
+// answers.
+QString PrintSystemProblem();
+
 // "Unable to print on QUEUE (REASON)": how a failed job is told, in the program and
 // by the page tool.
 QString PrintFailureMessage(const QString& queue, const QString& reason);

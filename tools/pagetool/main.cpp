@@ -441,6 +441,11 @@ int PrintPage(const QList<QByteArray>& args) {
     page.VerticalSpacingThousandthInches = corrections.VerticalSpacing;
     page.HorizontalSpacingThousandthInches = corrections.HorizontalSpacing;
 
+    // A print system that is not there would look like one without printers.
+    const QString unreached = PrintSystemProblem();
+    if (!unreached.isEmpty())
+        Fail(printerName ? PrintFailureMessage(*printerName, unreached)
+                         : QStringLiteral("Unable to print (%1)").arg(unreached));
     // Asked first: for a name it does not know Qt quietly makes the printer a PDF writer.
     if (printerName) {
         if (QPrinterInfo::printerInfo(*printerName).isNull())
