@@ -57,7 +57,8 @@ const char* const UsageText =
     "       thousandths of an inch, each -500 to 500.\n"
     "print  prints the page on the printer named, or on the default printer, on its\n"
     "       default paper, with the printer fine-tuning of the TABWR.ini beside this\n"
-    "       tool (the program's settings).\n"
+    "       tool (the program's settings). A job CUPS does not take is an error;\n"
+    "       one waiting on a paused printer is said, and the tool succeeds.\n"
     "LIST   the labels to print or export, such as 1,3,7-12; all labels without it.\n"
     "N      the number of sheets, 1 to 999; one without it.\n";
 
