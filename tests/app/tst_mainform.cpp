@@ -59,6 +59,26 @@ QString RefusedAtClose(const QString& ini, const QString& reason = {}) {
            "kept.\rClose Tabwright again to close it without them.";
 }
 
+namespace {
+
+// The main window on a new 30-label page with text in label 1.
+TMainForm& StartWithALabel(MainFormFixture& f) {
+    TMainForm& form = f.Start();
+    f.UI.LayoutAnswers.push_back(QByteArray("Address 1 x 2-5/8 in, 30 per sheet (5160, 8160)"));
+    form.New1->trigger();
+    QTextCursor(form.FolioPanel->CellRtfText(1)->RtfText()).insertText("Label");
+    return form;
+}
+// Print Page, with every label chosen in Labels Print.
+void PrintEveryLabel(MainFormFixture& f, TMainForm& form) {
+    TScriptedUserInterface::TPrintAnswer answer;
+    answer.Selected.fill(true);
+    f.UI.PrintAnswers.push_back(answer);
+    form.mnuPrintPageClick();
+}
+
+} // namespace
+
 class TestMainForm : public QObject {
     Q_OBJECT
 
@@ -695,20 +715,13 @@ private slots:
     // Jobs carry the page file's name; a page never saved is "Untitled".
     void jobsAreNamedAfterThePage() {
         MainFormFixture f;
-        TMainForm& form = f.Start();
-        f.UI.LayoutAnswers.push_back(QByteArray("Address 1 x 2-5/8 in, 30 per sheet (5160, 8160)"));
-        form.New1->trigger();
-        QTextCursor(form.FolioPanel->CellRtfText(1)->RtfText()).insertText("Label");
+        TMainForm& form = StartWithALabel(f);
         QTemporaryDir out;
         QPdfWriter writer(out.filePath(QStringLiteral("job.pdf")));
         f.UI.PrintDevice = &writer;
-        TScriptedUserInterface::TPrintAnswer answer;
-        answer.Selected.fill(true);
-        f.UI.PrintAnswers.push_back(answer);
-        form.mnuPrintPageClick();
+        PrintEveryLabel(f, form);
         form.CurrentFileName = f.Folder() + QStringLiteral("Shelf labels.FDX");
-        f.UI.PrintAnswers.push_back(answer);
-        form.mnuPrintPageClick();
+        PrintEveryLabel(f, form);
         QCOMPARE(f.UI.JobTitles, (QStringList{"Untitled", "Shelf labels.FDX"}));
         QVERIFY(f.UI.Messages("Inform").isEmpty());
     }
@@ -717,17 +730,11 @@ private slots:
     // reason, and the busy cursor ends.
     void failingPrinterIsReported() {
         MainFormFixture f;
-        TMainForm& form = f.Start();
-        f.UI.LayoutAnswers.push_back(QByteArray("Address 1 x 2-5/8 in, 30 per sheet (5160, 8160)"));
-        form.New1->trigger();
-        QTextCursor(form.FolioPanel->CellRtfText(1)->RtfText()).insertText("Label");
+        TMainForm& form = StartWithALabel(f);
         QTemporaryDir out;
         QPdfWriter writer(out.filePath(QStringLiteral("missing/job.pdf")));
         f.UI.PrintDevice = &writer;
-        TScriptedUserInterface::TPrintAnswer answer;
-        answer.Selected.fill(true);
-        f.UI.PrintAnswers.push_back(answer);
-        form.mnuPrintPageClick();
+        PrintEveryLabel(f, form);
         const QStringList told = f.UI.Messages("Inform");
         QCOMPARE(told.size(), 1);
         QVERIFY2(told[0].startsWith(QStringLiteral("Unable to print on Test Printer (")),

@@ -14,28 +14,12 @@ namespace {
 
 const QByteArray Address30("Address 1 x 2-5/8 in, 30 per sheet (5160, 8160)");
 
-// A scheduler of the test's own with the queues "Labels" and "Other", each writing its
-// jobs to a file, used by this process's CUPS client; "Labels" is the default unless
-// told otherwise.
-struct TQueues {
-    TPrivateCups Cups;
-    QString Problem;
-    explicit TQueues(bool withDefault = true) {
-        if (!Cups.ready()) {
-            Problem = Cups.problem();
-            return;
-        }
-        for (const QString& queue : {QStringLiteral("Labels"), QStringLiteral("Other")})
-            if (Problem.isEmpty())
-                Problem = Cups.AddQueue(queue, LabelPrinterPpd, Out(queue));
-        if (Problem.isEmpty() && withDefault)
-            Problem = Cups.Admin({QStringLiteral("-d"), QStringLiteral("Labels")});
-        UseForThisProcess(Cups);
-    }
-    QString Out(const QString& queue) const {
-        return Cups.Folder() + QLatin1Char('/') + queue + QStringLiteral("-out.pdf");
-    }
-    bool Printed(const QString& queue) const { return QFileInfo(Out(queue)).size() > 0; }
+// A scheduler of the test's own with the queues "Labels" and "Other", "Labels" the
+// default unless told otherwise.
+struct TQueues : TClientScheduler {
+    explicit TQueues(bool withDefault = true)
+        : TClientScheduler({QStringLiteral("Labels"), QStringLiteral("Other")}, LabelPrinterPpd,
+                           withDefault) {}
 };
 
 // The main window on a new page with text in label 1, printing on the program's
@@ -96,15 +80,8 @@ private slots:
         QVERIFY2(queues.Problem.isEmpty(), qPrintable(queues.Problem));
         TPrintingWindow window;
         QString failed;
-        const QStringList told = window.PrintPage([&] {
-            if (problem == QLatin1String("reject"))
-                failed = queues.Cups.Run(QStringLiteral("/usr/sbin/cupsreject"),
-                                         {QStringLiteral("Labels")});
-            else if (problem == QLatin1String("delete"))
-                failed = queues.Cups.Admin({QStringLiteral("-x"), QStringLiteral("Labels")});
-            else
-                queues.Cups.Stop();
-        });
+        const QStringList told = window.PrintPage(
+            [&] { failed = queues.Cups.MakeTrouble(problem, QStringLiteral("Labels")); });
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
         QCOMPARE(told.size(), 1);
         QVERIFY2(told[0].startsWith(QStringLiteral("Unable to print on Labels (") + reason),
@@ -120,8 +97,7 @@ private slots:
             QSKIP("The CUPS scheduler (/usr/sbin/cupsd) is not installed");
         TQueues queues;
         QVERIFY2(queues.Problem.isEmpty(), qPrintable(queues.Problem));
-        const QString failed =
-            queues.Cups.Run(QStringLiteral("/usr/sbin/cupsdisable"), {QStringLiteral("Labels")});
+        const QString failed = queues.Cups.MakeTrouble("pause", QStringLiteral("Labels"));
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
         TPrintingWindow window;
         QCOMPARE(window.PrintPage(),

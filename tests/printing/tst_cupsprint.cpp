@@ -68,28 +68,12 @@ int PrintPage(const QString& pageFile) {
     return 0;
 }
 
-// A scheduler of the test's own with the queue "Labels" (writing its jobs to a file),
-// the default unless told otherwise, used by this process's CUPS client.
-struct TLabelsScheduler {
-    TPrivateCups Cups;
-    QString Problem;
-    explicit TLabelsScheduler(const QByteArray& ppd = LabelPrinterPpd, bool asDefault = true) {
-        if (!Cups.ready()) {
-            Problem = Cups.problem();
-            return;
-        }
-        Problem = Cups.AddQueue(QStringLiteral("Labels"), ppd, Out());
-        if (Problem.isEmpty() && asDefault)
-            Problem = Cups.Admin({QStringLiteral("-d"), QStringLiteral("Labels")});
-        UseForThisProcess(Cups);
-    }
-    QString Out() const { return Cups.Folder() + QStringLiteral("/labels-out.pdf"); }
-    // Jobs the scheduler has not finished.
-    QByteArray OpenJobs() const {
-        QByteArray out;
-        Cups.Run(QStringLiteral("lpstat"), {QStringLiteral("-o")}, &out);
-        return out.trimmed();
-    }
+// The queue "Labels" of a scheduler of the test's own, the default unless told
+// otherwise.
+struct TLabelsScheduler : TClientScheduler {
+    explicit TLabelsScheduler(const QByteArray& ppd = LabelPrinterPpd, bool asDefault = true)
+        : TClientScheduler({QStringLiteral("Labels")}, ppd, asDefault) {}
+    QString Out() const { return TClientScheduler::Out(QStringLiteral("Labels")); }
 };
 
 bool HaveCupsDaemon() {
@@ -191,7 +175,7 @@ private slots:
         QTest::newRow("deleted") << "delete"
                                  << "does not exist";
         QTest::newRow("scheduler stopped") << "stop"
-                                           << "";
+                                           << "CUPS cannot be reached";
     }
     void refusedJobsAreReported() {
         QFETCH(QString, problem);
@@ -203,14 +187,7 @@ private slots:
         TProgramPrinter printer;
         QCOMPARE(printer.Refresh(), TPrinterState::Ready);
         QCOMPARE(printer.Name(), QStringLiteral("Labels"));
-        QString failed;
-        if (problem == QLatin1String("reject"))
-            failed = scheduler.Cups.Run(QStringLiteral("/usr/sbin/cupsreject"),
-                                        {QStringLiteral("Labels")});
-        else if (problem == QLatin1String("delete"))
-            failed = scheduler.Cups.Admin({QStringLiteral("-x"), QStringLiteral("Labels")});
-        else
-            scheduler.Cups.Stop();
+        const QString failed = scheduler.Cups.MakeTrouble(problem, QStringLiteral("Labels"));
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
 
         TFDXPage page;
@@ -230,8 +207,7 @@ private slots:
             QSKIP("The CUPS scheduler (/usr/sbin/cupsd) is not installed");
         TLabelsScheduler scheduler;
         QVERIFY2(scheduler.Problem.isEmpty(), qPrintable(scheduler.Problem));
-        const QString failed =
-            scheduler.Cups.Run(QStringLiteral("/usr/sbin/cupsdisable"), {QStringLiteral("Labels")});
+        const QString failed = scheduler.Cups.MakeTrouble("pause", QStringLiteral("Labels"));
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
         TProgramPrinter printer;
         QCOMPARE(printer.Refresh(), TPrinterState::Ready);
@@ -252,8 +228,7 @@ private slots:
         TLabelsScheduler scheduler(DuplexLabelPrinterPpd);
         QVERIFY2(scheduler.Problem.isEmpty(), qPrintable(scheduler.Problem));
         // Paused, so the job stays to be looked at.
-        const QString failed =
-            scheduler.Cups.Run(QStringLiteral("/usr/sbin/cupsdisable"), {QStringLiteral("Labels")});
+        const QString failed = scheduler.Cups.MakeTrouble("pause", QStringLiteral("Labels"));
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
         TProgramPrinter printer;
         QCOMPARE(printer.Refresh(), TPrinterState::Ready);
@@ -283,30 +258,26 @@ private slots:
         TLabelsScheduler scheduler(LabelPrinterPpd, false);
         QVERIFY2(scheduler.Problem.isEmpty(), qPrintable(scheduler.Problem));
         TPrivateCups& cups = scheduler.Cups;
-        const QString otherOut = cups.Folder() + QStringLiteral("/other-out.pdf");
-        QString failed = cups.AddQueue(QStringLiteral("Other"), LabelPrinterPpd, otherOut);
+        QString failed = cups.AddQueue(QStringLiteral("Other"), LabelPrinterPpd,
+                                       cups.Folder() + QStringLiteral("/other-out.pdf"));
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
 
         TProgramPrinter printer;
         QCOMPARE(printer.Refresh(), TPrinterState::NoDefault);
-        // The default appears.
-        failed = cups.Admin({QStringLiteral("-d"), QStringLiteral("Other")});
-        QVERIFY2(failed.isEmpty(), qPrintable(failed));
-        QCOMPARE(printer.Refresh(), TPrinterState::Ready);
-        QCOMPARE(printer.Name(), QStringLiteral("Other"));
-        // The default changes.
-        failed = cups.Admin({QStringLiteral("-d"), QStringLiteral("Labels")});
-        QVERIFY2(failed.isEmpty(), qPrintable(failed));
-        QCOMPARE(printer.Refresh(), TPrinterState::Ready);
-        QCOMPARE(printer.Name(), QStringLiteral("Labels"));
+        // The printer to print on after lpadmin did this; lpadmin's complaint if any.
+        const auto after = [&](const QStringList& args) {
+            const QString problem = cups.Admin(args);
+            if (!problem.isEmpty())
+                return problem;
+            return printer.Refresh() == TPrinterState::Ready ? printer.Name() : QString();
+        };
+        // The default appears, then changes.
+        QCOMPARE(after({QStringLiteral("-d"), QStringLiteral("Other")}), QStringLiteral("Other"));
+        QCOMPARE(after({QStringLiteral("-d"), QStringLiteral("Labels")}), QStringLiteral("Labels"));
         // A chosen printer stays chosen when the default changes, until it is deleted.
         printer.Choose(QStringLiteral("Other"));
-        QCOMPARE(printer.Refresh(), TPrinterState::Ready);
-        QCOMPARE(printer.Name(), QStringLiteral("Other"));
-        failed = cups.Admin({QStringLiteral("-x"), QStringLiteral("Other")});
-        QVERIFY2(failed.isEmpty(), qPrintable(failed));
-        QCOMPARE(printer.Refresh(), TPrinterState::Ready);
-        QCOMPARE(printer.Name(), QStringLiteral("Labels"));
+        QCOMPARE(after({QStringLiteral("-d"), QStringLiteral("Labels")}), QStringLiteral("Other"));
+        QCOMPARE(after({QStringLiteral("-x"), QStringLiteral("Other")}), QStringLiteral("Labels"));
         QCOMPARE(printer.Chosen(), QString());
         TFDXPage page;
         MakePage(page);

@@ -176,6 +176,23 @@ public:
                       QStringLiteral("file://") + out, QStringLiteral("-P"), file});
     }
 
+    // Trouble for a queue: "reject" (it rejects jobs), "pause" (it keeps them),
+    // "delete" (it is gone), "stop" (the scheduler stops); the error text when the
+    // command for it fails.
+    QString MakeTrouble(const QString& trouble, const QString& queue) {
+        if (trouble == QLatin1String("reject"))
+            return Run(QStringLiteral("/usr/sbin/cupsreject"), {queue});
+        if (trouble == QLatin1String("pause"))
+            return Run(QStringLiteral("/usr/sbin/cupsdisable"), {queue});
+        if (trouble == QLatin1String("delete"))
+            return Admin({QStringLiteral("-x"), queue});
+        if (trouble == QLatin1String("stop")) {
+            Stop();
+            return {};
+        }
+        return QStringLiteral("no such trouble: ") + trouble;
+    }
+
     // Stops the scheduler, as a print system that went away.
     void Stop() {
         Daemon.terminate();

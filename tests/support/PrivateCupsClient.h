@@ -39,3 +39,34 @@ inline QByteArray JobAttribute(int jobId, const char* name) {
     ippDelete(response);
     return value;
 }
+
+// A private scheduler with queues of one printer description, each writing its jobs
+// to the file QUEUE-out.pdf in the scheduler's folder, the first the default unless
+// told otherwise, used by this process's CUPS client.
+struct TClientScheduler {
+    TPrivateCups Cups;
+    QString Problem; // why it is not ready; empty when it is
+
+    TClientScheduler(const QStringList& queues, const QByteArray& ppd, bool withDefault = true) {
+        if (!Cups.ready()) {
+            Problem = Cups.problem();
+            return;
+        }
+        for (const QString& queue : queues)
+            if (Problem.isEmpty())
+                Problem = Cups.AddQueue(queue, ppd, Out(queue));
+        if (Problem.isEmpty() && withDefault && !queues.isEmpty())
+            Problem = Cups.Admin({QStringLiteral("-d"), queues.first()});
+        UseForThisProcess(Cups);
+    }
+    QString Out(const QString& queue) const {
+        return Cups.Folder() + QLatin1Char('/') + queue + QStringLiteral("-out.pdf");
+    }
+    bool Printed(const QString& queue) const { return QFileInfo(Out(queue)).size() > 0; }
+    // The jobs the scheduler has not finished, as lpstat lists them.
+    QByteArray OpenJobs() const {
+        QByteArray out;
+        Cups.Run(QStringLiteral("lpstat"), {QStringLiteral("-o")}, &out);
+        return out.trimmed();
+    }
+};

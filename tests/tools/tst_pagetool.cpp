@@ -770,13 +770,9 @@ private slots:
                                        cups.Folder() + QStringLiteral("/only-out.pdf"));
         if (failed.isEmpty())
             failed = cups.Admin({QStringLiteral("-d"), QStringLiteral("Only")});
-        if (failed.isEmpty() && problem == QLatin1String("reject"))
-            failed = cups.Run(QStringLiteral("/usr/sbin/cupsreject"), {QStringLiteral("Only")});
-        if (failed.isEmpty() && problem == QLatin1String("pause"))
-            failed = cups.Run(QStringLiteral("/usr/sbin/cupsdisable"), {QStringLiteral("Only")});
+        if (failed.isEmpty())
+            failed = cups.MakeTrouble(problem, QStringLiteral("Only"));
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
-        if (problem == QLatin1String("stop"))
-            cups.Stop();
         const QString page = Dir.filePath("grid.FDX");
         MakeGridPage(page);
         const QStringList args =
