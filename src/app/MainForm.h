@@ -201,6 +201,9 @@ public:
     // job is told with the printer and CUPS's reason, a job waiting on a paused
     // printer is told too. False when it failed.
     bool RunPrintJob(const QString& title, const TPrintJob& job);
+    // Tells the user of a failed job or one waiting on a paused printer; false when
+    // the job failed.
+    bool TellJobOutcome(const TPrintJobOutcome& outcome);
     // The name print jobs of the page carry: its file's name.
     QString PrintJobTitle() const;
     void mnuPrintPageClick();

@@ -54,6 +54,10 @@ bool TMainForm::RunPrintJob(const QString& title, const TPrintJob& job) {
     WindowOperations::BeginBusy();
     const TPrintJobOutcome outcome = UI().PrintJob(title, job);
     WindowOperations::EndBusy();
+    return TellJobOutcome(outcome);
+}
+
+bool TMainForm::TellJobOutcome(const TPrintJobOutcome& outcome) {
     switch (outcome.Kind) {
     case TPrintJobOutcome::TKind::Failed:
         // The user hears of it, with the printer and the reason, rather than taking
@@ -77,14 +81,13 @@ void TMainForm::mnuPrintPreviewClick() {
         return;
     // The preview draws what printing draws, on the printer's paper, with the
     // outlines for orientation; printed from the preview, the outlines stay off.
-    UI().PreviewPrint(this, [this, copies](QPagedPaintDevice& printer, bool preview) {
-        try {
+    UI().PreviewPrint(
+        this, PrintJobTitle(),
+        [this, copies](QPagedPaintDevice& printer, bool preview) {
             FolioPanel->Page().PrintLabels(printer, copies, {},
                                            TPrintRun{.FineTuning = true, .Outlines = preview});
-        } catch (const Failure& failure) {
-            Inform(PrintFailureMessage(UI().PrinterName(), failure.reason()));
-        }
-    });
+        },
+        [this](const TPrintJobOutcome& outcome) { TellJobOutcome(outcome); });
 }
 
 void TMainForm::mnuExportPdfClick() {

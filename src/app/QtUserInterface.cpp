@@ -169,17 +169,26 @@ TPrintJobOutcome TQtUserInterface::PrintJob(const QString& title, const TPrintJo
     return RunPrinterJob(Printers.Printer(), title, job);
 }
 
-void TQtUserInterface::PreviewPrint(QWidget* parent,
-                                    const std::function<void(QPagedPaintDevice&, bool)>& paint) {
+void TQtUserInterface::PreviewPrint(QWidget* parent, const QString& title,
+                                    const std::function<void(QPagedPaintDevice&, bool)>& paint,
+                                    const std::function<void(const TPrintJobOutcome&)>& told) {
     QPrintPreviewDialog dialog(&Printers.Printer(), parent);
     dialog.setWindowTitle(QStringLiteral("Print Preview"));
     QObject::connect(
-        &dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&paint](QPrinter* printer) {
+        &dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+        [&paint, &told, &title](QPrinter* printer) {
             // The preview records its pages as pictures; printing from
-            // the preview draws on the printer's own engine.
+            // the preview draws on the printer's own engine, as a job.
             const bool preview =
                 printer->paintEngine() && printer->paintEngine()->type() == QPaintEngine::Picture;
-            paint(*printer, preview);
+            const TPrintJob job = [&paint, preview](QPagedPaintDevice& device,
+                                                    const std::function<void()>&) {
+                paint(device, preview);
+            };
+            const TPrintJobOutcome outcome = preview ? RunPrintJob(*printer, {}, job, nullptr)
+                                                     : RunPrinterJob(*printer, title, job);
+            if (told)
+                told(outcome);
         });
     dialog.exec();
 }

@@ -37,8 +37,9 @@ public:
     TPrinterState PrinterState() override;
     QString PrinterName() override;
     TPrintJobOutcome PrintJob(const QString& title, const TPrintJob& job) override;
-    void PreviewPrint(QWidget* parent,
-                      const std::function<void(QPagedPaintDevice&, bool)>& paint) override;
+    void PreviewPrint(QWidget* parent, const QString& title,
+                      const std::function<void(QPagedPaintDevice&, bool)>& paint,
+                      const std::function<void(const TPrintJobOutcome&)>& told) override;
     bool ChooseSymbol(QWidget* parent) override;
     void ShowAbout(QWidget* parent) override;
     void Beep() override;

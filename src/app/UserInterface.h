@@ -91,9 +91,12 @@ public:
     virtual TPrintJobOutcome PrintJob(const QString& title, const TPrintJob& job) = 0;
     // Qt's print preview of the program's printer. paint draws the pages onto the
     // device it is given, told whether they are for the preview (true) or printed
-    // from it (false); it reports its own failures.
-    virtual void PreviewPrint(QWidget* parent,
-                              const std::function<void(QPagedPaintDevice&, bool)>& paint) = 0;
+    // from it (false), and reports a failure by throwing Failure. Printed, the pages
+    // are one job named title; told hears what became of each job, and of a preview
+    // that failed.
+    virtual void PreviewPrint(QWidget* parent, const QString& title,
+                              const std::function<void(QPagedPaintDevice&, bool)>& paint,
+                              const std::function<void(const TPrintJobOutcome&)>& told) = 0;
 
     // The symbol picker, kept for the program run; true when it put a symbol on the
     // clipboard (as RTF and plain text) for the label editor to paste.

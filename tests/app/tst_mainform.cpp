@@ -894,16 +894,22 @@ private slots:
                 pages = widget->pageCount();
             dialog->reject();
         });
-        ui.PreviewPrint(nullptr, [&asked](QPagedPaintDevice& device, bool preview) {
-            asked << preview;
-            QPainter painter(&device);
-            painter.drawText(QPointF(100, 100), QStringLiteral("page one"));
-            device.newPage();
-            painter.drawText(QPointF(100, 100), QStringLiteral("page two"));
-        });
+        QList<TPrintJobOutcome::TKind> outcomes;
+        ui.PreviewPrint(
+            nullptr, QStringLiteral("Untitled"),
+            [&asked](QPagedPaintDevice& device, bool preview) {
+                asked << preview;
+                QPainter painter(&device);
+                painter.drawText(QPointF(100, 100), QStringLiteral("page one"));
+                device.newPage();
+                painter.drawText(QPointF(100, 100), QStringLiteral("page two"));
+            },
+            [&outcomes](const TPrintJobOutcome& outcome) { outcomes << outcome.Kind; });
         QVERIFY(!asked.isEmpty());
         QVERIFY(!asked.contains(false));
         QCOMPARE(pages, 2);
+        // Previews are no jobs: nothing to tell.
+        QVERIFY(!outcomes.contains(TPrintJobOutcome::TKind::Failed));
     }
 
     // A page named on the command line opens at start instead of the last one; one

@@ -161,10 +161,16 @@ public:
             *PrintDevice, [this] { ++Aborts; }, job, nullptr);
     }
     // Print Preview: the pages are drawn, as for the preview, on PreviewDevice.
-    void PreviewPrint(QWidget*,
-                      const std::function<void(QPagedPaintDevice&, bool)>& paint) override {
-        Log.append({"Preview", {}, {}});
-        paint(*PreviewDevice, true);
+    void PreviewPrint(QWidget*, const QString& title,
+                      const std::function<void(QPagedPaintDevice&, bool)>& paint,
+                      const std::function<void(const TPrintJobOutcome&)>& told) override {
+        Log.append({"Preview", title, {}});
+        told(RunPrintJob(
+            *PreviewDevice, {},
+            [&paint](QPagedPaintDevice& device, const std::function<void()>&) {
+                paint(device, true);
+            },
+            nullptr));
     }
     QPagedPaintDevice* PreviewDevice = nullptr;
     int Aborts = 0;
