@@ -78,9 +78,18 @@ TQueueState QueueState(const QByteArray& queue) {
 
 } // namespace
 
+namespace {
+
+// The queue CUPS knows: Qt names a printer's instance as QUEUE/INSTANCE.
+QByteArray CupsQueue(const QString& printer) {
+    return printer.section(QLatin1Char('/'), 0, 0).toLocal8Bit();
+}
+
+} // namespace
+
 TPrintJobCheck::TPrintJobCheck(QString queue, QString title)
     : QueueName(std::move(queue)), Title(std::move(title)) {
-    const TJobList list(QueueName.toLocal8Bit(), false);
+    const TJobList list(CupsQueue(QueueName), false);
     for (int i = 0; i < list.Count; ++i)
         NewestBefore = std::max(NewestBefore, list.Jobs[i].id);
 }
@@ -89,13 +98,13 @@ TPrintJobOutcome TPrintJobCheck::Check() const {
     // The submission's answer, before the questions below replace it.
     const ipp_status_t submitted = cupsLastError();
     const QString submittedReason = LastCupsError();
-    const QByteArray queue = QueueName.toLocal8Bit();
+    const QByteArray queue = CupsQueue(QueueName);
 
     TPrintJobOutcome outcome;
     const cups_job_t* job = nullptr;
     {
         const TJobList list(queue, true);
-        const QByteArray title = Title.toUtf8();
+        const QByteArray title = Title.toLocal8Bit(); // as Qt hands it over
         const QByteArray user(cupsUser());
         for (int i = 0; i < list.Count; ++i) {
             const cups_job_t& candidate = list.Jobs[i];
@@ -121,21 +130,22 @@ TPrintJobOutcome TPrintJobCheck::Check() const {
     // No job: the scheduler's own word on the queue, which names the problem better
     // than what the submission was told on its way (for a queue that is gone, a
     // missing file).
-    outcome.Kind = TPrintJobOutcome::TKind::Failed;
     const TQueueState state = QueueState(queue);
     const bool submissionFailed =
         submitted >= IPP_STATUS_REDIRECTION_OTHER_SITE && !submittedReason.isEmpty();
+    // A scheduler that keeps no finished jobs has forgotten a job it took and printed.
+    if (!submissionFailed && state.Known && state.Accepting)
+        return outcome;
+    outcome.Kind = TPrintJobOutcome::TKind::Failed;
     if (!state.Reached)
         outcome.Reason = UnreachedReason(state.Message);
     else if (!state.Known)
         outcome.Reason = state.Message;
     else if (submissionFailed)
         outcome.Reason = submittedReason;
-    else if (!state.Accepting)
+    else
         outcome.Reason =
             state.Message.isEmpty() ? QStringLiteral("the printer rejects jobs") : state.Message;
-    else
-        outcome.Reason = QStringLiteral("CUPS has no job for it");
     return outcome;
 }
 
