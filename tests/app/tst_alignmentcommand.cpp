@@ -110,6 +110,9 @@ private slots:
             form.mnuPrintAlignmentSheetClick();
         }
         QVERIFY(f.UI.Messages("Inform").isEmpty());
+        // The job says what it is.
+        QCOMPARE(f.UI.JobTitles, QStringList{QStringLiteral("Alignment sheet for ") +
+                                             QString::fromLatin1(Address30)});
         QCOMPARE(f.UI.Messages("Alignment"), QStringList{QString::fromLatin1(Address30)});
         QCOMPARE(f.UI.AlignmentShown.last(), (TPrinterCorrections{100, 100, 5, 5}));
         // 3 across and 10 down: (110 - 20) / 9 and (10 + 30) / 2.
