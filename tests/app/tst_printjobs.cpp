@@ -1,11 +1,16 @@
 #include "LabelPrinterPpd.h"
 #include "MainFormFixture.h"
 #include "PrivateCupsClient.h"
+#include "WhenShown.h"
+#include "app/QtUserInterface.h"
 #include "printing/PrintJobCheck.h"
 #include "printing/PrinterAvailability.h"
+#include "printing/PrinterSetup.h"
 #include "printing/ProgramPrinter.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -156,6 +161,29 @@ private slots:
         QCOMPARE(window.PrintPage(), QStringList());
         QTRY_VERIFY_WITH_TIMEOUT(queues.Printed(QStringLiteral("Other")), 60000);
         QCOMPARE(window.F.UI.JobTitles, QStringList{QStringLiteral("Untitled")});
+    }
+
+    // The program's Print Setup, with its real dialog: with no default printer, the
+    // printer picked there is the one to print on.
+    void printSetupDialogChoosesThePrinter() {
+        if (!HaveCupsDaemon())
+            QSKIP("The CUPS scheduler (/usr/sbin/cupsd) is not installed");
+        TQueues queues(false);
+        QVERIFY2(queues.Problem.isEmpty(), qPrintable(queues.Problem));
+        TQtUserInterface ui;
+        QCOMPARE(ui.PrinterState(), TPrinterState::NoDefault);
+        QStringList listed;
+        WhenShown<TPrinterSetup>([&listed](TPrinterSetup* dialog) {
+            for (int i = 0; i < dialog->PrinterList->count(); ++i)
+                listed << dialog->PrinterList->itemText(i);
+            dialog->PrinterList->setCurrentText(QStringLiteral("Other"));
+            dialog->OKButton->click();
+        });
+        ui.PrinterSetup(nullptr);
+        listed.sort();
+        QCOMPARE(listed, (QStringList{"Labels", "Other"}));
+        QCOMPARE(ui.PrinterState(), TPrinterState::Ready);
+        QCOMPARE(ui.PrinterName(), QStringLiteral("Other"));
     }
 };
 
