@@ -19,7 +19,7 @@ PACKAGES=(
     libfontconfig-dev libfreetype-dev libbenchmark-dev
     fonts-liberation2 fonts-dejavu-core fonts-wine fonts-noto-core fonts-symbola fontconfig
     poppler-utils xvfb xauth libxkbcommon-dev
-    cups cups-client cups-daemon printer-driver-cups-pdf
+    cups cups-client cups-daemon printer-driver-cups-pdf libcups2-dev
     libreoffice-writer-nogui desktop-file-utils appstream shared-mime-info
 )
 

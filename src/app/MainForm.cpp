@@ -402,11 +402,13 @@ void TMainForm::UpdateControls() {
         action->setEnabled(pageShown);
     ZoomPlusButton->setEnabled(pageShown);
     ZoomMinusButton->setEnabled(pageShown);
-    mnuPrintPage->setEnabled(pageShown && PrinterAvailable);
+    // Without a printer to print on the print commands stay enabled and say why when
+    // asked (CheckPrinter), rather than greyed without a word.
+    mnuPrintPage->setEnabled(pageShown);
     Printbutton->setEnabled(mnuPrintPage->isEnabled());
     mnuPrintPreview->setEnabled(mnuPrintPage->isEnabled());
     mnuExportPdf->setEnabled(pageShown);
-    mnuPrintAlignmentSheet->setEnabled(pageShown && PrinterAvailable);
+    mnuPrintAlignmentSheet->setEnabled(pageShown);
     mnuCancelChanges->setEnabled(pageShown && named);
     Savebutton->setVisible(Modified);
     CancelButton->setVisible(Modified && named);

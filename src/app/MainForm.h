@@ -203,10 +203,17 @@ public:
     // Labels Print: the chosen labels and the fine-tuning handed to the page; false
     // when cancelled.
     bool ChooseLabelsToPrint(int& copies);
-    // Runs a job on the program's printer under the busy cursor, given the printer's
-    // abort; a failed job is told with the printer and the reason. False when it failed.
-    bool
-    RunPrintJob(const std::function<void(QPagedPaintDevice&, const std::function<void()>&)>& job);
+    // Whether there is a printer to print on; when not, the user is told why.
+    bool PrinterReady();
+    // Runs a job named title on the program's printer under the busy cursor; a failed
+    // job is told with the printer and CUPS's reason, a job waiting on a paused
+    // printer is told too. False when it failed.
+    bool RunPrintJob(const QString& title, const TPrintJob& job);
+    // Tells the user of a failed job or one waiting on a paused printer; false when
+    // the job failed.
+    bool TellJobOutcome(const TPrintJobOutcome& outcome);
+    // The name print jobs of the page carry: its file's name.
+    QString PrintJobTitle() const;
     void mnuPrintPageClick();
     void mnuPrintPreviewClick();
     void mnuExportPdfClick();

@@ -4,9 +4,11 @@
 #include "MainForm.h"
 #include "WindowOperations.h"
 #include "base/Failure.h"
+#include "base/Windows1252.h"
 #include "page/FDXPagePanel.h"
 #include "page/PageExport.h"
 #include "printing/AlignmentSheet.h"
+#include "printing/ProgramPrinter.h"
 
 #include <QFileInfo>
 
@@ -25,49 +27,67 @@ bool TMainForm::ChooseLabelsToPrint(int& copies) {
     return true;
 }
 
+bool TMainForm::PrinterReady() {
+    PrinterAvailable = CheckPrinter(true);
+    UpdateControls();
+    return PrinterAvailable;
+}
+
+QString TMainForm::PrintJobTitle() const {
+    return CurrentFileName.isEmpty() ? QStringLiteral("Untitled")
+                                     : QFileInfo(CurrentFileName).fileName();
+}
+
 void TMainForm::mnuPrintPageClick() {
-    PrinterAvailable = CheckPrinter(false);
+    if (!PrinterReady())
+        return;
     int copies = 1;
     if (!ChooseLabelsToPrint(copies))
         return;
-    RunPrintJob([this, copies](QPagedPaintDevice& printer, const std::function<void()>& abort) {
-        FolioPanel->Page().PrintLabels(printer, copies, abort);
-    });
+    RunPrintJob(PrintJobTitle(),
+                [this, copies](QPagedPaintDevice& printer, const std::function<void()>& abort) {
+                    FolioPanel->Page().PrintLabels(printer, copies, abort);
+                });
 }
 
-bool TMainForm::RunPrintJob(
-    const std::function<void(QPagedPaintDevice&, const std::function<void()>&)>& job) {
+bool TMainForm::RunPrintJob(const QString& title, const TPrintJob& job) {
     WindowOperations::BeginBusy();
-    try {
-        job(UI().Printer(), [this] { UI().AbortPrinting(); });
-    } catch (const Failure& failure) {
-        // The job has ended; the user hears of it, with the printer and the reason,
-        // rather than taking the labels for printed.
-        WindowOperations::EndBusy();
-        Inform(
-            QStringLiteral("Unable to print on %1 (%2)").arg(UI().PrinterName(), failure.reason()));
-        return false;
-    }
+    const TPrintJobOutcome outcome = UI().PrintJob(title, job);
     WindowOperations::EndBusy();
+    return TellJobOutcome(outcome);
+}
+
+bool TMainForm::TellJobOutcome(const TPrintJobOutcome& outcome) {
+    switch (outcome.Kind) {
+    case TPrintJobOutcome::TKind::Failed:
+        // The user hears of it, with the printer and the reason, rather than taking
+        // the labels for printed.
+        Inform(PrintFailureMessage(UI().PrinterName(), outcome.Reason));
+        return false;
+    case TPrintJobOutcome::TKind::Paused:
+        Inform(PrinterPausedMessage(UI().PrinterName()));
+        break;
+    case TPrintJobOutcome::TKind::Accepted:
+        break;
+    }
     return true;
 }
 
 void TMainForm::mnuPrintPreviewClick() {
-    PrinterAvailable = CheckPrinter(false);
+    if (!PrinterReady())
+        return;
     int copies = 1;
     if (!ChooseLabelsToPrint(copies))
         return;
     // The preview draws what printing draws, on the printer's paper, with the
     // outlines for orientation; printed from the preview, the outlines stay off.
-    UI().PreviewPrint(this, [this, copies](QPagedPaintDevice& printer, bool preview) {
-        try {
+    UI().PreviewPrint(
+        this, PrintJobTitle(),
+        [this, copies](QPagedPaintDevice& printer, bool preview) {
             FolioPanel->Page().PrintLabels(printer, copies, {},
                                            TPrintRun{.FineTuning = true, .Outlines = preview});
-        } catch (const Failure& failure) {
-            Inform(QStringLiteral("Unable to print on %1 (%2)")
-                       .arg(UI().PrinterName(), failure.reason()));
-        }
-    });
+        },
+        [this](const TPrintJobOutcome& outcome) { TellJobOutcome(outcome); });
 }
 
 void TMainForm::mnuExportPdfClick() {
@@ -109,9 +129,12 @@ void TMainForm::mnuPrintSetupClick() {
 // The alignment sheet for the page's layout, then its readings as the fine-tuning,
 // stored at once as the fine-tuning dialog's values are.
 void TMainForm::mnuPrintAlignmentSheetClick() {
-    PrinterAvailable = CheckPrinter(false);
+    if (!PrinterReady())
+        return;
+    const QString title = QStringLiteral("Alignment sheet for %1")
+                              .arg(Windows1252::Decode(FolioPanel->CurrentLayout.LayoutName));
     const bool printed =
-        RunPrintJob([this](QPagedPaintDevice& printer, const std::function<void()>& abort) {
+        RunPrintJob(title, [this](QPagedPaintDevice& printer, const std::function<void()>& abort) {
             Alignment::PrintAlignmentSheet(printer, FolioPanel->Page(), abort);
         });
     if (printed && UI().ReadAlignment(this, FolioPanel->CurrentLayout, Corrections))

@@ -9,6 +9,7 @@
 #include "printing/AlignmentReadings.h"
 #include "printing/LabelPrintPrep.h"
 #include "printing/PrintFineTune.h"
+#include "printing/PrinterSetup.h"
 #include "printing/ProgramPrinter.h"
 #include "richtext/SymbolFonts.h"
 #include "symbols/GetSymbol.h"
@@ -22,6 +23,7 @@
 #include <QPaintEngine>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QScreen>
 
 QString MessageLines(const QString& text) {
@@ -158,33 +160,38 @@ TQtUserInterface::~TQtUserInterface() {
     delete SymbolDialog.data();
 }
 
-QPrinter& TQtUserInterface::ThePrinter() {
-    // The system's default printer on its default paper; after that the program never
-    // sets paper or orientation, which the user chooses in the set-up dialogs.
-    if (!PrinterObject)
-        PrinterObject = MakeProgramPrinter();
-    return *PrinterObject;
-}
-
-QPagedPaintDevice& TQtUserInterface::Printer() {
-    return ThePrinter();
+TPrinterState TQtUserInterface::PrinterState() {
+    return Printers.Refresh();
 }
 
 QString TQtUserInterface::PrinterName() {
-    return ThePrinter().printerName();
+    return Printers.Name();
 }
 
-void TQtUserInterface::PreviewPrint(QWidget* parent,
-                                    const std::function<void(QPagedPaintDevice&, bool)>& paint) {
-    QPrintPreviewDialog dialog(&ThePrinter(), parent);
+TPrintJobOutcome TQtUserInterface::PrintJob(const QString& title, const TPrintJob& job) {
+    return RunPrinterJob(Printers.Printer(), title, job);
+}
+
+void TQtUserInterface::PreviewPrint(QWidget* parent, const QString& title,
+                                    const std::function<void(QPagedPaintDevice&, bool)>& paint,
+                                    const std::function<void(const TPrintJobOutcome&)>& told) {
+    QPrintPreviewDialog dialog(&Printers.Printer(), parent);
     dialog.setWindowTitle(QStringLiteral("Print Preview"));
     QObject::connect(
-        &dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&paint](QPrinter* printer) {
+        &dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+        [&paint, &told, &title](QPrinter* printer) {
             // The preview records its pages as pictures; printing from
-            // the preview draws on the printer's own engine.
+            // the preview draws on the printer's own engine, as a job.
             const bool preview =
                 printer->paintEngine() && printer->paintEngine()->type() == QPaintEngine::Picture;
-            paint(*printer, preview);
+            const TPrintJob job = [&paint, preview](QPagedPaintDevice& device,
+                                                    const std::function<void()>&) {
+                paint(device, preview);
+            };
+            const TPrintJobOutcome outcome = preview ? RunPrintJob(*printer, {}, job, nullptr)
+                                                     : RunPrinterJob(*printer, title, job);
+            if (told)
+                told(outcome);
         });
     dialog.exec();
 }
@@ -203,21 +210,20 @@ bool TQtUserInterface::ChooseSymbol(QWidget* parent) {
     return SymbolDialog->Run() == TGetSymbol::ResultOk;
 }
 
-void TQtUserInterface::AbortPrinting() {
-    if (PrinterObject)
-        PrinterObject->abort();
-}
-
 int TQtUserInterface::ChooseLabelsToPrint(QWidget* parent, const TLabelLayoutRecord& layout,
                                           std::array<bool, 501>& selected, int& copies) {
     const QScreen* screen =
         parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
     const int ppi = screen ? qRound(screen->logicalDotsPerInchY()) : 96;
-    TLabelPrintPrep dialog(layout, ppi, &ThePrinter(), parent);
+    const QString printer = Printers.Name();
+    TLabelPrintPrep dialog(layout, ppi, &Printers.Printer(), parent);
     dialog.OnHelp = [this](int contextNumber) { ShowHelp(contextNumber); };
     dialog.OnInform = [this, &dialog](const QString& text) { Inform(&dialog, text); };
     Prepare(&dialog, true);
     const int result = dialog.exec();
+    // Another printer taken in its print dialog is the user's choice from now on.
+    if (Printers.Printer().printerName() != printer)
+        Printers.Choose(Printers.Printer().printerName());
     if (result == TLabelPrintPrep::ResultPrint) {
         selected = dialog.Selection.LabelSelected;
         copies = dialog.Copies;
@@ -226,9 +232,20 @@ int TQtUserInterface::ChooseLabelsToPrint(QWidget* parent, const TLabelLayoutRec
 }
 
 void TQtUserInterface::PrinterSetup(QWidget* parent) {
-    QPageSetupDialog dialog(&ThePrinter(), parent);
+    // Qt's page set-up dialog offers no choice of printer: the program's own set-up
+    // dialog does, and opens Qt's for the paper of the printer chosen.
+    const bool ready = Printers.Refresh() == TPrinterState::Ready;
+    TPrinterSetup dialog(QPrinterInfo::availablePrinterNames(),
+                         ready ? Printers.Name() : QPrinterInfo::defaultPrinterName(), parent);
+    dialog.OnPageSetup = [this, &dialog](const QString& name) {
+        Printers.Choose(name);
+        QPageSetupDialog pages(&Printers.Printer(), &dialog);
+        Prepare(&pages, true);
+        pages.exec();
+    };
     Prepare(&dialog, true);
-    dialog.exec();
+    if (dialog.exec() == QDialog::Accepted)
+        Printers.Choose(dialog.PrinterName());
 }
 
 bool TQtUserInterface::FineTunePrinter(QWidget* parent, TPrinterCorrections& values) {

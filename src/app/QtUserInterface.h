@@ -7,7 +7,6 @@
 #include <functional>
 #include <memory>
 
-class QPrinter;
 class TGetSymbol;
 
 // The seam implemented with the program's real dialogs.
@@ -37,11 +36,12 @@ public:
     int ChooseLabelsToPrint(QWidget* parent, const TLabelLayoutRecord& layout,
                             std::array<bool, 501>& selected, int& copies) override;
     void PrinterSetup(QWidget* parent) override;
-    QPagedPaintDevice& Printer() override;
+    TPrinterState PrinterState() override;
     QString PrinterName() override;
-    void PreviewPrint(QWidget* parent,
-                      const std::function<void(QPagedPaintDevice&, bool)>& paint) override;
-    void AbortPrinting() override;
+    TPrintJobOutcome PrintJob(const QString& title, const TPrintJob& job) override;
+    void PreviewPrint(QWidget* parent, const QString& title,
+                      const std::function<void(QPagedPaintDevice&, bool)>& paint,
+                      const std::function<void(const TPrintJobOutcome&)>& told) override;
     bool ChooseSymbol(QWidget* parent) override;
     void ShowAbout(QWidget* parent) override;
     void Beep() override;
@@ -56,12 +56,11 @@ public:
     // The Help button of the dialog with that context number.
     void ShowHelp(int contextNumber) const;
 
-private:
-    QPrinter& ThePrinter();
+    TProgramPrinter& ProgramPrinter() { return Printers; }
 
+private:
     std::function<void(QWidget*)> Centre;
-    // Made when first needed: asking the print system costs time at start.
-    std::unique_ptr<QPrinter> PrinterObject;
+    TProgramPrinter Printers;
     // The symbol picker keeps its font, size, columns and character for the run. Its
     // parent window owns it and may delete it first; else it goes with this object.
     QPointer<TGetSymbol> SymbolDialog;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "printing/PrintJobCheck.h"
+#include "printing/PrinterAvailability.h"
 #include "printing/PrinterCorrections.h"
+#include "printing/ProgramPrinter.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -75,19 +78,25 @@ public:
     // the chosen positions (position p is cell p + 1) and the number of copies.
     virtual int ChooseLabelsToPrint(QWidget* parent, const TLabelLayoutRecord& layout,
                                     std::array<bool, 501>& selected, int& copies) = 0;
-    // The page set-up dialog of the program's printer.
+    // Print Setup: the choice of printer and its page set-up.
     virtual void PrinterSetup(QWidget* parent) = 0;
-    // The program's printer, which keeps its choices for the program run, and the
-    // name it is known by.
-    virtual QPagedPaintDevice& Printer() = 0;
+    // Brings the program's printer up to date with the print system (the printer the
+    // user chose while it exists, else the default printer) and says whether there is
+    // one to print on.
+    virtual TPrinterState PrinterState() = 0;
+    // The name the program's printer is known by.
     virtual QString PrinterName() = 0;
-    // Ends the printer's job without printing any of it.
-    virtual void AbortPrinting() = 0;
+    // Runs job on the program's printer, which keeps its choices for the program run,
+    // as one job named title: what became of it.
+    virtual TPrintJobOutcome PrintJob(const QString& title, const TPrintJob& job) = 0;
     // Qt's print preview of the program's printer. paint draws the pages onto the
     // device it is given, told whether they are for the preview (true) or printed
-    // from it (false); it reports its own failures.
-    virtual void PreviewPrint(QWidget* parent,
-                              const std::function<void(QPagedPaintDevice&, bool)>& paint) = 0;
+    // from it (false), and reports a failure by throwing Failure. Printed, the pages
+    // are one job named title; told hears what became of each job, and of a preview
+    // that failed.
+    virtual void PreviewPrint(QWidget* parent, const QString& title,
+                              const std::function<void(QPagedPaintDevice&, bool)>& paint,
+                              const std::function<void(const TPrintJobOutcome&)>& told) = 0;
 
     // The symbol picker, kept for the program run; true when it put a symbol on the
     // clipboard (as RTF and plain text) for the label editor to paste.

@@ -62,7 +62,7 @@ void EndBusy() {
 }
 
 bool CheckPrinter(bool report, TUserInterface& ui, QWidget* parent) {
-    const TPrinterState state = QueryPrinterState();
+    const TPrinterState state = ui.PrinterState();
     if (state == TPrinterState::Ready)
         return true;
     if (report)

@@ -1,7 +1,10 @@
 #include "ProgramPrinter.h"
 
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
+
+#include <optional>
 
 std::unique_ptr<QPrinter> MakeProgramPrinter(const QString& printerName) {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -11,4 +14,83 @@ std::unique_ptr<QPrinter> MakeProgramPrinter(const QString& printerName) {
     if (!info.isNull() && info.defaultPageSize().isValid())
         printer->setPageSize(info.defaultPageSize());
     return printer;
+}
+
+namespace {
+
+// Qt's CUPS engine takes its job options (name, value, name, value ...) through this
+// property; the print dialog puts its own there too (page set, pages per sheet).
+const auto CupsOptionsProperty = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+} // namespace
+
+void SetJobOptions(QPrinter& printer, const QString& title) {
+    printer.setDocName(title);
+    // Asked for explicitly, Qt sends sides=one-sided rather than the queue's default.
+    printer.setDuplex(QPrinter::DuplexNone);
+    QPrintEngine* engine = printer.printEngine();
+    if (!engine || printer.outputFormat() != QPrinter::NativeFormat)
+        return;
+    const QStringList given = engine->property(CupsOptionsProperty).toStringList();
+    QStringList options;
+    for (int i = 0; i + 1 < given.size(); i += 2) {
+        const QString& name = given[i];
+        if (name == QLatin1String("sides") || name == QLatin1String("number-up") ||
+            name == QLatin1String("number-up-layout") || name == QLatin1String("page-set") ||
+            name == QLatin1String("page-ranges"))
+            continue;
+        options << name << given[i + 1];
+    }
+    options << QStringLiteral("number-up") << QStringLiteral("1");
+    engine->setProperty(CupsOptionsProperty, options);
+}
+
+TPrintJobOutcome RunPrinterJob(QPrinter& printer, const QString& title, const TPrintJob& job) {
+    SetJobOptions(printer, title);
+    std::optional<TPrintJobCheck> check;
+    if (printer.outputFormat() == QPrinter::NativeFormat)
+        check.emplace(printer.printerName(), title);
+    return RunPrintJob(
+        printer, [&printer] { printer.abort(); }, job, check ? &*check : nullptr);
+}
+
+TProgramPrinter::TProgramPrinter() = default;
+TProgramPrinter::~TProgramPrinter() = default;
+
+TPrinterState TProgramPrinter::Refresh() {
+    // A printer told to print into a file prints without a queue.
+    if (Object && Object->outputFormat() == QPrinter::PdfFormat &&
+        !Object->outputFileName().isEmpty())
+        return TPrinterState::Ready;
+    const QStringList printers = QPrinterInfo::availablePrinterNames();
+    if (printers.isEmpty())
+        return TPrinterState::NoPrinters;
+    if (!ChosenName.isEmpty() && !printers.contains(ChosenName))
+        ChosenName.clear();
+    const QString target = ChosenName.isEmpty() ? QPrinterInfo::defaultPrinterName() : ChosenName;
+    if (target.isEmpty())
+        return TPrinterState::NoDefault;
+    // Made now, while the printer is there: a job sent later goes to it and is told
+    // under its name even when the print system has gone away in between.
+    if (!Object || Object->printerName() != target)
+        Object = MakeProgramPrinter(target);
+    return TPrinterState::Ready;
+}
+
+QPrinter& TProgramPrinter::Printer() {
+    if (!Object)
+        Object = MakeProgramPrinter(ChosenName);
+    return *Object;
+}
+
+QString TProgramPrinter::Name() {
+    return Printer().printerName();
+}
+
+void TProgramPrinter::Choose(const QString& name) {
+    if (name.isEmpty())
+        return;
+    ChosenName = name;
+    if (!Object || Object->printerName() != name)
+        Object = MakeProgramPrinter(name);
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "printing/PrintJobCheck.h"
+#include "printing/PrinterAvailability.h"
+
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QPrinter;
@@ -12,3 +16,41 @@ class QPrinter;
 // paper, moving every label. The user's later choices in the set-up dialogs stay.
 // With a name, that printer instead, made the same way (the page tool's --printer).
 std::unique_ptr<QPrinter> MakeProgramPrinter(const QString& printerName = QString());
+
+// A job's own settings, whatever the queue's defaults or an earlier print dialog left:
+// its name, one side of the sheet per page (a duplex default would put the second
+// copy on the back of the label sheet), one page per sheet, every page.
+void SetJobOptions(QPrinter& printer, const QString& title);
+
+// Runs job on printer as one job named title and, on a CUPS queue, asks CUPS what
+// became of it. A Failure the run throws is a failed outcome with its reason.
+TPrintJobOutcome RunPrinterJob(QPrinter& printer, const QString& title, const TPrintJob& job);
+
+// The printer the program prints on, kept up to date with the print system: the
+// printer the user chose in a set-up dialog while it exists, else the default printer.
+// The printer object keeps the user's paper and orientation until it has to be made
+// for another printer.
+class TProgramPrinter {
+public:
+    TProgramPrinter();
+    ~TProgramPrinter();
+    TProgramPrinter(const TProgramPrinter&) = delete;
+    TProgramPrinter& operator=(const TProgramPrinter&) = delete;
+
+    // Asks the print system afresh: whether there is a printer to print on, and which.
+    // A chosen printer that is gone is forgotten; the printer object is made anew when
+    // it is not the printer to print on.
+    TPrinterState Refresh();
+    // The printer object; without a Refresh before, the default printer's.
+    QPrinter& Printer();
+    // The name the printer is known by.
+    QString Name();
+    // The user chose this printer (in a set-up dialog): it is the printer to print on
+    // while it exists; the printer object is made anew when it is another's.
+    void Choose(const QString& name);
+    const QString& Chosen() const { return ChosenName; }
+
+private:
+    std::unique_ptr<QPrinter> Object;
+    QString ChosenName;
+};

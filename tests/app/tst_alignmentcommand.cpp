@@ -68,7 +68,8 @@ private slots:
         QVERIFY(fineTuning >= 0 && fineTuning + 1 < actions.size());
         QCOMPARE(actions[fineTuning + 1], form.mnuPrintAlignmentSheet);
         QCOMPARE(form.mnuPrintAlignmentSheet->text(), QStringLiteral("Print Ali&gnment Sheet"));
-        // Like Print Page: only for a page shown and a printer there.
+        // Like Print Page: only for a page shown; without a printer it stays enabled
+        // and, asked, says why.
         form.PrinterAvailable = true;
         form.UpdateControls();
         QVERIFY(!form.mnuPrintAlignmentSheet->isEnabled());
@@ -79,7 +80,12 @@ private slots:
         QVERIFY(form.mnuPrintAlignmentSheet->isEnabled());
         form.PrinterAvailable = false;
         form.UpdateControls();
-        QVERIFY(!form.mnuPrintAlignmentSheet->isEnabled());
+        QVERIFY(form.mnuPrintAlignmentSheet->isEnabled());
+        f.UI.ScriptedPrinterState = TPrinterState::NoDefault;
+        form.mnuPrintAlignmentSheet->trigger();
+        QCOMPARE(f.UI.Messages("Inform"), QStringList{QString(NoDefaultPrinterMessage)});
+        QVERIFY(f.UI.JobTitles.isEmpty());
+        QVERIFY(f.UI.Messages("Alignment").isEmpty());
     }
 
     // The sheet goes to the program's printer without the fine-tuning; the readings
@@ -104,6 +110,9 @@ private slots:
             form.mnuPrintAlignmentSheetClick();
         }
         QVERIFY(f.UI.Messages("Inform").isEmpty());
+        // The job says what it is.
+        QCOMPARE(f.UI.JobTitles, QStringList{QStringLiteral("Alignment sheet for ") +
+                                             QString::fromLatin1(Address30)});
         QCOMPARE(f.UI.Messages("Alignment"), QStringList{QString::fromLatin1(Address30)});
         QCOMPARE(f.UI.AlignmentShown.last(), (TPrinterCorrections{100, 100, 5, 5}));
         // 3 across and 10 down: (110 - 20) / 9 and (10 + 30) / 2.
@@ -160,8 +169,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTRY_VERIFY(!form.FirstActivation);
         form.FolioPanel->SetLayout(Address30, false);
-        auto* printer = dynamic_cast<QPrinter*>(&program.UI().Printer());
-        QVERIFY(printer);
+        QPrinter* printer = &program.UI().ProgramPrinter().Printer();
         QTemporaryDir out;
         const QString pdf = out.filePath(QStringLiteral("sheet.pdf"));
         printer->setOutputFormat(QPrinter::PdfFormat);

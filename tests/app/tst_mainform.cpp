@@ -59,6 +59,26 @@ QString RefusedAtClose(const QString& ini, const QString& reason = {}) {
            "kept.\rClose Tabwright again to close it without them.";
 }
 
+namespace {
+
+// The main window on a new 30-label page with text in label 1.
+TMainForm& StartWithALabel(MainFormFixture& f) {
+    TMainForm& form = f.Start();
+    f.UI.LayoutAnswers.push_back(QByteArray("Address 1 x 2-5/8 in, 30 per sheet (5160, 8160)"));
+    form.New1->trigger();
+    QTextCursor(form.FolioPanel->CellRtfText(1)->RtfText()).insertText("Label");
+    return form;
+}
+// Print Page, with every label chosen in Labels Print.
+void PrintEveryLabel(MainFormFixture& f, TMainForm& form) {
+    TScriptedUserInterface::TPrintAnswer answer;
+    answer.Selected.fill(true);
+    f.UI.PrintAnswers.push_back(answer);
+    form.mnuPrintPageClick();
+}
+
+} // namespace
+
 class TestMainForm : public QObject {
     Q_OBJECT
 
@@ -412,8 +432,11 @@ private slots:
             QCOMPARE(action->isEnabled(), page);
         QCOMPARE(form.ZoomPlusButton->isEnabled(), page);
         QCOMPARE(form.ZoomMinusButton->isEnabled(), page);
-        QCOMPARE(form.mnuPrintPage->isEnabled(), page && printer);
-        QCOMPARE(form.Printbutton->isEnabled(), page && printer);
+        // Without a printer the print commands stay enabled: asked, they say why.
+        QCOMPARE(form.mnuPrintPage->isEnabled(), page);
+        QCOMPARE(form.Printbutton->isEnabled(), page);
+        QCOMPARE(form.mnuPrintPreview->isEnabled(), page);
+        QCOMPARE(form.mnuPrintAlignmentSheet->isEnabled(), page);
         QCOMPARE(form.mnuCancelChanges->isEnabled(), page && named);
         QCOMPARE(!form.Savebutton->isHidden(), modified);
         QCOMPARE(!form.CancelButton->isHidden(), modified && named);
@@ -650,21 +673,68 @@ private slots:
         QVERIFY(!f.UI.OutOfAnswers);
     }
 
-    // A printer that refuses the job: the user is told, with the printer and the
-    // reason, and the busy cursor ends.
-    void failingPrinterIsReported() {
+    // Without a printer to print on, each print command says why and prints nothing:
+    // no installed printer, or printers but none the default and none chosen.
+    void printCommandsSayWhyTheyCannotPrint_data() {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("command");
+        for (int command = 0; command < 4; ++command) {
+            QTest::newRow(qPrintable(QStringLiteral("no printers, command %1").arg(command)))
+                << int(TPrinterState::NoPrinters) << QString(NoPrintersMessage) << command;
+            QTest::newRow(qPrintable(QStringLiteral("no default, command %1").arg(command)))
+                << int(TPrinterState::NoDefault) << QString(NoDefaultPrinterMessage) << command;
+        }
+    }
+    void printCommandsSayWhyTheyCannotPrint() {
+        QFETCH(int, state);
+        QFETCH(QString, message);
+        QFETCH(int, command);
         MainFormFixture f;
         TMainForm& form = f.Start();
         f.UI.LayoutAnswers.push_back(QByteArray("Address 1 x 2-5/8 in, 30 per sheet (5160, 8160)"));
         form.New1->trigger();
-        QTextCursor(form.FolioPanel->CellRtfText(1)->RtfText()).insertText("Label");
+        f.UI.ScriptedPrinterState = TPrinterState(state);
+        form.UpdateControls();
+        QAction* actions[] = {form.mnuPrintPage, form.mnuPrintPreview, form.mnuPrintAlignmentSheet};
+        if (command == 3) {
+            QVERIFY(form.Printbutton->isEnabled());
+            form.Printbutton->click();
+        } else {
+            QVERIFY(actions[command]->isEnabled());
+            actions[command]->trigger();
+        }
+        QCOMPARE(f.UI.Messages("Inform"), QStringList{message});
+        QVERIFY(f.UI.Kinds().filter(QStringLiteral("LabelsPrint")).isEmpty());
+        QVERIFY(f.UI.Kinds().filter(QStringLiteral("Preview")).isEmpty());
+        QVERIFY(f.UI.JobTitles.isEmpty());
+        QVERIFY(!form.PrinterAvailable);
+        QVERIFY(form.mnuPrintPage->isEnabled());
+    }
+
+    // Jobs carry the page file's name; a page never saved is "Untitled".
+    void jobsAreNamedAfterThePage() {
+        MainFormFixture f;
+        TMainForm& form = StartWithALabel(f);
+        QTemporaryDir out;
+        QPdfWriter writer(out.filePath(QStringLiteral("job.pdf")));
+        f.UI.PrintDevice = &writer;
+        PrintEveryLabel(f, form);
+        form.CurrentFileName = f.Folder() + QStringLiteral("Shelf labels.FDX");
+        PrintEveryLabel(f, form);
+        QCOMPARE(f.UI.JobTitles, (QStringList{"Untitled", "Shelf labels.FDX"}));
+        QVERIFY(f.UI.Messages("Inform").isEmpty());
+    }
+
+    // A printer that refuses the job: the user is told, with the printer and the
+    // reason, and the busy cursor ends.
+    void failingPrinterIsReported() {
+        MainFormFixture f;
+        TMainForm& form = StartWithALabel(f);
         QTemporaryDir out;
         QPdfWriter writer(out.filePath(QStringLiteral("missing/job.pdf")));
         f.UI.PrintDevice = &writer;
-        TScriptedUserInterface::TPrintAnswer answer;
-        answer.Selected.fill(true);
-        f.UI.PrintAnswers.push_back(answer);
-        form.mnuPrintPageClick();
+        PrintEveryLabel(f, form);
         const QStringList told = f.UI.Messages("Inform");
         QCOMPARE(told.size(), 1);
         QVERIFY2(told[0].startsWith(QStringLiteral("Unable to print on Test Printer (")),
@@ -824,16 +894,22 @@ private slots:
                 pages = widget->pageCount();
             dialog->reject();
         });
-        ui.PreviewPrint(nullptr, [&asked](QPagedPaintDevice& device, bool preview) {
-            asked << preview;
-            QPainter painter(&device);
-            painter.drawText(QPointF(100, 100), QStringLiteral("page one"));
-            device.newPage();
-            painter.drawText(QPointF(100, 100), QStringLiteral("page two"));
-        });
+        QList<TPrintJobOutcome::TKind> outcomes;
+        ui.PreviewPrint(
+            nullptr, QStringLiteral("Untitled"),
+            [&asked](QPagedPaintDevice& device, bool preview) {
+                asked << preview;
+                QPainter painter(&device);
+                painter.drawText(QPointF(100, 100), QStringLiteral("page one"));
+                device.newPage();
+                painter.drawText(QPointF(100, 100), QStringLiteral("page two"));
+            },
+            [&outcomes](const TPrintJobOutcome& outcome) { outcomes << outcome.Kind; });
         QVERIFY(!asked.isEmpty());
         QVERIFY(!asked.contains(false));
         QCOMPARE(pages, 2);
+        // Previews are no jobs: nothing to tell.
+        QVERIFY(!outcomes.contains(TPrintJobOutcome::TKind::Failed));
     }
 
     // A page named on the command line opens at start instead of the last one; one

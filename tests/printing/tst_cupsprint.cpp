@@ -1,8 +1,9 @@
 #include "LabelPrinterPpd.h"
 #include "PdfPages.h"
-#include "PrivateCups.h"
+#include "PrivateCupsClient.h"
 #include "TestLayouts.h"
 #include "page/FDXPage.h"
+#include "printing/PrintJobCheck.h"
 #include "printing/ProgramPrinter.h"
 #include "richtext/WPRtfStorage.h"
 
@@ -10,6 +11,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPdfWriter>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QStandardPaths>
 #include <QTextCursor>
@@ -64,6 +66,26 @@ int PrintPage(const QString& pageFile) {
     page.PrintLabels(printer, 1);
     std::printf("%d %d\n", printer.logicalDpiX(), printer.logicalDpiY());
     return 0;
+}
+
+// The queue "Labels" of a scheduler of the test's own, the default unless told
+// otherwise.
+struct TLabelsScheduler : TClientScheduler {
+    explicit TLabelsScheduler(const QByteArray& ppd = LabelPrinterPpd, bool asDefault = true)
+        : TClientScheduler({QStringLiteral("Labels")}, ppd, asDefault) {}
+    QString Out() const { return TClientScheduler::Out(QStringLiteral("Labels")); }
+};
+
+bool HaveCupsDaemon() {
+    return QFileInfo(PrivateCupsDetail::CupsDaemon).isExecutable();
+}
+
+// The page's labels as one job named title on the program's printer.
+TPrintJobOutcome PrintOn(TProgramPrinter& printer, TFDXPage& page, const QString& title) {
+    return RunPrinterJob(printer.Printer(), title,
+                         [&page](QPagedPaintDevice& device, const std::function<void()>& abort) {
+                             page.PrintLabels(device, 1, abort);
+                         });
 }
 
 } // namespace
@@ -140,6 +162,151 @@ private slots:
                 qPrintable(
                     QStringLiteral("row box %1 off by %2, %3").arg(i).arg(off.x()).arg(off.y())));
         }
+    }
+
+    // A job the print system does not take is a failure with CUPS's reason: a queue
+    // that rejects jobs, a queue deleted after the printer was chosen, a scheduler
+    // that stopped. Nothing is left queued.
+    void refusedJobsAreReported_data() {
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("rejecting") << "reject"
+                                   << "not accepting jobs";
+        QTest::newRow("deleted") << "delete"
+                                 << "does not exist";
+        QTest::newRow("scheduler stopped") << "stop"
+                                           << "CUPS cannot be reached";
+    }
+    void refusedJobsAreReported() {
+        QFETCH(QString, problem);
+        QFETCH(QString, reason);
+        if (!HaveCupsDaemon())
+            QSKIP("The CUPS scheduler (/usr/sbin/cupsd) is not installed");
+        TLabelsScheduler scheduler;
+        QVERIFY2(scheduler.Problem.isEmpty(), qPrintable(scheduler.Problem));
+        TProgramPrinter printer;
+        QCOMPARE(printer.Refresh(), TPrinterState::Ready);
+        QCOMPARE(printer.Name(), QStringLiteral("Labels"));
+        const QString failed = scheduler.Cups.MakeTrouble(problem, QStringLiteral("Labels"));
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+
+        TFDXPage page;
+        MakePage(page);
+        const TPrintJobOutcome outcome = PrintOn(printer, page, QStringLiteral("page.FDX"));
+        QCOMPARE(outcome.Kind, TPrintJobOutcome::TKind::Failed);
+        QVERIFY2(!outcome.Reason.isEmpty() && outcome.Reason.contains(reason),
+                 qPrintable(outcome.Reason));
+        QCOMPARE(printer.Name(), QStringLiteral("Labels"));
+        if (problem != QLatin1String("stop"))
+            QCOMPARE(scheduler.OpenJobs(), QByteArray());
+    }
+
+    // A job on a paused queue waits there, and the outcome says so.
+    void pausedQueueHoldsTheJob() {
+        if (!HaveCupsDaemon())
+            QSKIP("The CUPS scheduler (/usr/sbin/cupsd) is not installed");
+        TLabelsScheduler scheduler;
+        QVERIFY2(scheduler.Problem.isEmpty(), qPrintable(scheduler.Problem));
+        const QString failed = scheduler.Cups.MakeTrouble("pause", QStringLiteral("Labels"));
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        TProgramPrinter printer;
+        QCOMPARE(printer.Refresh(), TPrinterState::Ready);
+        TFDXPage page;
+        MakePage(page);
+        const TPrintJobOutcome outcome = PrintOn(printer, page, QStringLiteral("page.FDX"));
+        QCOMPARE(outcome.Kind, TPrintJobOutcome::TKind::Paused);
+        QVERIFY(outcome.JobId > 0);
+        QCOMPARE(JobAttribute(outcome.JobId, "job-state"), QByteArray::number(IPP_JSTATE_PENDING));
+        QVERIFY(!scheduler.OpenJobs().isEmpty());
+    }
+
+    // The job carries the page's name; it prints one-sided on a queue whose default is
+    // both sides, one page per sheet, every page, whatever a print dialog left.
+    void jobIsNamedAndOneSided() {
+        if (!HaveCupsDaemon())
+            QSKIP("The CUPS scheduler (/usr/sbin/cupsd) is not installed");
+        TLabelsScheduler scheduler(DuplexLabelPrinterPpd);
+        QVERIFY2(scheduler.Problem.isEmpty(), qPrintable(scheduler.Problem));
+        // Paused, so the job stays to be looked at.
+        const QString failed = scheduler.Cups.MakeTrouble("pause", QStringLiteral("Labels"));
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        TProgramPrinter printer;
+        QCOMPARE(printer.Refresh(), TPrinterState::Ready);
+        QCOMPARE(printer.Printer().duplex(), QPrinter::DuplexLongSide);
+        // What Qt's print dialog sets for two pages per sheet and odd pages only.
+        printer.Printer().printEngine()->setProperty(
+            QPrintEngine::PrintEnginePropertyKey(0xfe00),
+            QStringList{"number-up", "2", "page-set", "odd", "job-priority", "60"});
+        TFDXPage page;
+        MakePage(page);
+        const TPrintJobOutcome outcome = PrintOn(printer, page, QStringLiteral("Shelf labels.FDX"));
+        QVERIFY(outcome.JobId > 0);
+        QCOMPARE(JobAttribute(outcome.JobId, "job-name"), QByteArray("Shelf labels.FDX"));
+        QCOMPARE(JobAttribute(outcome.JobId, "sides"), QByteArray("one-sided"));
+        QCOMPARE(JobAttribute(outcome.JobId, "number-up"), QByteArray("1"));
+        QCOMPARE(JobAttribute(outcome.JobId, "page-set"), QByteArray());
+        // The dialog's other choices stay.
+        QCOMPARE(JobAttribute(outcome.JobId, "job-priority"), QByteArray("60"));
+    }
+
+    // The program's printer follows the print system: a default printer that changes
+    // or appears, a chosen printer that is deleted; with printers but no default, the
+    // one chosen prints.
+    void printerFollowsThePrintSystem() {
+        if (!HaveCupsDaemon())
+            QSKIP("The CUPS scheduler (/usr/sbin/cupsd) is not installed");
+        TLabelsScheduler scheduler(LabelPrinterPpd, false);
+        QVERIFY2(scheduler.Problem.isEmpty(), qPrintable(scheduler.Problem));
+        TPrivateCups& cups = scheduler.Cups;
+        QString failed = cups.AddQueue(QStringLiteral("Other"), LabelPrinterPpd,
+                                       cups.Folder() + QStringLiteral("/other-out.pdf"));
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+
+        TProgramPrinter printer;
+        QCOMPARE(printer.Refresh(), TPrinterState::NoDefault);
+        // The printer to print on after lpadmin did this; lpadmin's complaint if any.
+        const auto after = [&](const QStringList& args) {
+            const QString problem = cups.Admin(args);
+            if (!problem.isEmpty())
+                return problem;
+            return printer.Refresh() == TPrinterState::Ready ? printer.Name() : QString();
+        };
+        // The default appears, then changes.
+        QCOMPARE(after({QStringLiteral("-d"), QStringLiteral("Other")}), QStringLiteral("Other"));
+        QCOMPARE(after({QStringLiteral("-d"), QStringLiteral("Labels")}), QStringLiteral("Labels"));
+        // A chosen printer stays chosen when the default changes, until it is deleted.
+        printer.Choose(QStringLiteral("Other"));
+        QCOMPARE(after({QStringLiteral("-d"), QStringLiteral("Labels")}), QStringLiteral("Other"));
+        QCOMPARE(after({QStringLiteral("-x"), QStringLiteral("Other")}), QStringLiteral("Labels"));
+        QCOMPARE(printer.Chosen(), QString());
+        TFDXPage page;
+        MakePage(page);
+        QCOMPARE(PrintOn(printer, page, QStringLiteral("page.FDX")).Kind,
+                 TPrintJobOutcome::TKind::Accepted);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(scheduler.Out()).size() > 0, 60000);
+        // The last printer goes.
+        failed = cups.Admin({QStringLiteral("-x"), QStringLiteral("Labels")});
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        QCOMPARE(printer.Refresh(), TPrinterState::NoPrinters);
+    }
+
+    // Printers but none the default: the one chosen prints.
+    void noDefaultPrintsOnTheChosenPrinter() {
+        if (!HaveCupsDaemon())
+            QSKIP("The CUPS scheduler (/usr/sbin/cupsd) is not installed");
+        TLabelsScheduler scheduler(LabelPrinterPpd, false);
+        QVERIFY2(scheduler.Problem.isEmpty(), qPrintable(scheduler.Problem));
+        TProgramPrinter printer;
+        QCOMPARE(printer.Refresh(), TPrinterState::NoDefault);
+        printer.Choose(QStringLiteral("Labels"));
+        QCOMPARE(printer.Refresh(), TPrinterState::Ready);
+        TFDXPage page;
+        MakePage(page);
+        const TPrintJobOutcome outcome = PrintOn(printer, page, QStringLiteral("page.FDX"));
+        QCOMPARE(outcome.Kind, TPrintJobOutcome::TKind::Accepted);
+        QVERIFY(outcome.JobId > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(scheduler.OpenJobs().isEmpty(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(scheduler.Out()).size() > 0, 60000);
     }
 };
 

@@ -1,7 +1,9 @@
 #include "TestLayouts.h"
 #include "printing/LabelPrintPrep.h"
+#include "printing/PrinterSetup.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -161,6 +163,29 @@ private slots:
         QVERIFY(seen);
         QCOMPARE(dialog.Copies, 3);
         QCOMPARE(printer.copyCount(), 1); // the copies are pages of the job
+    }
+
+    // Print Setup lists the printers with the current one shown; its Paper button
+    // opens the page set-up of the printer picked, and Ok hands that printer back.
+    void printSetupChoosesThePrinter() {
+        TPrinterSetup dialog({"Labels", "Office", "Other"}, "Office");
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Print Setup"));
+        QCOMPARE(dialog.PrinterList->count(), 3);
+        QCOMPARE(dialog.PrinterName(), QStringLiteral("Office"));
+        QStringList paperFor;
+        dialog.OnPageSetup = [&paperFor](const QString& name) { paperFor << name; };
+        dialog.PrinterList->setCurrentIndex(2);
+        QTest::mouseClick(dialog.PaperButton, Qt::LeftButton);
+        QCOMPARE(paperFor, QStringList{"Other"});
+        QTest::mouseClick(dialog.OKButton, Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.PrinterName(), QStringLiteral("Other"));
+
+        // No printers: nothing to choose, only Cancel.
+        TPrinterSetup none({}, {});
+        QVERIFY(!none.OKButton->isEnabled());
+        QVERIFY(!none.PaperButton->isEnabled());
+        QCOMPARE(none.PrinterName(), QString());
     }
 };
 

@@ -46,3 +46,14 @@ inline const QByteArray LabelPrinterPpd = R"PPD(*PPD-Adobe: "4.3"
 *Resolution 300dpi/300 DPI: "<</HWResolution[300 300]>>setpagedevice"
 *CloseUI: *Resolution
 )PPD";
+
+// The same printer printing both sides of the sheet unless told otherwise.
+inline const QByteArray DuplexLabelPrinterPpd =
+    LabelPrinterPpd + R"PPD(*OpenUI *Duplex/2-Sided Printing: PickOne
+*OrderDependency: 10 AnySetup *Duplex
+*DefaultDuplex: DuplexNoTumble
+*Duplex None/Off: "<</Duplex false>>setpagedevice"
+*Duplex DuplexNoTumble/Long Edge: "<</Duplex true/Tumble false>>setpagedevice"
+*Duplex DuplexTumble/Short Edge: "<</Duplex true/Tumble true>>setpagedevice"
+*CloseUI: *Duplex
+)PPD";

@@ -117,13 +117,8 @@ public:
     }
 
     ~TPrivateCups() {
-        if (Daemon.state() == QProcess::NotRunning)
-            return;
-        Daemon.terminate();
-        if (!Daemon.waitForFinished(WaitMs)) {
-            Daemon.kill();
-            Daemon.waitForFinished(WaitMs);
-        }
+        if (Daemon.state() != QProcess::NotRunning)
+            Stop();
     }
 
     TPrivateCups(const TPrivateCups&) = delete;
@@ -151,18 +146,60 @@ public:
     }
 
     // Runs lpadmin against this scheduler; the error text when it fails.
-    QString Admin(const QStringList& args) const {
-        QProcess admin;
-        admin.setProcessEnvironment(Environment());
-        admin.setProcessChannelMode(QProcess::MergedChannels);
-        admin.start(PrivateCupsDetail::CupsAdmin,
-                    QStringList{QStringLiteral("-h"), SocketPath()} + args);
-        if (!admin.waitForFinished(WaitMs))
-            return QStringLiteral("lpadmin did not finish");
-        if (admin.exitStatus() != QProcess::NormalExit || admin.exitCode() != 0)
-            return QStringLiteral("lpadmin %1: %2")
-                .arg(args.join(u' '), QString::fromLocal8Bit(admin.readAll()));
+    QString Admin(const QStringList& args) const { return Run(PrivateCupsDetail::CupsAdmin, args); }
+
+    // Runs a CUPS command (lpadmin, cupsreject, cupsdisable, lpstat) against this
+    // scheduler; the error text when it fails. With out, its output.
+    QString Run(const QString& program, const QStringList& args, QByteArray* out = nullptr) const {
+        QProcess command;
+        command.setProcessEnvironment(Environment());
+        command.setProcessChannelMode(QProcess::MergedChannels);
+        command.start(program, QStringList{QStringLiteral("-h"), SocketPath()} + args);
+        const QString name = QFileInfo(program).fileName();
+        if (!command.waitForFinished(WaitMs))
+            return name + QStringLiteral(" did not finish");
+        const QByteArray output = command.readAll();
+        if (out)
+            *out = output;
+        if (command.exitStatus() != QProcess::NormalExit || command.exitCode() != 0)
+            return QStringLiteral("%1 %2: %3")
+                .arg(name, args.join(u' '), QString::fromLocal8Bit(output));
         return {};
+    }
+
+    // Adds an enabled queue of this PPD that writes its jobs to the file out; the
+    // error text when it fails.
+    QString AddQueue(const QString& name, const QByteArray& ppd, const QString& out) const {
+        const QString file = Folder() + QLatin1Char('/') + name + QStringLiteral(".ppd");
+        PrivateCupsDetail::WriteFile(file, ppd);
+        return Admin({QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
+                      QStringLiteral("file://") + out, QStringLiteral("-P"), file});
+    }
+
+    // Trouble for a queue: "reject" (it rejects jobs), "pause" (it keeps them),
+    // "delete" (it is gone), "stop" (the scheduler stops); the error text when the
+    // command for it fails.
+    QString MakeTrouble(const QString& trouble, const QString& queue) {
+        if (trouble == QLatin1String("reject"))
+            return Run(QStringLiteral("/usr/sbin/cupsreject"), {queue});
+        if (trouble == QLatin1String("pause"))
+            return Run(QStringLiteral("/usr/sbin/cupsdisable"), {queue});
+        if (trouble == QLatin1String("delete"))
+            return Admin({QStringLiteral("-x"), queue});
+        if (trouble == QLatin1String("stop")) {
+            Stop();
+            return {};
+        }
+        return QStringLiteral("no such trouble: ") + trouble;
+    }
+
+    // Stops the scheduler, as a print system that went away.
+    void Stop() {
+        Daemon.terminate();
+        if (!Daemon.waitForFinished(WaitMs)) {
+            Daemon.kill();
+            Daemon.waitForFinished(WaitMs);
+        }
     }
 
     // Runs the test program itself as a child with these arguments, in the

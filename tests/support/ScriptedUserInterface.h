@@ -3,6 +3,7 @@
 #include "app/UserInterface.h"
 #include "layouts/LabelLayoutRecord.h"
 #include "printing/AlignmentSheet.h"
+#include "printing/ProgramPrinter.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -122,18 +123,54 @@ public:
         if (answer->Result == 99) {
             selected = answer->Selected;
             copies = answer->Copies;
+            if (BeforePrint)
+                BeforePrint();
         }
         return answer->Result;
     }
-    void PrinterSetup(QWidget*) override { Log.append({"PrinterSetup", {}, {}}); }
-    QPagedPaintDevice& Printer() override { return *PrintDevice; }
-    QString PrinterName() override { return QStringLiteral("Test Printer"); }
-    void AbortPrinting() override { ++Aborts; }
+    // Print Setup: with a real printer, the printer the user picks there (nullopt is
+    // Cancel).
+    std::deque<std::optional<QString>> SetupAnswers;
+    void PrinterSetup(QWidget*) override {
+        Log.append({"PrinterSetup", {}, {}});
+        if (!RealPrinter)
+            return;
+        const std::optional<QString> name = Take(SetupAnswers, std::optional<QString>());
+        if (name)
+            RealPrinter->Choose(*name);
+    }
+    // Jobs go to PrintDevice, or with RealPrinter set to that printer of a real
+    // (the test's own) CUPS scheduler, checked with CUPS as the program checks them.
+    TProgramPrinter* RealPrinter = nullptr;
+    // Without a real printer, whether there is one to print on, as the test says.
+    TPrinterState ScriptedPrinterState = TPrinterState::Ready;
+    TPrinterState PrinterState() override {
+        return RealPrinter ? RealPrinter->Refresh() : ScriptedPrinterState;
+    }
+    QString PrinterName() override {
+        return RealPrinter ? RealPrinter->Name() : QStringLiteral("Test Printer");
+    }
+    QStringList JobTitles;
+    // Called as Labels Print closes with Print, before the job starts.
+    std::function<void()> BeforePrint;
+    TPrintJobOutcome PrintJob(const QString& title, const TPrintJob& job) override {
+        JobTitles << title;
+        if (RealPrinter)
+            return RunPrinterJob(RealPrinter->Printer(), title, job);
+        return RunPrintJob(
+            *PrintDevice, [this] { ++Aborts; }, job, nullptr);
+    }
     // Print Preview: the pages are drawn, as for the preview, on PreviewDevice.
-    void PreviewPrint(QWidget*,
-                      const std::function<void(QPagedPaintDevice&, bool)>& paint) override {
-        Log.append({"Preview", {}, {}});
-        paint(*PreviewDevice, true);
+    void PreviewPrint(QWidget*, const QString& title,
+                      const std::function<void(QPagedPaintDevice&, bool)>& paint,
+                      const std::function<void(const TPrintJobOutcome&)>& told) override {
+        Log.append({"Preview", title, {}});
+        told(RunPrintJob(
+            *PreviewDevice, {},
+            [&paint](QPagedPaintDevice& device, const std::function<void()>&) {
+                paint(device, true);
+            },
+            nullptr));
     }
     QPagedPaintDevice* PreviewDevice = nullptr;
     int Aborts = 0;

@@ -741,6 +741,55 @@ private slots:
         QVERIFY(WaitForOutput(cups, out));
     }
 
+    // What CUPS refuses is said on standard error with a non-zero exit: a queue that
+    // rejects jobs, a scheduler that is not running; a job left on a paused queue is
+    // said too, and the tool succeeds.
+    void printRefused_data() {
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("rejecting")
+            << "reject" << false << 1
+            << "tabwright-page: Unable to print on Only (Destination \"Only\" is not accepting "
+               "jobs.)\n";
+        QTest::newRow("paused")
+            << "pause" << false << 0
+            << "tabwright-page: The printer Only is paused; the labels will print when it "
+               "resumes.\n";
+        QTest::newRow("scheduler stopped")
+            << "stop" << false << 1 << "tabwright-page: Unable to print (CUPS cannot be reached: ";
+        QTest::newRow("scheduler stopped, printer named")
+            << "stop" << true << 1
+            << "tabwright-page: Unable to print on Only (CUPS cannot be reached: ";
+    }
+    void printRefused() {
+        QFETCH(QString, problem);
+        QFETCH(bool, named);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        if (!QFileInfo(PrivateCupsDetail::CupsDaemon).isExecutable())
+            QSKIP("The CUPS scheduler (/usr/sbin/cupsd) is not installed");
+        TPrivateCups cups;
+        QVERIFY2(cups.ready(), qPrintable(cups.problem()));
+        QString failed = cups.AddQueue(QStringLiteral("Only"), LabelPrinterPpd,
+                                       cups.Folder() + QStringLiteral("/only-out.pdf"));
+        if (failed.isEmpty())
+            failed = cups.Admin({QStringLiteral("-d"), QStringLiteral("Only")});
+        if (failed.isEmpty())
+            failed = cups.MakeTrouble(problem, QStringLiteral("Only"));
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        const QString page = Dir.filePath("grid.FDX");
+        MakeGridPage(page);
+        const QStringList args =
+            named ? QStringList{"print", "--printer", "Only", page} : QStringList{"print", page};
+        const Run run =
+            ToolIn(cups.Environment(), QStringLiteral(TABWRIGHT_BIN_DIR "/tabwright-page"), args);
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(QString::fromUtf8(run.err).startsWith(message), run.err.constData());
+        QCOMPARE(run.err.count('\n'), 1);
+    }
+
     void usage() { QCOMPARE(Tool({"new", "--layout"}).exitCode, 2); }
 };
 

@@ -18,6 +18,7 @@
 #include "richtext/WPRtfStorage.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -56,7 +57,8 @@ const char* const UsageText =
     "       thousandths of an inch, each -500 to 500.\n"
     "print  prints the page on the printer named, or on the default printer, on its\n"
     "       default paper, with the printer fine-tuning of the TABWR.ini beside this\n"
-    "       tool (the program's settings).\n"
+    "       tool (the program's settings). A job CUPS does not take is an error;\n"
+    "       one waiting on a paused printer is said, and the tool succeeds.\n"
     "LIST   the labels to print or export, such as 1,3,7-12; all labels without it.\n"
     "N      the number of sheets, 1 to 999; one without it.\n";
 
@@ -440,6 +442,11 @@ int PrintPage(const QList<QByteArray>& args) {
     page.VerticalSpacingThousandthInches = corrections.VerticalSpacing;
     page.HorizontalSpacingThousandthInches = corrections.HorizontalSpacing;
 
+    // A print system that is not there would look like one without printers.
+    const QString unreached = PrintSystemProblem();
+    if (!unreached.isEmpty())
+        Fail(printerName ? PrintFailureMessage(*printerName, unreached)
+                         : QStringLiteral("Unable to print (%1)").arg(unreached));
     // Asked first: for a name it does not know Qt quietly makes the printer a PDF writer.
     if (printerName) {
         if (QPrinterInfo::printerInfo(*printerName).isNull())
@@ -455,10 +462,21 @@ int PrintPage(const QList<QByteArray>& args) {
         }
     }
     const std::unique_ptr<QPrinter> printer = MakeProgramPrinter(printerName.value_or(QString()));
-    try {
-        page.PrintLabels(*printer, choice.Copies, [&printer] { printer->abort(); });
-    } catch (const Failure& failure) {
-        Fail(QStringLiteral("printer \"%1\": %2").arg(printer->printerName(), WithReason(failure)));
+    // The job is named after the page file, and CUPS is asked whether it took it.
+    const TPrintJobOutcome outcome = RunPrinterJob(
+        *printer, QFileInfo(QFile::decodeName(pageFile)).fileName(),
+        [&page, &choice](QPagedPaintDevice& device, const std::function<void()>& abort) {
+            page.PrintLabels(device, choice.Copies, abort);
+        });
+    switch (outcome.Kind) {
+    case TPrintJobOutcome::TKind::Failed:
+        Fail(PrintFailureMessage(printer->printerName(), outcome.Reason));
+    case TPrintJobOutcome::TKind::Paused:
+        std::fprintf(stderr, "tabwright-page: %s\n",
+                     qPrintable(PrinterPausedMessage(printer->printerName())));
+        break;
+    case TPrintJobOutcome::TKind::Accepted:
+        break;
     }
     return 0;
 }
