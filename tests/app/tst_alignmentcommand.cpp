@@ -122,8 +122,12 @@ private slots:
             QCOMPARE(pages.size(), 1);
             const QImage& paper = pages.first();
             const auto P = [dpi](int thousandths) { return ToPrinterPixels(thousandths, dpi); };
-            const TSheetGrid grid = TSheetGrid::From(form.FolioPanel->CurrentLayout, P, P);
-            for (const TCellRect& cell : {grid.Cell(0, 0).TotalRect, grid.Cell(2, 9).TotalRect}) {
+            const TSheetGrid grid = TSheetGrid::Thousandths(form.FolioPanel->CurrentLayout);
+            const auto onPaper = [dpi](std::int64_t t) { return ToPaperPixels(t, dpi); };
+            const auto cellAt = [&](int c, int r) {
+                return grid.CellEdges(c, r, onPaper, onPaper);
+            };
+            for (const TCellRect& cell : {cellAt(0, 0).TotalRect, cellAt(2, 9).TotalRect}) {
                 const int middleX = (cell.Left + cell.Right) / 2;
                 const int middleY = (cell.Top + cell.Bottom) / 2;
                 QVERIFY(Ink(paper, middleX, cell.Top));

@@ -153,12 +153,14 @@ private slots:
             QSKIP("pdftoppm (poppler-utils) is needed to look at the printed sheet");
         const auto P = [dpi](int thousandths) { return ToPrinterPixels(thousandths, dpi); };
         // On paper, so without the printer's margins; and without the page's nudges.
-        const TSheetGrid grid = TSheetGrid::From(layout, P, P);
+        const TSheetGrid grid = TSheetGrid::Thousandths(layout);
+        const auto onPaper = [dpi](std::int64_t t) { return ToPaperPixels(t, dpi); };
+        const auto cellAt = [&](int c, int r) { return grid.CellEdges(c, r, onPaper, onPaper); };
         const int line = std::max(1, dpi / 300);
 
         for (int r = 0; r < 10; ++r)
             for (int c = 0; c < 3; ++c) {
-                const TCellRect cell = grid.Cell(c, r).TotalRect;
+                const TCellRect cell = cellAt(c, r).TotalRect;
                 for (int k = 1; k <= 3; ++k) {
                     const int x = cell.Left + (cell.Right - cell.Left) * k / 4;
                     const int y = cell.Top + (cell.Bottom - cell.Top) * k / 4;
@@ -172,8 +174,8 @@ private slots:
             }
         // The outer edges are sharp: nothing just outside the sheet's first and last
         // labels, nor just inside their lines.
-        const TCellRect first = grid.Cell(0, 0).TotalRect;
-        const TCellRect last = grid.Cell(2, 9).TotalRect;
+        const TCellRect first = cellAt(0, 0).TotalRect;
+        const TCellRect last = cellAt(2, 9).TotalRect;
         const int firstMiddle = (first.Left + first.Right) / 2;
         const int lastMiddle = (last.Left + last.Right) / 2;
         QVERIFY(!Ink(paper, firstMiddle, first.Top - 1));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -31,6 +32,27 @@ inline QList<QImage> Rasterised(const QString& pdf, int dpi) {
     for (const QString& name : names)
         pages.append(QImage(info.dir().filePath(name)));
     return pages;
+}
+
+// One area of a PDF's first page, in pixels of the whole page at dpi, as an image
+// of that area alone; a null image without pdftoppm. Large pages at high resolutions
+// are looked at this way, a part at a time.
+inline QImage RasterisedArea(const QString& pdf, int dpi, const QRect& area) {
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (pdftoppm.isEmpty())
+        return {};
+    const QString prefix = pdf + QStringLiteral(".area");
+    QFile::remove(prefix + QStringLiteral(".png"));
+    if (QProcess::execute(pdftoppm,
+                          {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
+                           QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                           QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                           QStringLiteral("1"), QStringLiteral("-x"), QString::number(area.x()),
+                           QStringLiteral("-y"), QString::number(area.y()), QStringLiteral("-W"),
+                           QString::number(area.width()), QStringLiteral("-H"),
+                           QString::number(area.height()), pdf, prefix}) != 0)
+        return {};
+    return QImage(prefix + QStringLiteral(".png"));
 }
 
 } // namespace PdfPages
