@@ -106,14 +106,18 @@ void TMainForm::mnuPrintSetupClick() {
     UpdateControls();
 }
 
-// The alignment sheet for the page's layout, then its readings as the fine-tuning,
-// stored at once as the fine-tuning dialog's values are.
+// The print dialog, the alignment sheet for the page's layout, then its readings as
+// the fine-tuning, stored at once as the fine-tuning dialog's values are. Cancelled
+// in the print dialog, nothing is printed or asked.
 void TMainForm::mnuPrintAlignmentSheetClick() {
     PrinterAvailable = CheckPrinter(false);
-    const bool printed =
-        RunPrintJob([this](QPagedPaintDevice& printer, const std::function<void()>& abort) {
-            Alignment::PrintAlignmentSheet(printer, FolioPanel->Page(), abort);
+    if (!UI().ChoosePrinter(this))
+        return;
+    Alignment::TScalePlaces places;
+    const bool printed = RunPrintJob(
+        [this, &places](QPagedPaintDevice& printer, const std::function<void()>& abort) {
+            places = Alignment::PrintAlignmentSheet(printer, FolioPanel->Page(), abort);
         });
-    if (printed && UI().ReadAlignment(this, FolioPanel->CurrentLayout, Corrections))
+    if (printed && UI().ReadAlignment(this, FolioPanel->CurrentLayout, places, Corrections))
         SavePreferences();
 }

@@ -8,6 +8,7 @@
 #include "page/FDXPagePanel.h"
 #include "printing/AlignmentReadings.h"
 #include "printing/LabelPrintPrep.h"
+#include "printing/PrintDialog.h"
 #include "printing/PrintFineTune.h"
 #include "printing/ProgramPrinter.h"
 #include "richtext/SymbolFonts.h"
@@ -222,6 +223,10 @@ int TQtUserInterface::ChooseLabelsToPrint(QWidget* parent, const TLabelLayoutRec
     return result;
 }
 
+bool TQtUserInterface::ChoosePrinter(QWidget* parent) {
+    return RunPrintDialog(ThePrinter(), parent) == QDialog::Accepted;
+}
+
 void TQtUserInterface::PrinterSetup(QWidget* parent) {
     QPageSetupDialog dialog(&ThePrinter(), parent);
     Prepare(&dialog, true);
@@ -239,8 +244,9 @@ bool TQtUserInterface::FineTunePrinter(QWidget* parent, TPrinterCorrections& val
 }
 
 bool TQtUserInterface::ReadAlignment(QWidget* parent, const TLabelLayoutRecord& layout,
+                                     const Alignment::TScalePlaces& places,
                                      TPrinterCorrections& values) {
-    TAlignmentReadings dialog(layout, values, parent);
+    TAlignmentReadings dialog(layout, places, values, parent);
     dialog.OnHelp = [this](int contextNumber) { ShowHelp(contextNumber); };
     Prepare(&dialog, true);
     if (dialog.exec() != QDialog::Accepted)

@@ -31,9 +31,10 @@ public:
     bool ChooseDefaultFont(QWidget* parent, TDefaultFont& font) override;
     bool FineTunePrinter(QWidget* parent, TPrinterCorrections& values) override;
     bool ReadAlignment(QWidget* parent, const TLabelLayoutRecord& layout,
-                       TPrinterCorrections& values) override;
+                       const Alignment::TScalePlaces& places, TPrinterCorrections& values) override;
     int ChooseLabelsToPrint(QWidget* parent, const TLabelLayoutRecord& layout,
                             std::array<bool, 501>& selected, int& copies) override;
+    bool ChoosePrinter(QWidget* parent) override;
     void PrinterSetup(QWidget* parent) override;
     QPagedPaintDevice& Printer() override;
     QString PrinterName() override;

@@ -59,11 +59,6 @@ inline std::int32_t DesignToScreen(std::int32_t designPixels, int screenPixelsPe
     return Lengths::TruncProduct(designPixels, Lengths::DesignPixel, screenPixelsPerInch);
 }
 
-// Thousandths of an inch to printer pixels at the printer's resolution.
-inline std::int32_t ToPrinterPixels(std::int32_t thousandths, int printerDotsPerInch) {
-    return Lengths::TruncProduct(thousandths, Lengths::Thousandth, printerDotsPerInch);
-}
-
 // A position on paper, thousandths of an inch from the paper's edge, to the nearest
 // printer pixel: floor(t * dpi / 1000 + 1/2), exact in integers (halves go toward
 // +infinity, negative positions alike). Each label edge is converted once from its

@@ -57,21 +57,6 @@ private slots:
         QCOMPARE(DesignToScreen(329, 120), 411);
     }
 
-    void printerPixels_data() {
-        QTest::addColumn<int>("thousandths");
-        QTest::addColumn<int>("dpi");
-        QTest::addColumn<int>("pixels");
-        QTest::newRow("half inch at 600") << 500 << 600 << 299;
-        QTest::newRow("inch at 600") << 1000 << 600 << 599;
-        QTest::newRow("667 at 600") << 667 << 600 << 400;
-    }
-    void printerPixels() {
-        QFETCH(int, thousandths);
-        QFETCH(int, dpi);
-        QFETCH(int, pixels);
-        QCOMPARE(ToPrinterPixels(thousandths, dpi), pixels);
-    }
-
     // Paper positions round once to the nearest printer pixel, halves up, negative
     // ones the same way (floor of t x dpi / 1000 + 1/2), so whole-pixel lengths stay
     // whole: half an inch at 600 dpi is 300 pixels, not 299.

@@ -7,6 +7,8 @@
 #include <QImageReader>
 #include <QList>
 #include <QProcess>
+#include <QRectF>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QString>
 
@@ -53,6 +55,37 @@ inline QImage RasterisedArea(const QString& pdf, int dpi, const QRect& area) {
                            QString::number(area.height()), pdf, prefix}) != 0)
         return {};
     return QImage(prefix + QStringLiteral(".png"));
+}
+
+// A word of a PDF's text and where it lies, in pixels of the page at a resolution.
+struct Word {
+    QString Text;
+    QRectF Box;
+};
+
+// The words of a PDF's first page, from pdftotext; none without it.
+inline QList<Word> Words(const QString& pdf, int dpi) {
+    QList<Word> words;
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        return words;
+    QProcess text;
+    text.start(pdftotext, {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
+                           QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
+    if (!text.waitForFinished(60000))
+        return words;
+    const QString html = QString::fromUtf8(text.readAllStandardOutput());
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                       "yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    const qreal scale = dpi / 72.0;
+    for (auto match = word.globalMatch(html); match.hasNext();) {
+        const QRegularExpressionMatch m = match.next();
+        const QPointF from(m.captured(1).toDouble() * scale, m.captured(2).toDouble() * scale);
+        const QPointF to(m.captured(3).toDouble() * scale, m.captured(4).toDouble() * scale);
+        words.append({m.captured(5), QRectF(from, to)});
+    }
+    return words;
 }
 
 } // namespace PdfPages
