@@ -159,28 +159,6 @@ private slots:
         QVERIFY(!f.UI.OutOfAnswers);
     }
 
-    // Cancel in the print dialog: no sheet, no readings asked for, nothing changed.
-    void cancelInThePrintDialogPrintsNothing() {
-        MainFormFixture f;
-        TMainForm& form = f.Start();
-        f.UI.LayoutAnswers.push_back(Address30);
-        form.New1->trigger();
-        form.Corrections = {1, 2, 3, 4};
-        QTemporaryDir out;
-        const QString pdf = out.filePath(QStringLiteral("sheet.pdf"));
-        QPdfWriter writer(pdf);
-        f.UI.PrintDevice = &writer;
-        f.UI.PrintDialogAnswers.push_back(false);
-        form.mnuPrintAlignmentSheetClick();
-        QCOMPARE(f.UI.Kinds().last(), QStringLiteral("PrintDialog"));
-        QVERIFY(f.UI.Messages("Alignment").isEmpty());
-        QVERIFY(f.UI.Messages("Inform").isEmpty());
-        QVERIFY(!QFileInfo::exists(pdf));
-        QCOMPARE(form.Corrections, (TPrinterCorrections{1, 2, 3, 4}));
-        QCOMPARE(QApplication::overrideCursor(), nullptr);
-        QVERIFY(!f.UI.OutOfAnswers);
-    }
-
     // The whole program with its real dialogs: Print in Qt's print dialog sends the
     // sheet to the program's printer (here writing a PDF), the readings dialog names
     // the labels the sheet used and shows the values of the typed readings, its Help
@@ -277,22 +255,37 @@ private slots:
         QVERIFY(form.close());
     }
 
-    // A printer that refuses the sheet: the user is told, and no readings are asked for.
-    void refusedSheetIsReported() {
+    // No sheet, no readings: a printer that refuses the sheet (the user is told), or
+    // Cancel in the print dialog (nothing printed); nothing changes.
+    void noSheetAsksForNoReadings_data() {
+        QTest::addColumn<bool>("print");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("refused by the printer") << true << QStringLiteral("missing/sheet.pdf");
+        QTest::newRow("cancelled in the print dialog") << false << QStringLiteral("sheet.pdf");
+    }
+    void noSheetAsksForNoReadings() {
+        QFETCH(bool, print);
+        QFETCH(QString, file);
         MainFormFixture f;
         TMainForm& form = f.Start();
         f.UI.LayoutAnswers.push_back(Address30);
         form.New1->trigger();
         form.Corrections = {1, 2, 3, 4};
         QTemporaryDir out;
-        QPdfWriter writer(out.filePath(QStringLiteral("missing/sheet.pdf")));
+        QPdfWriter writer(out.filePath(file));
         f.UI.PrintDevice = &writer;
-        f.UI.PrintDialogAnswers.push_back(true);
+        f.UI.PrintDialogAnswers.push_back(print);
         form.mnuPrintAlignmentSheetClick();
         const QStringList told = f.UI.Messages("Inform");
-        QCOMPARE(told.size(), 1);
-        QVERIFY2(told[0].startsWith(QStringLiteral("Unable to print on Test Printer (")),
-                 qPrintable(told[0]));
+        if (print) {
+            QCOMPARE(told.size(), 1);
+            QVERIFY2(told[0].startsWith(QStringLiteral("Unable to print on Test Printer (")),
+                     qPrintable(told[0]));
+        } else {
+            QVERIFY(told.isEmpty());
+            QCOMPARE(f.UI.Kinds().last(), QStringLiteral("PrintDialog"));
+            QVERIFY(!QFileInfo::exists(out.filePath(file)));
+        }
         QVERIFY(f.UI.Messages("Alignment").isEmpty());
         QCOMPARE(form.Corrections, (TPrinterCorrections{1, 2, 3, 4}));
         QCOMPARE(QApplication::overrideCursor(), nullptr);

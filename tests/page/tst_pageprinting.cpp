@@ -24,50 +24,6 @@ int P(std::int64_t thousandths, int dpi) {
     return int(twice >= 0 ? twice / 2000 : -((-twice + 1999) / 2000));
 }
 
-// The sheet's layouts in the tests: the test layouts, a real sheet of 80 and a
-// made-up one of 200, the most a page holds.
-TLabelLayoutRecord ReturnAddress80() {
-    // "Return Address 1/2 x 1-3/4 in, 80 per sheet (5167, 8167)" of the shipped library.
-    TLabelLayoutRecord l = GridLayout("Return 80", 4, 20);
-    l.LabelWidth = 1750;
-    l.LabelHeight = 500;
-    l.HorizontalPitch = 2063;
-    l.VerticalPitch = 500;
-    l.LeftMargin = 281;
-    l.TopMargin = 500;
-    l.FreeTop = 62;
-    l.FreeLeft = 62;
-    l.FreeBottom = 438;
-    l.FreeRight = 1688;
-    return l;
-}
-TLabelLayoutRecord Tiny200() {
-    TLabelLayoutRecord l = GridLayout("Tiny 200", 10, 20);
-    l.LabelWidth = 750;
-    l.LabelHeight = 500;
-    l.HorizontalPitch = 800;
-    l.VerticalPitch = 500;
-    l.LeftMargin = 250;
-    l.TopMargin = 500;
-    l.FreeTop = 40;
-    l.FreeLeft = 40;
-    l.FreeBottom = 460;
-    l.FreeRight = 710;
-    return l;
-}
-TLabelLayoutRecord WithGutters() {
-    TLabelLayoutRecord l = GridLayout("Gutters", 4, 6);
-    l.LabelWidth = 1900;
-    l.HorizontalPitch = 1950;
-    l.LabelHeight = 1333;
-    l.VerticalPitch = 1333;
-    l.FreeRight = 1840;
-    l.FreeBottom = 1270;
-    l.HorizontalGutter = 333;
-    l.VerticalGutter = 167;
-    return l;
-}
-
 // The rectangles on paper, from every edge's exact position in thousandths; the
 // nudges and spacings count only with fineTuning.
 TCellRects Expected(const TLabelLayoutRecord& l, int c, int r, const TFDXPage& page,

@@ -256,11 +256,8 @@ private slots:
         QTest::addColumn<double>("offsetY");
         QTest::addColumn<double>("scaleX");
         QTest::addColumn<double>("scaleY");
-        TLabelLayoutRecord big = GridLayout("Shipping 2 x 2", 2, 2);
-        big.LabelWidth = 3900;
-        big.HorizontalPitch = 4000;
-        big.LabelHeight = 4900;
-        big.VerticalPitch = 5000;
+        const TLabelLayoutRecord big =
+            SheetLayout("Shipping 2 x 2", 2, 2, 3900, 4900, 4000, 5000, 188, 500);
         QTest::newRow("2 x 2, feed 0.5 % long")
             << big << TScalePlaces{{0, 0}, {1, 1}} << 0.0 << 0.0 << 1.0 << 1.005;
         QTest::newRow("2 x 2, offset and both scales")
@@ -270,21 +267,12 @@ private slots:
             << address << TScalePlaces{{0, 0}, {2, 9}} << -20.0 << 35.0 << 1.0 << 0.995;
         QTest::newRow("3 x 10 inward")
             << address << TScalePlaces{{1, 1}, {2, 8}} << 12.0 << -8.0 << 1.0 << 1.005;
-        TLabelLayoutRecord eighty = GridLayout("Return 80", 4, 20);
-        eighty.LabelWidth = 1750;
-        eighty.LabelHeight = 500;
-        eighty.HorizontalPitch = 2063;
-        eighty.VerticalPitch = 500;
-        eighty.LeftMargin = 281;
+        const TLabelLayoutRecord eighty = ReturnAddress80();
         QTest::newRow("80 labels, feed 0.4 % short")
             << eighty << TScalePlaces{{0, 0}, {3, 19}} << 25.0 << 40.0 << 1.003 << 0.996;
         QTest::newRow("80 labels, first column inward")
             << eighty << TScalePlaces{{1, 0}, {3, 19}} << -15.0 << -10.0 << 1.0 << 0.996;
-        TLabelLayoutRecord gutters = GridLayout("Gutters", 4, 6);
-        gutters.LabelWidth = 1900;
-        gutters.HorizontalPitch = 1950;
-        gutters.HorizontalGutter = 333;
-        gutters.VerticalGutter = 167;
+        const TLabelLayoutRecord gutters = WithGutters();
         QTest::newRow("gutters") << gutters << TScalePlaces{{0, 0}, {3, 5}} << 10.0 << 10.0 << 1.0
                                  << 1.005;
     }
