@@ -150,7 +150,7 @@ private:
     void DrawBaseline() {
         const int thickness = Thickness(false);
         const int from = Position(-Reach) - thickness;
-        const int to = Position(Reach) + Thickness(true) + thickness;
+        const int to = Position(Reach) + thickness;
         Marks.Fill(Rect(from, to - from, 0, thickness));
     }
 
