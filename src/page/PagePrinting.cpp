@@ -28,6 +28,11 @@ TPrinterMargins PrinterMarginsOf(const QPageLayout& layout, int dotsPerInchX, in
     return margins;
 }
 
+std::int32_t CanvasPixels(std::int64_t paperThousandths, int dotsPerInch, std::int32_t margin) {
+    return std::int32_t(std::clamp<std::int64_t>(
+        std::int64_t(ToPaperPixels(paperThousandths, dotsPerInch)) - margin, INT32_MIN, INT32_MAX));
+}
+
 TSheetGrid TFDXPage::PaperGrid(bool fineTuning) const {
     // A correction is added to its length, in thousandths, before any conversion.
     TLabelLayoutRecord corrected = CurrentLayout;
@@ -53,10 +58,10 @@ void TFDXPage::DeterminePrinterRectangles(std::array<TCellRects, MaxCells + 1>& 
         return std::int32_t(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
     };
     const auto convertX = [&](std::int64_t t) {
-        return clamped(std::int64_t(ToPaperPixels(t, dotsPerInchX)) - margins.Left);
+        return CanvasPixels(t, dotsPerInchX, margins.Left);
     };
     const auto convertY = [&](std::int64_t t) {
-        return clamped(std::int64_t(ToPaperPixels(t, dotsPerInchY)) - margins.Top);
+        return CanvasPixels(t, dotsPerInchY, margins.Top);
     };
     for (int r = 0; r < grid.NumberDown; ++r) {
         for (int c = 0; c < grid.NumberAcross; ++c) {

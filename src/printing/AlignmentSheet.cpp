@@ -94,8 +94,8 @@ public:
         : Marks(marks), Horizontal(horizontal), CornerAlong(horizontal ? cornerX : cornerY),
           MarginAlong(horizontal ? margins.Left : margins.Top), DpiAlong(horizontal ? dpiX : dpiY),
           DpiAcross(horizontal ? dpiY : dpiX),
-          CornerAcross(ToPaperPixels(horizontal ? cornerY : cornerX, DpiAcross) -
-                       (horizontal ? margins.Top : margins.Left)) {}
+          CornerAcross(CanvasPixels(horizontal ? cornerY : cornerX, DpiAcross,
+                                    horizontal ? margins.Top : margins.Left)) {}
 
     void Draw(const QString& caption) {
         QFont font(QStringLiteral("Arial"));
@@ -142,7 +142,7 @@ private:
     }
 
     // The pixel position of value v along the scale.
-    int Position(int v) const { return ToPaperPixels(CornerAlong + v, DpiAlong) - MarginAlong; }
+    int Position(int v) const { return CanvasPixels(CornerAlong + v, DpiAlong, MarginAlong); }
 
     // The tick at v, length pixels across the scale.
     void Tick(int v, int length) { Marks.Fill(Rect(Position(v), Thickness(true), 0, length)); }
