@@ -275,8 +275,6 @@ void DrawInstructions(QPainter& canvas, const QString& text, const QRect& printa
     const auto band = [&](const QRect& area) {
         if (area.width() <= 0 || area.height() <= 0)
             return;
-        int left = area.left();
-        int right = area.right();
         QRect inside;
         for (const QRect& scale : scales)
             if (scale.adjusted(-padX, -pad, padX, pad).intersects(area))
@@ -285,8 +283,8 @@ void DrawInstructions(QPainter& canvas, const QString& text, const QRect& printa
             places << area;
             return;
         }
-        const QRect before(QPoint(left, area.top()), QPoint(inside.left() - 1, area.bottom()));
-        const QRect after(QPoint(inside.right() + 1, area.top()), QPoint(right, area.bottom()));
+        const QRect before(area.topLeft(), QPoint(inside.left() - 1, area.bottom()));
+        const QRect after(QPoint(inside.right() + 1, area.top()), area.bottomRight());
         for (const QRect& part : {after, before})
             if (part.isValid() && clearOfScales(part))
                 places << part;
