@@ -126,17 +126,19 @@ void TMainForm::mnuPrintSetupClick() {
     UpdateControls();
 }
 
-// The alignment sheet for the page's layout, then its readings as the fine-tuning,
-// stored at once as the fine-tuning dialog's values are.
+// The print dialog, the alignment sheet for the page's layout, then its readings as
+// the fine-tuning, stored at once as the fine-tuning dialog's values are. Cancelled
+// in the print dialog, nothing is printed or asked.
 void TMainForm::mnuPrintAlignmentSheetClick() {
-    if (!PrinterReady())
+    if (!PrinterReady() || !UI().ChoosePrinter(this))
         return;
     const QString title = QStringLiteral("Alignment sheet for %1")
                               .arg(Windows1252::Decode(FolioPanel->CurrentLayout.LayoutName));
-    const bool printed =
-        RunPrintJob(title, [this](QPagedPaintDevice& printer, const std::function<void()>& abort) {
-            Alignment::PrintAlignmentSheet(printer, FolioPanel->Page(), abort);
+    Alignment::TScalePlaces places;
+    const bool printed = RunPrintJob(
+        title, [this, &places](QPagedPaintDevice& printer, const std::function<void()>& abort) {
+            places = Alignment::PrintAlignmentSheet(printer, FolioPanel->Page(), abort);
         });
-    if (printed && UI().ReadAlignment(this, FolioPanel->CurrentLayout, Corrections))
+    if (printed && UI().ReadAlignment(this, FolioPanel->CurrentLayout, places, Corrections))
         SavePreferences();
 }

@@ -8,6 +8,7 @@
 #include "page/FDXPagePanel.h"
 #include "printing/AlignmentReadings.h"
 #include "printing/LabelPrintPrep.h"
+#include "printing/PrintDialog.h"
 #include "printing/PrintFineTune.h"
 #include "printing/PrinterSetup.h"
 #include "printing/ProgramPrinter.h"
@@ -215,20 +216,31 @@ int TQtUserInterface::ChooseLabelsToPrint(QWidget* parent, const TLabelLayoutRec
     const QScreen* screen =
         parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
     const int ppi = screen ? qRound(screen->logicalDotsPerInchY()) : 96;
-    const QString printer = Printers.Name();
     TLabelPrintPrep dialog(layout, ppi, &Printers.Printer(), parent);
     dialog.OnHelp = [this](int contextNumber) { ShowHelp(contextNumber); };
     dialog.OnInform = [this, &dialog](const QString& text) { Inform(&dialog, text); };
     Prepare(&dialog, true);
-    const int result = dialog.exec();
-    // Another printer taken in its print dialog is the user's choice from now on.
-    if (Printers.Printer().printerName() != printer)
-        Printers.Choose(Printers.Printer().printerName());
+    const int result = KeepingPrinterChoice([&dialog] { return dialog.exec(); });
     if (result == TLabelPrintPrep::ResultPrint) {
         selected = dialog.Selection.LabelSelected;
         copies = dialog.Copies;
     }
     return result;
+}
+
+int TQtUserInterface::KeepingPrinterChoice(const std::function<int()>& dialog) {
+    const QString before = Printers.Name();
+    const int result = dialog();
+    // Another printer taken in a print dialog is the user's choice from now on.
+    if (Printers.Printer().printerName() != before)
+        Printers.Choose(Printers.Printer().printerName());
+    return result;
+}
+
+bool TQtUserInterface::ChoosePrinter(QWidget* parent) {
+    return KeepingPrinterChoice([this, parent] {
+               return RunPrintDialog(Printers.Printer(), parent);
+           }) == QDialog::Accepted;
 }
 
 void TQtUserInterface::PrinterSetup(QWidget* parent) {
@@ -259,8 +271,9 @@ bool TQtUserInterface::FineTunePrinter(QWidget* parent, TPrinterCorrections& val
 }
 
 bool TQtUserInterface::ReadAlignment(QWidget* parent, const TLabelLayoutRecord& layout,
+                                     const Alignment::TScalePlaces& places,
                                      TPrinterCorrections& values) {
-    TAlignmentReadings dialog(layout, values, parent);
+    TAlignmentReadings dialog(layout, places, values, parent);
     dialog.OnHelp = [this](int contextNumber) { ShowHelp(contextNumber); };
     Prepare(&dialog, true);
     if (dialog.exec() != QDialog::Accepted)

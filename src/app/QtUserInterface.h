@@ -32,9 +32,10 @@ public:
     bool ChooseDefaultFont(QWidget* parent, TDefaultFont& font) override;
     bool FineTunePrinter(QWidget* parent, TPrinterCorrections& values) override;
     bool ReadAlignment(QWidget* parent, const TLabelLayoutRecord& layout,
-                       TPrinterCorrections& values) override;
+                       const Alignment::TScalePlaces& places, TPrinterCorrections& values) override;
     int ChooseLabelsToPrint(QWidget* parent, const TLabelLayoutRecord& layout,
                             std::array<bool, 501>& selected, int& copies) override;
+    bool ChoosePrinter(QWidget* parent) override;
     void PrinterSetup(QWidget* parent) override;
     TPrinterState PrinterState() override;
     QString PrinterName() override;
@@ -59,6 +60,10 @@ public:
     TProgramPrinter& ProgramPrinter() { return Printers; }
 
 private:
+    // Runs a dialog that may change the program's printer, and keeps a change as the
+    // user's choice; the dialog's result.
+    int KeepingPrinterChoice(const std::function<int()>& dialog);
+
     std::function<void(QWidget*)> Centre;
     TProgramPrinter Printers;
     // The symbol picker keeps its font, size, columns and character for the run. Its

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "printing/AlignmentSheet.h"
 #include "printing/PrintJobCheck.h"
 #include "printing/PrinterAvailability.h"
 #include "printing/PrinterCorrections.h"
@@ -69,15 +70,19 @@ public:
     // The printer fine-tuning dialog over the program-wide corrections; with Ok they
     // take the dialog's values and the result is true.
     virtual bool FineTunePrinter(QWidget* parent, TPrinterCorrections& values) = 0;
-    // The readings of a printed alignment sheet for a layout; with Ok the corrections
-    // take the values they give and the result is true.
+    // The readings of an alignment sheet printed for a layout with its scales at
+    // places; with Ok the corrections take the values they give and the result is true.
     virtual bool ReadAlignment(QWidget* parent, const TLabelLayoutRecord& layout,
+                               const Alignment::TScalePlaces& places,
                                TPrinterCorrections& values) = 0;
 
     // "Labels Print" for a layout: its result (99 print, 2 cancelled), and with 99
     // the chosen positions (position p is cell p + 1) and the number of copies.
     virtual int ChooseLabelsToPrint(QWidget* parent, const TLabelLayoutRecord& layout,
                                     std::array<bool, 501>& selected, int& copies) = 0;
+    // Qt's print dialog on the program's printer (printer choice, Print or Cancel),
+    // for a print command that has no dialog of its own; true for Print.
+    virtual bool ChoosePrinter(QWidget* parent) = 0;
     // Print Setup: the choice of printer and its page set-up.
     virtual void PrinterSetup(QWidget* parent) = 0;
     // Brings the program's printer up to date with the print system (the printer the

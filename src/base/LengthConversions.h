@@ -1,10 +1,11 @@
 #pragma once
 
-// Every conversion of a length to pixels. They are evaluated in 80-bit extended
-// arithmetic: each product is rounded to the nearest extended value and the result
-// truncated toward zero. The extended value of 0.001 lies just below one
-// thousandth, so 1000 thousandths at 96 pixels per inch give 95 pixels; stored
-// page and layout geometry was designed with that rounding, so it is kept exactly.
+// Every conversion of a length to pixels. Those of the screen and the mini page are
+// evaluated in 80-bit extended arithmetic: each product is rounded to the nearest
+// extended value and the result truncated toward zero. The extended value of 0.001 lies just below
+// one thousandth, so 1000 thousandths at 96 pixels per inch give 95 pixels; stored page and layout
+// geometry was designed with that rounding, so it is kept exactly. Paper positions are rounded to
+// the nearest printer pixel instead (ToPaperPixels).
 
 #include <cfloat>
 #include <cstdint>
@@ -58,9 +59,34 @@ inline std::int32_t DesignToScreen(std::int32_t designPixels, int screenPixelsPe
     return Lengths::TruncProduct(designPixels, Lengths::DesignPixel, screenPixelsPerInch);
 }
 
-// Thousandths of an inch to printer pixels at the printer's resolution.
-inline std::int32_t ToPrinterPixels(std::int32_t thousandths, int printerDotsPerInch) {
-    return Lengths::TruncProduct(thousandths, Lengths::Thousandth, printerDotsPerInch);
+// A position on paper, thousandths of an inch from the paper's edge, to the nearest
+// printer pixel: floor(t * dpi / 1000 + 1/2), exact in integers (halves go toward
+// +infinity, negative positions alike). Each label edge is converted once from its
+// exact position, so no rounding of a pitch adds up down or across the sheet.
+// Results beyond 32 bits saturate.
+inline std::int32_t ToPaperPixels(std::int64_t thousandths, int printerDotsPerInch) {
+    // t = 1000 q + m with 0 <= m < 1000, so t * dpi / 1000 = q * dpi + m * dpi / 1000
+    // and neither product can overflow for any stored length.
+    std::int64_t q = thousandths / 1000;
+    std::int64_t m = thousandths % 1000;
+    if (m < 0) {
+        m += 1000;
+        --q;
+    }
+    const std::int64_t part = m * printerDotsPerInch + 500;
+    std::int64_t fraction = part / 1000;
+    if (part % 1000 < 0)
+        --fraction;
+    std::int64_t whole = 0;
+    std::int64_t pixels = 0;
+    if (__builtin_mul_overflow(q, std::int64_t(printerDotsPerInch), &whole) ||
+        __builtin_add_overflow(whole, fraction, &pixels))
+        return (q < 0) == (printerDotsPerInch < 0) ? INT32_MAX : INT32_MIN;
+    if (pixels > INT32_MAX)
+        return INT32_MAX;
+    if (pixels < INT32_MIN)
+        return INT32_MIN;
+    return std::int32_t(pixels);
 }
 
 // Thousandths of an inch to pixels of the print selection's mini page.

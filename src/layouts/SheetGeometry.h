@@ -69,9 +69,29 @@ struct TSheetGrid {
     // The layout's own lengths, thousandths of an inch.
     static TSheetGrid Thousandths(const TLabelLayoutRecord& layout);
 
-    // The label in column c and row r, both counted from 0. A positive gutter moves
-    // the columns past NumberAcross div 2 (and the rows past NumberDown div 2).
+    // Where the label in column c (row r), both counted from 0, starts: a positive
+    // gutter moves the columns past NumberAcross div 2 (and the rows past NumberDown
+    // div 2). 64-bit, so that no layout overflows.
+    std::int64_t ColumnLeft(int column) const;
+    std::int64_t RowTop(int row) const;
+
+    // The label in column c and row r in the grid's unit; sums beyond 32 bits wrap,
+    // so absurd layouts from damaged files give odd rectangles rather than overflow.
     TCellRects Cell(int column, int row) const;
+
+    // The label in column c and row r with each of its edges, an exact position in
+    // the grid's unit, converted once by convertX or convertY (64-bit in, 32-bit out).
+    template <typename ConvertX, typename ConvertY>
+    TCellRects CellEdges(int column, int row, ConvertX convertX, ConvertY convertY) const {
+        const std::int64_t x = ColumnLeft(column);
+        const std::int64_t y = RowTop(row);
+        TCellRects rects;
+        rects.TotalRect = {convertX(x), convertY(y), convertX(x + LabelWidth),
+                           convertY(y + LabelHeight)};
+        rects.FreeRect = {convertX(x + FreeLeft), convertY(y + FreeTop), convertX(x + FreeRight),
+                          convertY(y + FreeBottom)};
+        return rects;
+    }
 };
 
 // A label's text area in twips (1/1440 inch), the width its text wraps at in the

@@ -72,9 +72,13 @@ public:
     QByteArray SaveToBytes() const;
     void LoadFromBytes(const QByteArray& bytes);
 
-    // Printing. The labels' rectangles in printer pixels from the printable area's
-    // corner, for cells 1..NumberAcross x NumberDown, from the layout, the four
-    // corrections and the printer's resolution and margins.
+    // Printing. The layout on paper in thousandths of an inch, with the four
+    // corrections added to their lengths; without fineTuning as the layout has it.
+    TSheetGrid PaperGrid(bool fineTuning) const;
+    // The labels' rectangles in printer pixels from the printable area's corner, for
+    // cells 1..NumberAcross x NumberDown: every edge of PaperGrid converted once from
+    // its exact position with ToPaperPixels at the printer's resolution, less the
+    // printer's margins.
     // Without fineTuning the corrections are left out (a PDF of the sheet itself).
     void DeterminePrinterRectangles(std::array<TCellRects, MaxCells + 1>& rectangles,
                                     const TPrinterMargins& margins, int dotsPerInchX,

@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QPen>
 
+#include <algorithm>
+
 TPrinterMargins PrinterMarginsOf(const QPageLayout& layout, int dotsPerInchX, int dotsPerInchY) {
     const QRect paperX = layout.fullRectPixels(dotsPerInchX);
     const QRect printableX = layout.paintRectPixels(dotsPerInchX);
@@ -26,11 +28,13 @@ TPrinterMargins PrinterMarginsOf(const QPageLayout& layout, int dotsPerInchX, in
     return margins;
 }
 
-void TFDXPage::DeterminePrinterRectangles(std::array<TCellRects, MaxCells + 1>& rectangles,
-                                          const TPrinterMargins& margins, int dotsPerInchX,
-                                          int dotsPerInchY, bool fineTuning) const {
-    rectangles.fill({});
-    // A correction is added to its length before the one conversion of that length.
+std::int32_t CanvasPixels(std::int64_t paperThousandths, int dotsPerInch, std::int32_t margin) {
+    return std::int32_t(std::clamp<std::int64_t>(
+        std::int64_t(ToPaperPixels(paperThousandths, dotsPerInch)) - margin, INT32_MIN, INT32_MAX));
+}
+
+TSheetGrid TFDXPage::PaperGrid(bool fineTuning) const {
+    // A correction is added to its length, in thousandths, before any conversion.
     TLabelLayoutRecord corrected = CurrentLayout;
     const auto add = [fineTuning](std::int32_t length, std::int32_t correction) {
         return fineTuning ? std::int32_t(std::uint32_t(length) + std::uint32_t(correction))
@@ -40,24 +44,34 @@ void TFDXPage::DeterminePrinterRectangles(std::array<TCellRects, MaxCells + 1>& 
     corrected.VerticalPitch = add(corrected.VerticalPitch, VerticalSpacingThousandthInches);
     corrected.LeftMargin = add(corrected.LeftMargin, LeftMarginNudgeThousandthInches);
     corrected.TopMargin = add(corrected.TopMargin, TopMarginNudgeThousandthInches);
-    const TSheetGrid grid = TSheetGrid::From(
-        corrected, [dotsPerInchX](std::int32_t v) { return ToPrinterPixels(v, dotsPerInchX); },
-        [dotsPerInchY](std::int32_t v) { return ToPrinterPixels(v, dotsPerInchY); });
+    return TSheetGrid::Thousandths(corrected);
+}
+
+void TFDXPage::DeterminePrinterRectangles(std::array<TCellRects, MaxCells + 1>& rectangles,
+                                          const TPrinterMargins& margins, int dotsPerInchX,
+                                          int dotsPerInchY, bool fineTuning) const {
+    rectangles.fill({});
+    const TSheetGrid grid = PaperGrid(fineTuning);
+    // Every edge from its exact place on the paper, rounded once to a printer pixel,
+    // then measured from the printable area's corner, where the printer canvas starts.
+    const auto clamped = [](std::int64_t v) {
+        return std::int32_t(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+    };
+    const auto convertX = [&](std::int64_t t) {
+        return CanvasPixels(t, dotsPerInchX, margins.Left);
+    };
+    const auto convertY = [&](std::int64_t t) {
+        return CanvasPixels(t, dotsPerInchY, margins.Top);
+    };
     for (int r = 0; r < grid.NumberDown; ++r) {
         for (int c = 0; c < grid.NumberAcross; ++c) {
             const int n = CellNumber(c, r, grid.NumberAcross);
             if (n < 1 || n > MaxCells)
                 continue;
-            TCellRects rects = grid.Cell(c, r);
-            // Measured from the printable area's corner, where the printer canvas starts.
-            for (TCellRect* rect : {&rects.TotalRect, &rects.FreeRect}) {
-                rect->Left -= margins.Left;
-                rect->Right -= margins.Left;
-                rect->Top -= margins.Top;
-                rect->Bottom -= margins.Top;
-            }
+            TCellRects rects = grid.CellEdges(c, r, convertX, convertY);
             // On paper the text area reaches a tenth of an inch below the free area.
-            rects.FreeRect.Bottom += dotsPerInchY / 10;
+            rects.FreeRect.Bottom =
+                clamped(std::int64_t(rects.FreeRect.Bottom) + dotsPerInchY / 10);
             rectangles[n] = rects;
         }
     }

@@ -18,6 +18,11 @@ struct TPrinterMargins {
 // The margins of a printer's page layout at its resolution across and down.
 TPrinterMargins PrinterMarginsOf(const QPageLayout& layout, int dotsPerInchX, int dotsPerInchY);
 
+// A position on paper, thousandths of an inch from the paper's edge, in pixels of the
+// printer canvas, which starts margin pixels in: rounded once to the nearest printer
+// pixel (ToPaperPixels), then moved; beyond 32 bits it saturates.
+std::int32_t CanvasPixels(std::int64_t paperThousandths, int dotsPerInch, std::int32_t margin);
+
 // What a print run puts on the sheet besides the chosen labels' text.
 struct TPrintRun {
     // The page's printer fine-tuning moves the labels; a PDF of the sheet itself has

@@ -15,37 +15,45 @@ namespace {
 // Numbered on from the older dialogs' topics 1001..1004, leaving room between.
 constexpr int HelpAlignmentReadings = 1010;
 
+// The four boxes are the first label's top and left edges, then the second label's;
+// each title begins with the label's name.
 struct TReadingTexts {
-    const char* Title;
+    const char* Edge;
     const char* Explanation;
 };
 
-// First label's top and left edges, last label's bottom and right edges.
-const TReadingTexts ReadingBoxes[4] = {
-    {"First label: top edge",
+const TReadingTexts ReadingBoxes[2] = {
+    {"top edge",
      "Where the label's top edge crosses the scale down its left side (+ below the line)."},
-    {"First label: left edge",
+    {"left edge",
      "Where the label's left edge crosses the scale along its top (+ right of the line)."},
-    {"Last label: bottom edge",
-     "Where the label's bottom edge crosses the scale up its right side (+ below the line)."},
-    {"Last label: right edge",
-     "Where the label's right edge crosses the scale along its bottom (+ right of the line)."},
 };
+
+// "Column 1, row 2": a label's name at the start of a title.
+QString Capitalised(const QString& name) {
+    return name.left(1).toUpper() + name.mid(1);
+}
 
 } // namespace
 
 TAlignmentReadings::TAlignmentReadings(const TLabelLayoutRecord& layout,
+                                       const Alignment::TScalePlaces& places,
                                        const TPrinterCorrections& current, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      NumberAcross(layout.NumberAcross), NumberDown(layout.NumberDown), Current(current) {
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), Places(places),
+      Current(current) {
     setWindowTitle(QStringLiteral("Alignment Readings"));
     setFont(DialogParts::DialogFont(8));
 
-    QSpinBox** boxes[4] = {&FirstTopBox, &FirstLeftBox, &LastBottomBox, &LastRightBox};
+    QSpinBox** boxes[4] = {&FirstTopBox, &FirstLeftBox, &SecondTopBox, &SecondLeftBox};
+    const Alignment::TLabelPlace* labels[4] = {&places.First, &places.First, &places.Second,
+                                               &places.Second};
+    // The second label's readings count only where it lies in another row (column).
+    const bool used[4] = {true, true, Alignment::MeasuresVertical(places),
+                          Alignment::MeasuresHorizontal(places)};
     auto* readings = new QGridLayout;
     readings->setSpacing(12);
     for (int box = 0; box < 4; ++box) {
-        const TReadingTexts& texts = ReadingBoxes[box];
+        const TReadingTexts& texts = ReadingBoxes[box % 2];
         auto* frame = new QFrame(this);
         frame->setFrameShape(QFrame::Box);
         frame->setMinimumSize(222, 110);
@@ -59,8 +67,10 @@ TAlignmentReadings::TAlignmentReadings(const TLabelLayoutRecord& layout,
         explanation->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
         auto* column = new QVBoxLayout(frame);
         column->setContentsMargins(1, 1, 1, 6);
-        column->addWidget(
-            DialogParts::TitleStrip(QString::fromLatin1(texts.Title), frame, palette()));
+        column->addWidget(DialogParts::TitleStrip(
+            QStringLiteral("%1: %2").arg(Capitalised(Alignment::PlaceName(*labels[box])),
+                                         QString::fromLatin1(texts.Edge)),
+            frame, palette()));
         auto* inner = new QVBoxLayout;
         inner->setContentsMargins(8, 6, 8, 0);
         // The unit beside the box rather than in it, so that selecting the box's text
@@ -75,6 +85,7 @@ TAlignmentReadings::TAlignmentReadings(const TLabelLayoutRecord& layout,
         column->addLayout(inner, 1);
         readings->addWidget(frame, box / 2, box % 2);
         *boxes[box] = spin;
+        frame->setEnabled(used[box]);
         // Every keystroke shows its values at once.
         connect(spin, &QSpinBox::valueChanged, this, &TAlignmentReadings::ShowValues);
     }
@@ -91,12 +102,14 @@ TAlignmentReadings::TAlignmentReadings(const TLabelLayoutRecord& layout,
     values->setHorizontalSpacing(16);
     QLabel** shown[4] = {&LTopMarginNudge, &LLeftMarginNudge, &LVerticalSpacing,
                          &LHorizontalSpacing};
-    const bool measured[4] = {true, true, NumberDown > 1, NumberAcross > 1};
     for (int box = 0; box < 4; ++box) {
         QString title = QString::fromLatin1(FineTune::Boxes[box].Title);
-        if (!measured[box])
-            title += box == 2 ? QStringLiteral(" (one row: kept)")
-                              : QStringLiteral(" (one column: kept)");
+        if (box == 2 && !used[box])
+            title += layout.NumberDown > 1 ? QStringLiteral(" (same row: kept)")
+                                           : QStringLiteral(" (one row: kept)");
+        if (box == 3 && !used[box])
+            title += layout.NumberAcross > 1 ? QStringLiteral(" (same column: kept)")
+                                             : QStringLiteral(" (one column: kept)");
         auto* name = new QLabel(title, results);
         auto* value = new QLabel(results);
         value->setFont(DialogParts::DialogFont(12, true));
@@ -141,9 +154,9 @@ TAlignmentReadings::TAlignmentReadings(const TLabelLayoutRecord& layout,
     // The focus order: the four readings in the order the sheet is read, then the
     // buttons.
     setTabOrder(FirstTopBox, FirstLeftBox);
-    setTabOrder(FirstLeftBox, LastBottomBox);
-    setTabOrder(LastBottomBox, LastRightBox);
-    setTabOrder(LastRightBox, OKButton);
+    setTabOrder(FirstLeftBox, SecondTopBox);
+    setTabOrder(SecondTopBox, SecondLeftBox);
+    setTabOrder(SecondLeftBox, OKButton);
     setTabOrder(OKButton, Cancelbutton);
     setTabOrder(Cancelbutton, Helpbutton);
     FirstTopBox->setFocus();
@@ -151,12 +164,12 @@ TAlignmentReadings::TAlignmentReadings(const TLabelLayoutRecord& layout,
 }
 
 Alignment::TEdgeReadings TAlignmentReadings::Readings() const {
-    return {FirstTopBox->value(), FirstLeftBox->value(), LastBottomBox->value(),
-            LastRightBox->value()};
+    return {FirstTopBox->value(), FirstLeftBox->value(), SecondTopBox->value(),
+            SecondLeftBox->value()};
 }
 
 TPrinterCorrections TAlignmentReadings::Values() const {
-    return Alignment::CorrectionsFromReadings(Readings(), NumberAcross, NumberDown, Current);
+    return Alignment::CorrectionsFromReadings(Readings(), Places, Current);
 }
 
 void TAlignmentReadings::ShowValues() {

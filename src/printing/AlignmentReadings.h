@@ -11,16 +11,17 @@ class QLabel;
 class QPushButton;
 class QSpinBox;
 
-// "Alignment Readings": the four readings of a printed alignment sheet, and the
-// fine-tuning values they give, shown as they are typed. The values are the dialog's
-// own until Ok.
+// "Alignment Readings": the four readings of a printed alignment sheet at its two
+// labels, named as the sheet names them, and the fine-tuning values they give, shown
+// as they are typed. The values are the dialog's own until Ok.
 class TAlignmentReadings : public QDialog {
     Q_OBJECT
 
 public:
-    // current: the fine-tuning now, whose spacing a one-row or one-column layout keeps.
-    TAlignmentReadings(const TLabelLayoutRecord& layout, const TPrinterCorrections& current,
-                       QWidget* parent = nullptr);
+    // places: the labels the sheet put its scales at; current: the fine-tuning now,
+    // whose spacing stays where the two labels share a row or a column.
+    TAlignmentReadings(const TLabelLayoutRecord& layout, const Alignment::TScalePlaces& places,
+                       const TPrinterCorrections& current, QWidget* parent = nullptr);
 
     Alignment::TEdgeReadings Readings() const;
     // The fine-tuning values the readings give.
@@ -31,8 +32,8 @@ public:
 
     QSpinBox* FirstTopBox = nullptr;
     QSpinBox* FirstLeftBox = nullptr;
-    QSpinBox* LastBottomBox = nullptr;
-    QSpinBox* LastRightBox = nullptr;
+    QSpinBox* SecondTopBox = nullptr;
+    QSpinBox* SecondLeftBox = nullptr;
     QLabel* LTopMarginNudge = nullptr;
     QLabel* LLeftMarginNudge = nullptr;
     QLabel* LVerticalSpacing = nullptr;
@@ -44,7 +45,6 @@ public:
 private:
     void ShowValues();
 
-    int NumberAcross = 0;
-    int NumberDown = 0;
+    Alignment::TScalePlaces Places;
     TPrinterCorrections Current;
 };

@@ -1,10 +1,11 @@
 #include "LabelPrintPrep.h"
 
+#include "PrintDialog.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QToolButton>
@@ -150,13 +151,7 @@ TLabelPrintPrep::TLabelPrintPrep(const TLabelLayoutRecord& layout, int screenPix
         if (!m_printer)
             return;
         m_printer->setCopyCount(Copies);
-        QPrintDialog dialog(m_printer, this);
-        dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-        dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-        dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-        dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-        dialog.setWindowModality(Qt::WindowModal);
-        if (dialog.exec() == QDialog::Accepted)
+        if (RunPrintDialog(*m_printer, this) == QDialog::Accepted)
             Copies = std::max(1, m_printer->copyCount());
         // The job makes its copies as pages; the printer must not repeat them.
         m_printer->setCopyCount(1);

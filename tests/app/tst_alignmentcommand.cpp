@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPdfWriter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -88,8 +89,11 @@ private slots:
         QVERIFY(f.UI.Messages("Alignment").isEmpty());
     }
 
-    // The sheet goes to the program's printer without the fine-tuning; the readings
-    // become the fine-tuning, saved at once; cancelled, nothing changes.
+    // After the print dialog the sheet goes to the program's printer without the
+    // fine-tuning; the readings, at the labels the sheet names, become the
+    // fine-tuning, saved at once; cancelled, nothing changes. The sheet's first column
+    // lies 0.188 inch from the paper's edge, too near for its scales: they go to the
+    // second column's label.
     void printsTheSheetAndStoresTheReadings() {
         MainFormFixture f;
         TMainForm& form = f.Start();
@@ -106,6 +110,7 @@ private slots:
             writer.setPageSize(QPageSize(QPageSize::Letter));
             writer.setPageMargins(QMarginsF(0.2, 0.2, 0.2, 0.2), QPageLayout::Inch);
             f.UI.PrintDevice = &writer;
+            f.UI.PrintDialogAnswers.push_back(true);
             f.UI.AlignmentAnswers.push_back(Alignment::TEdgeReadings{20, -30, 110, 10});
             form.mnuPrintAlignmentSheetClick();
         }
@@ -113,15 +118,19 @@ private slots:
         // The job says what it is.
         QCOMPARE(f.UI.JobTitles, QStringList{QStringLiteral("Alignment sheet for ") +
                                              QString::fromLatin1(Address30)});
+        QCOMPARE(f.UI.Kinds().mid(f.UI.Kinds().indexOf("PrintDialog")),
+                 (QStringList{"PrintDialog", "Alignment"}));
         QCOMPARE(f.UI.Messages("Alignment"), QStringList{QString::fromLatin1(Address30)});
         QCOMPARE(f.UI.AlignmentShown.last(), (TPrinterCorrections{100, 100, 5, 5}));
-        // 3 across and 10 down: (110 - 20) / 9 and (10 + 30) / 2.
-        QCOMPARE(form.Corrections, (TPrinterCorrections{20, -30, 10, 20}));
+        QCOMPARE(f.UI.AlignmentPlaces.last(), (Alignment::TScalePlaces{{1, 0}, {2, 9}}));
+        // Rows 1 to 10: (110 - 20) / 9; columns 2 to 3: (10 + 30) / 1, and column 2
+        // takes one of those from the left reading.
+        QCOMPARE(form.Corrections, (TPrinterCorrections{20, -70, 10, 40}));
         TProfileFile ini(f.IniPath());
         QCOMPARE(ini.ReadInteger("Printer", "TopMarginNudge", 0), 20);
-        QCOMPARE(ini.ReadInteger("Printer", "LeftMarginNudge", 0), -30);
+        QCOMPARE(ini.ReadInteger("Printer", "LeftMarginNudge", 0), -70);
         QCOMPARE(ini.ReadInteger("Printer", "VerticalSpacing", 0), 10);
-        QCOMPARE(ini.ReadInteger("Printer", "HorizontalSpacing", 0), 20);
+        QCOMPARE(ini.ReadInteger("Printer", "HorizontalSpacing", 0), 40);
         QCOMPARE(QApplication::overrideCursor(), nullptr);
 
         // On paper: the first and last labels' outlines where the layout alone puts
@@ -130,9 +139,13 @@ private slots:
         if (!pages.isEmpty()) {
             QCOMPARE(pages.size(), 1);
             const QImage& paper = pages.first();
-            const auto P = [dpi](int thousandths) { return ToPrinterPixels(thousandths, dpi); };
-            const TSheetGrid grid = TSheetGrid::From(form.FolioPanel->CurrentLayout, P, P);
-            for (const TCellRect& cell : {grid.Cell(0, 0).TotalRect, grid.Cell(2, 9).TotalRect}) {
+            const auto P = [dpi](int thousandths) { return ToPaperPixels(thousandths, dpi); };
+            const TSheetGrid grid = TSheetGrid::Thousandths(form.FolioPanel->CurrentLayout);
+            const auto onPaper = [dpi](std::int64_t t) { return ToPaperPixels(t, dpi); };
+            const auto cellAt = [&](int c, int r) {
+                return grid.CellEdges(c, r, onPaper, onPaper);
+            };
+            for (const TCellRect& cell : {cellAt(0, 0).TotalRect, cellAt(2, 9).TotalRect}) {
                 const int middleX = (cell.Left + cell.Right) / 2;
                 const int middleY = (cell.Top + cell.Bottom) / 2;
                 QVERIFY(Ink(paper, middleX, cell.Top));
@@ -147,17 +160,18 @@ private slots:
         const QByteArray saved = TestFiles::ReadAll(f.IniPath());
         QPdfWriter again(out.filePath(QStringLiteral("again.pdf")));
         f.UI.PrintDevice = &again;
+        f.UI.PrintDialogAnswers.push_back(true);
         f.UI.AlignmentAnswers.push_back(std::nullopt);
         form.mnuPrintAlignmentSheetClick();
-        QCOMPARE(form.Corrections, (TPrinterCorrections{20, -30, 10, 20}));
+        QCOMPARE(form.Corrections, (TPrinterCorrections{20, -70, 10, 40}));
         QCOMPARE(TestFiles::ReadAll(f.IniPath()), saved);
         QVERIFY(!f.UI.OutOfAnswers);
     }
 
-    // The whole program with its real dialog: the sheet goes to the program's printer
-    // (here writing a PDF), the dialog shows the values of the typed readings, its
-    // Help shows the dialog's page, Enter stores them; Cancel afterwards changes
-    // nothing.
+    // The whole program with its real dialogs: Print in Qt's print dialog sends the
+    // sheet to the program's printer (here writing a PDF), the readings dialog names
+    // the labels the sheet used and shows the values of the typed readings, its Help
+    // shows the dialog's page, Enter stores them; Cancel afterwards changes nothing.
     void realDialogStoresTheReadings() {
         ProgramFolder folder;
         const QString ini = folder.Path() + "TABWR.ini";
@@ -174,21 +188,45 @@ private slots:
         const QString pdf = out.filePath(QStringLiteral("sheet.pdf"));
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(pdf);
+        printer->setPageMargins(QMarginsF(0.1, 0.1, 0.1, 0.1), QPageLayout::Inch);
+        // Print in the print dialog, as the user does. It offers no printing to a file,
+        // so its Print sets up a printer of the system; the test's printer goes back
+        // to writing the PDF once the dialog has done so.
+        const auto print = [printer, pdf](QPrintDialog* dialog) {
+            QObject::connect(dialog, &QDialog::accepted, [printer, pdf] {
+                printer->setOutputFormat(QPrinter::PdfFormat);
+                printer->setOutputFileName(pdf);
+                printer->setPageMargins(QMarginsF(0.1, 0.1, 0.1, 0.1), QPageLayout::Inch);
+            });
+            dialog->accept();
+        };
 
+        bool chosen = false;
+        WhenShown<QPrintDialog>([&](QPrintDialog* dialog) {
+            chosen = true;
+            print(dialog);
+        });
         bool done = false;
         WhenShown<TAlignmentReadings>([&](TAlignmentReadings* dialog) {
             auto close = qScopeGuard([dialog] { dialog->reject(); });
             // The sheet is out before the readings are asked for.
             QVERIFY(QFileInfo(pdf).size() > 0);
             QCOMPARE(dialog->LTopMarginNudge->text(), QStringLiteral("None"));
+            // The first column is too near the paper's edge for its scales.
+            QStringList titles;
+            for (const QLabel* label : dialog->findChildren<QLabel*>())
+                titles << label->text();
+            QVERIFY(titles.contains(QStringLiteral("Column 2, row 1: top edge")));
+            QVERIFY(titles.contains(QStringLiteral("Column 3, row 10: left edge")));
             Type(dialog->FirstTopBox, QStringLiteral("-15"));
             Type(dialog->FirstLeftBox, QStringLiteral("8"));
-            Type(dialog->LastBottomBox, QStringLiteral("30"));
-            Type(dialog->LastRightBox, QStringLiteral("-1"));
+            Type(dialog->SecondTopBox, QStringLiteral("30"));
+            Type(dialog->SecondLeftBox, QStringLiteral("-1"));
             QCOMPARE(dialog->LTopMarginNudge->text(), QStringLiteral("Decrease by 15/1000\""));
             QCOMPARE(dialog->LVerticalSpacing->text(), QStringLiteral("Increase by 5/1000\""));
-            // (-1 - 8) / 2 = -4.5: a half away from zero.
-            QCOMPARE(dialog->LHorizontalSpacing->text(), QStringLiteral("Decrease by 5/1000\""));
+            // (-1 - 8) / 1 column, and column 2 takes one of them from the left reading.
+            QCOMPARE(dialog->LHorizontalSpacing->text(), QStringLiteral("Decrease by 9/1000\""));
+            QCOMPARE(dialog->LLeftMarginNudge->text(), QStringLiteral("Increase by 17/1000\""));
             ClickThroughWindow(dialog->Helpbutton);
             THelpViewer* viewer = ShownHelpViewer();
             QVERIFY(viewer);
@@ -196,18 +234,20 @@ private slots:
             QCOMPARE(shown.fileName() + "#" + shown.fragment(),
                      QStringLiteral("alignment.html#alignment-readings"));
             QCOMPARE(QApplication::activeModalWidget(), dialog);
-            QTest::keyClick(dialog->LastRightBox, Qt::Key_Return);
+            QTest::keyClick(dialog->SecondLeftBox, Qt::Key_Return);
             close.dismiss();
             done = true;
         });
         form.mnuPrintAlignmentSheetClick();
+        QVERIFY(chosen);
         QVERIFY(done);
-        QCOMPARE(form.Corrections, (TPrinterCorrections{-15, 8, 5, -5}));
+        QCOMPARE(form.Corrections, (TPrinterCorrections{-15, 17, 5, -9}));
         TProfileFile stored(ini);
         QCOMPARE(stored.ReadInteger("Printer", "TopMarginNudge", 0), -15);
-        QCOMPARE(stored.ReadInteger("Printer", "HorizontalSpacing", 0), -5);
+        QCOMPARE(stored.ReadInteger("Printer", "HorizontalSpacing", 0), -9);
         const QByteArray saved = TestFiles::ReadAll(ini);
 
+        WhenShown<QPrintDialog>(print);
         bool cancelled = false;
         WhenShown<TAlignmentReadings>([&](TAlignmentReadings* dialog) {
             Type(dialog->FirstTopBox, QStringLiteral("90"));
@@ -216,28 +256,44 @@ private slots:
         });
         form.mnuPrintAlignmentSheetClick();
         QVERIFY(cancelled);
-        QCOMPARE(form.Corrections, (TPrinterCorrections{-15, 8, 5, -5}));
+        QCOMPARE(form.Corrections, (TPrinterCorrections{-15, 17, 5, -9}));
         QCOMPARE(TestFiles::ReadAll(ini), saved);
         if (THelpViewer* viewer = ShownHelpViewer())
             viewer->close();
         QVERIFY(form.close());
     }
 
-    // A printer that refuses the sheet: the user is told, and no readings are asked for.
-    void refusedSheetIsReported() {
+    // No sheet, no readings: a printer that refuses the sheet (the user is told), or
+    // Cancel in the print dialog (nothing printed); nothing changes.
+    void noSheetAsksForNoReadings_data() {
+        QTest::addColumn<bool>("print");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("refused by the printer") << true << QStringLiteral("missing/sheet.pdf");
+        QTest::newRow("cancelled in the print dialog") << false << QStringLiteral("sheet.pdf");
+    }
+    void noSheetAsksForNoReadings() {
+        QFETCH(bool, print);
+        QFETCH(QString, file);
         MainFormFixture f;
         TMainForm& form = f.Start();
         f.UI.LayoutAnswers.push_back(Address30);
         form.New1->trigger();
         form.Corrections = {1, 2, 3, 4};
         QTemporaryDir out;
-        QPdfWriter writer(out.filePath(QStringLiteral("missing/sheet.pdf")));
+        QPdfWriter writer(out.filePath(file));
         f.UI.PrintDevice = &writer;
+        f.UI.PrintDialogAnswers.push_back(print);
         form.mnuPrintAlignmentSheetClick();
         const QStringList told = f.UI.Messages("Inform");
-        QCOMPARE(told.size(), 1);
-        QVERIFY2(told[0].startsWith(QStringLiteral("Unable to print on Test Printer (")),
-                 qPrintable(told[0]));
+        if (print) {
+            QCOMPARE(told.size(), 1);
+            QVERIFY2(told[0].startsWith(QStringLiteral("Unable to print on Test Printer (")),
+                     qPrintable(told[0]));
+        } else {
+            QVERIFY(told.isEmpty());
+            QCOMPARE(f.UI.Kinds().last(), QStringLiteral("PrintDialog"));
+            QVERIFY(!QFileInfo::exists(out.filePath(file)));
+        }
         QVERIFY(f.UI.Messages("Alignment").isEmpty());
         QCOMPARE(form.Corrections, (TPrinterCorrections{1, 2, 3, 4}));
         QCOMPARE(QApplication::overrideCursor(), nullptr);

@@ -57,19 +57,37 @@ private slots:
         QCOMPARE(DesignToScreen(329, 120), 411);
     }
 
-    void printerPixels_data() {
-        QTest::addColumn<int>("thousandths");
+    // Paper positions round once to the nearest printer pixel, halves up, negative
+    // ones the same way (floor of t x dpi / 1000 + 1/2), so whole-pixel lengths stay
+    // whole: half an inch at 600 dpi is 300 pixels, not 299.
+    void paperPixels_data() {
+        QTest::addColumn<qlonglong>("thousandths");
         QTest::addColumn<int>("dpi");
         QTest::addColumn<int>("pixels");
-        QTest::newRow("half inch at 600") << 500 << 600 << 299;
-        QTest::newRow("inch at 600") << 1000 << 600 << 599;
-        QTest::newRow("667 at 600") << 667 << 600 << 400;
+        QTest::newRow("half inch at 600") << 500LL << 600 << 300;
+        QTest::newRow("inch at 600") << 1000LL << 600 << 600;
+        QTest::newRow("667 at 600") << 667LL << 600 << 400;
+        QTest::newRow("half inch at 300") << 500LL << 300 << 150;
+        QTest::newRow("80-label sheet's last row at 300") << 10000LL << 300 << 3000;
+        QTest::newRow("1 at 300 rounds down") << 1LL << 300 << 0;
+        QTest::newRow("2 at 300 rounds up") << 2LL << 300 << 1;
+        QTest::newRow("a half rounds up") << 5LL << 100 << 1;
+        QTest::newRow("minus a half rounds up too") << -5LL << 100 << 0;
+        QTest::newRow("below minus a half") << -6LL << 100 << -1;
+        QTest::newRow("negative inch") << -1000LL << 96 << -96;
+        QTest::newRow("1001 at 1200") << 1001LL << 1200 << 1201;
+        QTest::newRow("zero") << 0LL << 1200 << 0;
+        QTest::newRow("beyond 32 bits saturates") << 4000000000000LL << 1200 << INT32_MAX;
+        QTest::newRow("beyond 32 bits below") << -4000000000000LL << 1200 << INT32_MIN;
+        QTest::newRow("no overflow in between")
+            << 200LL * INT32_MAX << 9600 << INT32_MAX; // 4 x 10^15 thousandths x 9600
+        QTest::newRow("large but inside") << 1789569706LL << 1200 << 2147483647;
     }
-    void printerPixels() {
-        QFETCH(int, thousandths);
+    void paperPixels() {
+        QFETCH(qlonglong, thousandths);
         QFETCH(int, dpi);
         QFETCH(int, pixels);
-        QCOMPARE(ToPrinterPixels(thousandths, dpi), pixels);
+        QCOMPARE(ToPaperPixels(thousandths, dpi), pixels);
     }
 
     void miniPage() {

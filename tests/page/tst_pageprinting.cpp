@@ -17,91 +17,41 @@ namespace {
 
 using PdfPages::Rasterised;
 
-// Thousandths of an inch to printer pixels by the 80-bit rule, worked out here in
-// exact integer arithmetic, apart from the program's long double: 0.001 as the
-// nearest 64-bit-mantissa value, each product rounded to 64 significant bits (ties
-// to even), the result truncated toward zero.
-// 128-bit integers (a compiler extension) hold every exact product here.
-__extension__ typedef unsigned __int128 U128;
-
-struct Extended {
-    U128 mantissa = 0; // at most 64 bits
-    int exponent = 0;  // value = mantissa * 2^exponent
-    bool negative = false;
-};
-
-Extended Rounded(U128 value, int exponent, bool negative) {
-    int bits = 0;
-    for (U128 v = value; v; v >>= 1)
-        ++bits;
-    if (bits > 64) {
-        const int drop = bits - 64;
-        const U128 half = U128{1} << (drop - 1);
-        const U128 rest = value & ((U128{1} << drop) - 1);
-        value >>= drop;
-        exponent += drop;
-        if (rest > half || (rest == half && (value & 1)))
-            ++value;
-        if (value >> 64) {
-            value >>= 1;
-            ++exponent;
-        }
-    }
-    return {value, exponent, negative && value != 0};
+// A position on paper in thousandths of an inch to the nearest printer pixel, halves
+// toward +infinity, worked out here as floor((2 t dpi + 1000) / 2000).
+int P(std::int64_t thousandths, int dpi) {
+    const std::int64_t twice = 2 * thousandths * dpi + 1000;
+    return int(twice >= 0 ? twice / 2000 : -((-twice + 1999) / 2000));
 }
 
-Extended Times(const Extended& a, std::int64_t b) {
-    const bool negative = a.negative != (b < 0);
-    const U128 magnitude = b < 0 ? U128(std::uint64_t(-b)) : U128(std::uint64_t(b));
-    return Rounded(a.mantissa * magnitude, a.exponent, negative);
-}
-
-std::int64_t Truncated(const Extended& e) {
-    U128 v = e.mantissa;
-    if (e.exponent < 0)
-        v = -e.exponent >= 128 ? 0 : v >> -e.exponent;
-    else
-        v <<= e.exponent;
-    return e.negative ? -std::int64_t(v) : std::int64_t(v);
-}
-
-int P(int thousandths, int dpi) {
-    // 2^73 / 1000 lies between 2^63 and 2^64: the mantissa of 0.001, rounded to nearest.
-    const U128 scaled = U128{1} << 73;
-    U128 mantissa = scaled / 1000;
-    if (scaled % 1000 * 2 > 1000)
-        ++mantissa;
-    const Extended thousandth{mantissa, -73, false};
-    return int(Truncated(Times(Times(thousandth, thousandths), dpi)));
-}
-
-// The rectangles as the printing rule gives them, from P alone.
+// The rectangles on paper, from every edge's exact position in thousandths; the
+// nudges and spacings count only with fineTuning.
 TCellRects Expected(const TLabelLayoutRecord& l, int c, int r, const TFDXPage& page,
-                    const TPrinterMargins& m, int dpiX, int dpiY) {
-    const int px = P(l.HorizontalPitch + page.HorizontalSpacingThousandthInches, dpiX);
-    const int py = P(l.VerticalPitch + page.VerticalSpacingThousandthInches, dpiY);
-    const int lm = P(l.LeftMargin + page.LeftMarginNudgeThousandthInches, dpiX);
-    const int tm = P(l.TopMargin + page.TopMarginNudgeThousandthInches, dpiY);
-    const int gx = P(l.HorizontalGutter, dpiX);
-    const int gy = P(l.VerticalGutter, dpiY);
-    int x = c * px + lm - m.Left;
-    if (c + 1 > l.NumberAcross / 2 && gx > 0)
-        x += gx;
-    int y = r * py + tm - m.Top;
-    if (r + 1 > l.NumberDown / 2 && gy > 0)
-        y += gy;
+                    const TPrinterMargins& m, int dpiX, int dpiY, bool fineTuning = true) {
+    const std::int64_t tune = fineTuning ? 1 : 0;
+    std::int64_t x = l.LeftMargin + tune * page.LeftMarginNudgeThousandthInches +
+                     c * (l.HorizontalPitch + tune * page.HorizontalSpacingThousandthInches);
+    if (c + 1 > l.NumberAcross / 2 && l.HorizontalGutter > 0)
+        x += l.HorizontalGutter;
+    std::int64_t y = l.TopMargin + tune * page.TopMarginNudgeThousandthInches +
+                     r * (l.VerticalPitch + tune * page.VerticalSpacingThousandthInches);
+    if (r + 1 > l.NumberDown / 2 && l.VerticalGutter > 0)
+        y += l.VerticalGutter;
+    const auto X = [&](std::int64_t t) { return P(t, dpiX) - m.Left; };
+    const auto Y = [&](std::int64_t t) { return P(t, dpiY) - m.Top; };
     TCellRects rects;
-    rects.TotalRect = {x, y, x + P(l.LabelWidth, dpiX), y + P(l.LabelHeight, dpiY)};
-    rects.FreeRect = {x + P(l.FreeLeft, dpiX), y + P(l.FreeTop, dpiY), x + P(l.FreeRight, dpiX),
-                      y + P(l.FreeBottom, dpiY) + dpiY / 10};
+    rects.TotalRect = {X(x), Y(y), X(x + l.LabelWidth), Y(y + l.LabelHeight)};
+    rects.FreeRect = {X(x + l.FreeLeft), Y(y + l.FreeTop), X(x + l.FreeRight),
+                      Y(y + l.FreeBottom) + dpiY / 10};
     return rects;
 }
 
 using Rectangles = std::array<TCellRects, TFDXPage::MaxCells + 1>;
 
-Rectangles Determine(const TFDXPage& page, const TPrinterMargins& margins, int dpiX, int dpiY) {
+Rectangles Determine(const TFDXPage& page, const TPrinterMargins& margins, int dpiX, int dpiY,
+                     bool fineTuning = true) {
     Rectangles rects;
-    page.DeterminePrinterRectangles(rects, margins, dpiX, dpiY);
+    page.DeterminePrinterRectangles(rects, margins, dpiX, dpiY, fineTuning);
     return rects;
 }
 
@@ -129,6 +79,8 @@ QRect OnPaper(const TCellRect& r, const TPrinterMargins& m) {
 
 } // namespace
 
+Q_DECLARE_METATYPE(TLabelLayoutRecord)
+
 class TestPagePrinting : public QObject {
     Q_OBJECT
 
@@ -149,48 +101,70 @@ class TestPagePrinting : public QObject {
 
 private slots:
     void theExactRuleItself() {
-        QCOMPARE(P(500, 600), 299);
-        QCOMPARE(P(1000, 600), 599);
+        QCOMPARE(P(500, 600), 300);
+        QCOMPARE(P(1000, 600), 600);
         QCOMPARE(P(667, 600), 400);
-        QCOMPARE(P(1000, 96), 95);
-        QCOMPARE(P(-1000, 96), -95);
+        QCOMPARE(P(1000, 96), 96);
+        QCOMPARE(P(-1000, 96), -96);
+        QCOMPARE(P(5, 100), 1);
+        QCOMPARE(P(-5, 100), 0);
+        QCOMPARE(P(-6, 100), -1);
     }
 
+    // Every label of a table of sheets, with and without the fine-tuning, at the
+    // printers' usual resolutions.
     void rectanglesFollowTheRule_data() {
+        QTest::addColumn<TLabelLayoutRecord>("layout");
         QTest::addColumn<int>("dpiX");
         QTest::addColumn<int>("dpiY");
         QTest::addColumn<int>("offset");
-        QTest::newRow("600 dpi") << 600 << 600 << 0;
-        QTest::newRow("300 dpi, offset 100") << 300 << 300 << 100;
-        QTest::newRow("1200 x 600 dpi") << 1200 << 600 << 37;
+        QTest::addColumn<bool>("fineTuning");
+        const QList<TLabelLayoutRecord> layouts = {GridLayout("Address 30", 3, 10),
+                                                   ReturnAddress80(), Tiny200(), WithGutters()};
+        for (const TLabelLayoutRecord& layout : layouts)
+            for (const bool tuned : {true, false}) {
+                const QByteArray name = layout.LayoutName + (tuned ? ", tuned" : ", plain");
+                QTest::newRow(name + " 300 dpi, offset 100")
+                    << layout << 300 << 300 << 100 << tuned;
+                QTest::newRow(name + " 600 dpi") << layout << 600 << 600 << 0 << tuned;
+                QTest::newRow(name + " 1200 dpi, offset 37")
+                    << layout << 1200 << 1200 << 37 << tuned;
+                QTest::newRow(name + " 1200 x 600 dpi") << layout << 1200 << 600 << 51 << tuned;
+            }
     }
     void rectanglesFollowTheRule() {
+        QFETCH(TLabelLayoutRecord, layout);
         QFETCH(int, dpiX);
         QFETCH(int, dpiY);
         QFETCH(int, offset);
+        QFETCH(bool, fineTuning);
         TFDXPage page;
-        AddTestLayouts(page);
-        page.SetLayout("Address 30", false);
+        page.AddLayout(layout);
+        page.SetLayout(layout.LayoutName, false);
         page.TopMarginNudgeThousandthInches = -13;
         page.LeftMarginNudgeThousandthInches = 10;
         page.VerticalSpacingThousandthInches = 2;
         page.HorizontalSpacingThousandthInches = -5;
         const TPrinterMargins margins{offset, offset / 2, 11, 12};
-        const Rectangles rects = Determine(page, margins, dpiX, dpiY);
-        for (int r = 0; r < 10; ++r)
-            for (int c = 0; c < 3; ++c) {
-                const int n = r * 3 + c + 1;
+        const Rectangles rects = Determine(page, margins, dpiX, dpiY, fineTuning);
+        const int count = layout.NumberAcross * layout.NumberDown;
+        for (int r = 0; r < layout.NumberDown; ++r)
+            for (int c = 0; c < layout.NumberAcross; ++c) {
+                const int n = r * layout.NumberAcross + c + 1;
                 const TCellRects want =
-                    Expected(page.CurrentLayout, c, r, page, margins, dpiX, dpiY);
+                    Expected(page.CurrentLayout, c, r, page, margins, dpiX, dpiY, fineTuning);
                 QCOMPARE(rects[n].TotalRect, want.TotalRect);
                 QCOMPARE(rects[n].FreeRect, want.FreeRect);
             }
-        QVERIFY(rects[31].TotalRect.IsZero());
+        if (count < TFDXPage::MaxCells)
+            QVERIFY(rects[count + 1].TotalRect.IsZero());
     }
 
-    // The worked cases: 500 thousandths at 600 dpi are 299 pixels; a physical offset
-    // of 100 moves 299 to 199; a spacing of +2 moves row r by r pitches of the
-    // corrected pitch, converted once; gutters of 0 or less add nothing.
+    // The worked cases: 500 thousandths at 600 dpi are 300 pixels; a physical offset
+    // of 100 moves 300 to 200; a spacing of +2 moves row r by r times 2 thousandths;
+    // gutters of 0 or less add nothing. Rows do not creep: the 20th row of a sheet of
+    // half-inch rows lies at 10 inches at every resolution, where adding a pitch
+    // truncated to 149 pixels (300 dpi) put it 19 pixels, 1.6 mm, higher.
     void workedCases() {
         TFDXPage page;
         TLabelLayoutRecord one = GridLayout("Grid", 2, 4);
@@ -198,14 +172,11 @@ private slots:
         one.TopMargin = 500;
         page.AddLayout(one);
         page.SetLayout("Grid", false);
-        QCOMPARE(Determine(page, {}, 600, 600)[1].TotalRect.Left, 299);
-        QCOMPARE(Determine(page, {100, 0, 0, 0}, 600, 600)[1].TotalRect.Left, 199);
+        QCOMPARE(Determine(page, {}, 600, 600)[1].TotalRect.Left, 300);
+        QCOMPARE(Determine(page, {100, 0, 0, 0}, 600, 600)[1].TotalRect.Left, 200);
 
-        const int plainRow3 = Determine(page, {}, 600, 600)[7].TotalRect.Top;
         page.VerticalSpacingThousandthInches = 2;
-        QCOMPARE(Determine(page, {}, 600, 600)[7].TotalRect.Top,
-                 299 + 3 * P(one.VerticalPitch + 2, 600));
-        QVERIFY(Determine(page, {}, 600, 600)[7].TotalRect.Top != plainRow3 + 3 * 1);
+        QCOMPARE(Determine(page, {}, 600, 600)[7].TotalRect.Top, 300 + 3 * 600 + 4);
         page.VerticalSpacingThousandthInches = 0;
 
         for (int gutter : {0, -250}) {
@@ -216,8 +187,8 @@ private slots:
             page.AddLayout(withGutter);
             page.SetLayout("Gutter", false);
             const Rectangles rects = Determine(page, {}, 600, 600);
-            QCOMPARE(rects[2].TotalRect.Left, 299 + P(one.HorizontalPitch, 600));
-            QCOMPARE(rects[7].TotalRect.Top, 299 + 3 * P(one.VerticalPitch, 600));
+            QCOMPARE(rects[2].TotalRect.Left, P(500 + one.HorizontalPitch, 600));
+            QCOMPARE(rects[7].TotalRect.Top, 300 + 3 * 600);
         }
         TLabelLayoutRecord positive = one;
         positive.LayoutName = "Positive";
@@ -225,8 +196,17 @@ private slots:
         page.AddLayout(positive);
         page.SetLayout("Positive", false);
         QCOMPARE(Determine(page, {}, 600, 600)[2].TotalRect.Left,
-                 299 + P(one.HorizontalPitch, 600) + P(250, 600));
-        QCOMPARE(Determine(page, {}, 600, 600)[1].TotalRect.Left, 299);
+                 P(500 + one.HorizontalPitch + 250, 600));
+        QCOMPARE(Determine(page, {}, 600, 600)[1].TotalRect.Left, 300);
+
+        page.AddLayout(ReturnAddress80());
+        page.SetLayout("Return 80", false);
+        for (const int dpi : {300, 600, 1200}) {
+            const Rectangles rects = Determine(page, {}, dpi, dpi);
+            QCOMPARE(rects[77].TotalRect.Top, 10 * dpi);
+            QCOMPARE(rects[80].TotalRect.Bottom, 10 * dpi + dpi / 2);
+            QCOMPARE(rects[80].TotalRect.Left, P(281 + 3 * 2063, dpi));
+        }
     }
 
     void printerMarginsComeFromThePageLayout() {
@@ -284,7 +264,8 @@ private slots:
         }
     }
 
-    // Each correction moves the ink by exactly its converted amount.
+    // Each correction moves the ink by exactly the change of its label's exact
+    // position, rounded once.
     void correctionsMoveTheInkExactly() {
         const int dpi = 300;
         TFDXPage page;
@@ -311,14 +292,85 @@ private slots:
             const int r = (n - 1) / 3;
             const int dx = after[n].FreeRect.Left - before[n].FreeRect.Left;
             const int dy = after[n].FreeRect.Top - before[n].FreeRect.Top;
-            QCOMPARE(dx, P(l.LeftMargin + 10, dpi) - P(l.LeftMargin, dpi) +
-                             c * (P(l.HorizontalPitch + 7, dpi) - P(l.HorizontalPitch, dpi)));
-            QCOMPARE(dy, P(l.TopMargin - 20, dpi) - P(l.TopMargin, dpi) +
-                             r * (P(l.VerticalPitch + 3, dpi) - P(l.VerticalPitch, dpi)));
+            const int x = l.LeftMargin + c * l.HorizontalPitch + l.FreeLeft;
+            const int y = l.TopMargin + r * l.VerticalPitch + l.FreeTop;
+            QCOMPARE(dx, P(x + 10 + c * 7, dpi) - P(x, dpi));
+            QCOMPARE(dy, P(y - 20 + r * 3, dpi) - P(y, dpi));
             const QRect was = InkIn(plain.first(), OnPaper(before[n].FreeRect, margins));
             const QRect now = InkIn(nudged.first(), OnPaper(after[n].FreeRect, margins));
             QVERIFY(!was.isNull());
             QCOMPARE(now, was.translated(dx, dy));
+        }
+    }
+
+    // On paper every label's text starts at its label's exact place, rounded once:
+    // the ink of each label lies where the first label's does, moved by the exact
+    // positions' difference, down to the last row of 20 and at 1200 dpi. The glyphs'
+    // smoothed edges may cross the ink threshold a pixel apart far across the page,
+    // so a pixel either way is allowed; a pitch rounded before it is added puts the
+    // last row 19 pixels off. The rectangles themselves are checked to the pixel above.
+    void printedCornersLieAtTheExactPositions_data() {
+        QTest::addColumn<TLabelLayoutRecord>("layout");
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<bool>("fineTuning");
+        for (const TLabelLayoutRecord& layout : {ReturnAddress80(), Tiny200(), WithGutters()})
+            for (const int dpi : {300, 600, 1200})
+                for (const bool tuned : {false, true})
+                    QTest::newRow(layout.LayoutName + " " + QByteArray::number(dpi) + " dpi" +
+                                  (tuned ? ", tuned" : ""))
+                        << layout << dpi << tuned;
+    }
+    void printedCornersLieAtTheExactPositions() {
+        QFETCH(TLabelLayoutRecord, layout);
+        QFETCH(int, dpi);
+        QFETCH(bool, fineTuning);
+        TFDXPage page;
+        page.AddLayout(layout);
+        page.SetLayout(layout.LayoutName, false);
+        if (fineTuning) {
+            page.TopMarginNudgeThousandthInches = 17;
+            page.LeftMarginNudgeThousandthInches = -9;
+            page.VerticalSpacingThousandthInches = -3;
+            page.HorizontalSpacingThousandthInches = 2;
+        }
+        FillAll(page, QStringLiteral("H"));
+        page.PrintSelection.fill(true);
+        const QString path = Dir.filePath(QStringLiteral("corners.pdf"));
+        {
+            // Margins of whole pixels at every resolution here.
+            QPdfWriter writer(path);
+            writer.setResolution(dpi);
+            writer.setPageSize(QPageSize(QPageSize::Letter));
+            writer.setPageMargins(QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
+            page.PrintLabels(writer, 1, {}, TPrintRun{.FineTuning = fineTuning});
+        }
+        const int across = layout.NumberAcross;
+        const int down = layout.NumberDown;
+        const int count = across * down;
+        QPoint firstOffset;
+        for (const int n : {1, across, across + 1, count / 2 + 1, count - across + 1, count}) {
+            const int c = (n - 1) % across;
+            const int r = (n - 1) / across;
+            // Where the label's free area starts on the paper, worked out here.
+            const TCellRects want = Expected(layout, c, r, page, {}, dpi, dpi, fineTuning);
+            const QRect area = QRect(QPoint(want.TotalRect.Left, want.TotalRect.Top),
+                                     QPoint(want.TotalRect.Right, want.TotalRect.Bottom))
+                                   .adjusted(-dpi / 20, -dpi / 20, dpi / 20, dpi / 20);
+            const QImage part = PdfPages::RasterisedArea(path, dpi, area);
+            if (part.isNull())
+                QSKIP("pdftoppm (poppler-utils) is needed to look at the printed page");
+            const QRect ink = InkIn(part, part.rect()).translated(area.topLeft());
+            const QString where = QStringLiteral("label %1").arg(n);
+            QVERIFY2(!ink.isNull(), qPrintable(where));
+            const QPoint offset = ink.topLeft() - QPoint(want.FreeRect.Left, want.FreeRect.Top);
+            if (n == 1) {
+                firstOffset = offset;
+                QVERIFY2(offset.x() >= 0 && offset.y() >= 0, qPrintable(where));
+            }
+            const QPoint off = offset - firstOffset;
+            QVERIFY2(qAbs(off.x()) <= 1 && qAbs(off.y()) <= 1,
+                     qPrintable(
+                         QStringLiteral("%1 off by %2, %3").arg(where).arg(off.x()).arg(off.y())));
         }
     }
 

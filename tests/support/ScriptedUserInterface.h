@@ -98,20 +98,29 @@ public:
         return true;
     }
     // Alignment readings: what the user would type into the dialog; nullopt is
-    // Cancel. With Ok the values are what the readings give.
+    // Cancel. With Ok the values are what the readings give. The dialog is told the
+    // labels the sheet put its scales at.
     std::deque<std::optional<Alignment::TEdgeReadings>> AlignmentAnswers;
     QList<TPrinterCorrections> AlignmentShown;
+    QList<Alignment::TScalePlaces> AlignmentPlaces;
     bool ReadAlignment(QWidget*, const TLabelLayoutRecord& layout,
+                       const Alignment::TScalePlaces& places,
                        TPrinterCorrections& values) override {
         Log.append({"Alignment", QString::fromLatin1(layout.LayoutName), {}});
         AlignmentShown.append(values);
+        AlignmentPlaces.append(places);
         const std::optional<Alignment::TEdgeReadings> answer =
             Take(AlignmentAnswers, std::optional<Alignment::TEdgeReadings>());
         if (!answer)
             return false;
-        values = Alignment::CorrectionsFromReadings(*answer, layout.NumberAcross, layout.NumberDown,
-                                                    values);
+        values = Alignment::CorrectionsFromReadings(*answer, places, values);
         return true;
+    }
+    // The print dialog of a command without its own: true is Print, false Cancel.
+    std::deque<bool> PrintDialogAnswers;
+    bool ChoosePrinter(QWidget*) override {
+        Log.append({"PrintDialog", {}, {}});
+        return Take(PrintDialogAnswers, false);
     }
     int ChooseLabelsToPrint(QWidget*, const TLabelLayoutRecord& layout,
                             std::array<bool, 501>& selected, int& copies) override {

@@ -82,15 +82,13 @@ QRect InkAround(const QImage& image, int n) {
 }
 
 // The corner of label n's free area, moved by fine-tuning of top, left, vertical and
-// horizontal, by the length conversion's rule: each length (margin, pitch, free
-// area's offset) turned into pixels by itself, truncated.
+// horizontal: its exact position in thousandths, rounded once to a pixel.
 QPoint FreeCorner(int n, int top = 0, int left = 0, int vertical = 0, int horizontal = 0) {
     const int c = (n - 1) % Grid.NumberAcross;
     const int r = (n - 1) / Grid.NumberAcross;
-    const auto px = [](int thousandths) { return ToPrinterPixels(thousandths, Dpi); };
-    return {px(Grid.LeftMargin + left) + c * px(Grid.HorizontalPitch + horizontal) +
-                px(Grid.FreeLeft),
-            px(Grid.TopMargin + top) + r * px(Grid.VerticalPitch + vertical) + px(Grid.FreeTop)};
+    const auto px = [](std::int64_t thousandths) { return ToPaperPixels(thousandths, Dpi); };
+    return {px(Grid.LeftMargin + left + c * (Grid.HorizontalPitch + horizontal) + Grid.FreeLeft),
+            px(Grid.TopMargin + top + r * (Grid.VerticalPitch + vertical) + Grid.FreeTop)};
 }
 
 QString Off(const QPoint& off) {
