@@ -70,16 +70,18 @@ TPrinterState TProgramPrinter::Refresh() {
     const QString target = ChosenName.isEmpty() ? QPrinterInfo::defaultPrinterName() : ChosenName;
     if (target.isEmpty())
         return TPrinterState::NoDefault;
-    // Made now, while the printer is there: a job sent later goes to it and is told
-    // under its name even when the print system has gone away in between.
-    if (!Object || Object->printerName() != target)
+    // Asking the print system for a printer object costs time: the start's check only
+    // notes the printer. A print command's dialog makes it, and the job sent later goes
+    // to it under its name even when the print system has gone away in between.
+    TargetName = target;
+    if (Object && Object->printerName() != target)
         Object = MakeProgramPrinter(target);
     return TPrinterState::Ready;
 }
 
 QPrinter& TProgramPrinter::Printer() {
     if (!Object)
-        Object = MakeProgramPrinter(ChosenName);
+        Object = MakeProgramPrinter(TargetName.isEmpty() ? ChosenName : TargetName);
     return *Object;
 }
 
@@ -91,6 +93,7 @@ void TProgramPrinter::Choose(const QString& name) {
     if (name.isEmpty())
         return;
     ChosenName = name;
+    TargetName = name;
     if (!Object || Object->printerName() != name)
         Object = MakeProgramPrinter(name);
 }

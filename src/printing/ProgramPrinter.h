@@ -41,7 +41,8 @@ public:
     // A chosen printer that is gone is forgotten; the printer object is made anew when
     // it is not the printer to print on.
     TPrinterState Refresh();
-    // The printer object; without a Refresh before, the default printer's.
+    // The printer object, made when first needed for the printer the last Refresh
+    // found (without one, the chosen or the default printer).
     QPrinter& Printer();
     // The name the printer is known by.
     QString Name();
@@ -53,4 +54,7 @@ public:
 private:
     std::unique_ptr<QPrinter> Object;
     QString ChosenName;
+    // The printer the last Refresh found to print on: the object is made for it when
+    // first needed, not at the start-up's check.
+    QString TargetName;
 };

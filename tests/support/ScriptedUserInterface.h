@@ -120,11 +120,13 @@ public:
     std::deque<bool> PrintDialogAnswers;
     bool ChoosePrinter(QWidget*) override {
         Log.append({"PrintDialog", {}, {}});
+        TouchRealPrinter();
         return Take(PrintDialogAnswers, false);
     }
     int ChooseLabelsToPrint(QWidget*, const TLabelLayoutRecord& layout,
                             std::array<bool, 501>& selected, int& copies) override {
         Log.append({"LabelsPrint", QString::fromLatin1(layout.LayoutName), {}});
+        TouchRealPrinter();
         const std::optional<TPrintAnswer> answer =
             Take(PrintAnswers, std::optional<TPrintAnswer>());
         if (!answer)
@@ -151,6 +153,11 @@ public:
     // Jobs go to PrintDevice, or with RealPrinter set to that printer of a real
     // (the test's own) CUPS scheduler, checked with CUPS as the program checks them.
     TProgramPrinter* RealPrinter = nullptr;
+    // The real dialogs show the printer object, which makes it for the printer found.
+    void TouchRealPrinter() {
+        if (RealPrinter)
+            RealPrinter->Printer();
+    }
     // Without a real printer, whether there is one to print on, as the test says.
     TPrinterState ScriptedPrinterState = TPrinterState::Ready;
     TPrinterState PrinterState() override {
