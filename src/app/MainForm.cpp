@@ -28,6 +28,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString SectionZooming = QStringLiteral("Zooming");
@@ -76,6 +78,8 @@ TMainForm::TMainForm(const TProgramContext& context, QWidget* parent)
       ScreenPpi(context.ScreenPixelsPerInch > 0 ? context.ScreenPixelsPerInch
                                                 : WindowOperations::PrimaryScreenPixelsPerInch()),
       Screen(context.Screen.isEmpty() ? WindowOperations::PrimaryScreenGeometry() : context.Screen),
+      Screens(context.Screen.isEmpty() ? WindowOperations::AvailableScreenGeometries()
+                                       : QList<QRect>{context.Screen}),
       Settings(std::make_unique<TProfileFile>(SettingsFileName())) {
     Q_ASSERT(Context.UI);
     setObjectName(QStringLiteral("TMainForm"));
@@ -437,7 +441,9 @@ void TMainForm::LoadPreferences() {
     // A refused file is reported once the defaults are in place.
     std::optional<Failure> refusal;
     const TProfileFile::Snapshot ini = ReadSettings(refusal);
-    ZoomMain = ini.ReadInteger(SectionZooming, QStringLiteral("Main"), 100);
+    // Only the zooms the view offers: another would size the page image by it.
+    ZoomMain = std::clamp(ini.ReadInteger(SectionZooming, QStringLiteral("Main"), 100),
+                          SmallestZoom, LargestZoom);
     ZoomProp = ini.ReadInteger(SectionZooming, QStringLiteral("Prop"), 30);
     Corrections = ReadPrinterCorrections(ini); // as the page tool reads them
     DefaultFont.Name =
@@ -502,24 +508,19 @@ void TMainForm::LoadWindowPlacement() {
     const QString section = PlacementSection();
     std::optional<Failure> refusal;
     const TProfileFile::Snapshot ini = ReadSettings(refusal);
-    int left = ini.ReadInteger(section, QStringLiteral("Left"), 0);
-    int top = ini.ReadInteger(section, QStringLiteral("Top"), 0);
-    int right = ini.ReadInteger(section, QStringLiteral("Right"), 0);
-    int bottom = ini.ReadInteger(section, QStringLiteral("Bottom"), 0);
+    const int left = ini.ReadInteger(section, QStringLiteral("Left"), 0);
+    const int top = ini.ReadInteger(section, QStringLiteral("Top"), 0);
+    const int right = ini.ReadInteger(section, QStringLiteral("Right"), 0);
+    const int bottom = ini.ReadInteger(section, QStringLiteral("Bottom"), 0);
     bool maximise = ini.ReadBool(section, QStringLiteral("Maximized"), isMaximized());
-    if (bottom != 0) {
-        // Too large for this screen: moved left and up, not shrunk, but for the edge.
-        const int screenRight = Screen.left() + Screen.width();
-        const int screenBottom = Screen.top() + Screen.height();
-        if (right > screenRight) {
-            left -= right - screenRight;
-            right = screenRight;
-        }
-        if (bottom > screenBottom) {
-            top -= bottom - screenBottom;
-            bottom = screenBottom;
-        }
-        setGeometry(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
+    // A rectangle that cannot be shown whole (larger than the screen, beyond the
+    // screens there are now, overflowing) is put back on the nearest screen.
+    const std::optional<QRect> place =
+        bottom != 0
+            ? WindowOperations::PlaceOnScreens(left, top, right, bottom, Screens, FrameMargins())
+            : std::nullopt;
+    if (place) {
+        setGeometry(*place);
     } else {
         CentreDialog(this);
         maximise = true;
@@ -531,6 +532,14 @@ void TMainForm::LoadWindowPlacement() {
         throw *refusal;
     if (!Settings->Refused())
         SaveWindowPlacement();
+}
+
+QMargins TMainForm::FrameMargins() const {
+    // Known once the window system has framed the window; before that none.
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
 }
 
 void TMainForm::SaveWindowPlacement() {

@@ -6,7 +6,9 @@
 #include "base/ProfileFile.h"
 #include "richtext/WPRichText.h"
 
+#include <QList>
 #include <QMainWindow>
+#include <QMargins>
 #include <QScopeGuard>
 #include <QStringList>
 
@@ -52,6 +54,10 @@ public:
     bool Editing = false;
     int CurrentCell = 0;
     TMRUFileList* MRUList = nullptr;
+    // The page view's zooms: 60 % to 100 % in steps of 10.
+    static constexpr int ZoomStep = 10;
+    static constexpr int SmallestZoom = 60;
+    static constexpr int LargestZoom = 100;
     int ZoomMain = 100;
     int ZoomProp = 30;
     TPrinterCorrections Corrections;
@@ -256,6 +262,7 @@ private:
         });
     }
     QString PlacementSection() const;
+    QMargins FrameMargins() const;
     // Back to the label that was open, after a command stopped short.
     void ReopenCurrentCell();
 
@@ -266,6 +273,8 @@ private:
     bool SettingsRefusedAtClose = false;
     int ScreenPpi = 96;
     QRect Screen;
+    // Where windows may stand: the available areas of the screens.
+    QList<QRect> Screens;
     std::unique_ptr<TProfileFile> Settings;
     // No parent: see THelpViewer. Owned here, so it ends with the main window.
     std::unique_ptr<THelpViewer> Help;

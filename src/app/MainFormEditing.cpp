@@ -12,12 +12,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 
-namespace {
-constexpr int ZoomStep = 10;
-constexpr int LargestZoom = 100;
-constexpr int SmallestZoom = 60;
-} // namespace
-
 void TMainForm::ProcessPendingRepaints() {
     QCoreApplication::processEvents();
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QList>
+#include <QMargins>
 #include <QRect>
 #include <QString>
+
+#include <optional>
 
 class QWidget;
 class TUserInterface;
@@ -18,6 +22,16 @@ QString SettingsFileName(const QString& programFolder);
 // The primary screen's logical pixels per inch (vertical), 96 without a screen.
 int PrimaryScreenPixelsPerInch();
 QRect PrimaryScreenGeometry();
+// The available area (without panels and docks) of every screen, the primary first.
+QList<QRect> AvailableScreenGeometries();
+
+// Where a saved window rectangle (Right and Bottom one past its last pixel, as the
+// settings file holds them) is shown: on the screen it overlaps most, or else the
+// nearest one, made no larger than that screen's available area and moved wholly
+// inside it, frame included. Empty when the rectangle has no area or there is no
+// screen. Any values, however large or negative, give a rectangle on a screen.
+std::optional<QRect> PlaceOnScreens(int left, int top, int right, int bottom,
+                                    const QList<QRect>& screens, const QMargins& frame = {});
 
 // Centres a form: on the screen when it is the main window or the main window is
 // maximised, else over the main window; divisions truncate toward zero.

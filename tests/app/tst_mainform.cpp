@@ -41,6 +41,7 @@
 #include <QTextCursor>
 #include <QToolButton>
 
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -115,6 +116,28 @@ private slots:
         QCOMPARE(form.windowTitle(), QStringLiteral("Tabwright     [90%]"));
     }
 
+    void storedZoomIsKeptToTheViewsZooms_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<int>("zoom");
+        QTest::newRow("3000") << QByteArray("3000") << 100;
+        QTest::newRow("100000") << QByteArray("100000") << 100;
+        QTest::newRow("101") << QByteArray("101") << 100;
+        QTest::newRow("0") << QByteArray("0") << 60;
+        QTest::newRow("-50") << QByteArray("-50") << 60;
+        QTest::newRow("59") << QByteArray("59") << 60;
+        QTest::newRow("95, off the steps") << QByteArray("95") << 95;
+        QTest::newRow("beyond 32 bits") << QByteArray("99999999999") << 100;
+    }
+    void storedZoomIsKeptToTheViewsZooms() {
+        QFETCH(QByteArray, stored);
+        QFETCH(int, zoom);
+        MainFormFixture f;
+        f.WriteIni("[Zooming]\nMain=" + stored + "\n");
+        TMainForm& form = f.Create();
+        QCOMPARE(form.ZoomMain, zoom);
+        QCOMPARE(form.FolioPanel->Magnification(), zoom);
+    }
+
     void preferencesAreRead() {
         MainFormFixture f;
         f.WriteIni("[Printer]\nTopMarginNudge=12\nLeftMarginNudge=-7\nVerticalSpacing=0x10\n"
@@ -145,16 +168,94 @@ private slots:
         QCOMPARE(ini.ReadInteger("TMainForm_Placement", "Bottom", 0), 4);
     }
 
-    void rectangleLargerThanTheScreenIsShifted() {
+    void rectangleLargerThanTheScreenIsShrunkOntoIt() {
         MainFormFixture f;
         f.WriteIni(
             "[TMainForm_Placement]\nLeft=300\nTop=200\nRight=1400\nBottom=900\nMaximized=0\n");
         TMainForm& form = f.Start(96, QRect(0, 0, 1024, 768));
-        // Moved left by the 376 pixels it stood out; Right cut to the screen's width.
-        QCOMPARE(form.geometry(), QRect(QPoint(-76, 68), QPoint(1023, 767)));
+        // As wide as the screen from its left edge; moved up by the 132 pixels it stood out.
+        QCOMPARE(form.geometry(), QRect(0, 68, 1024, 700));
         TProfileFile ini(f.IniPath());
-        QCOMPARE(ini.ReadInteger("TMainForm_Placement", "Left", 0), -76);
+        QCOMPARE(ini.ReadInteger("TMainForm_Placement", "Left", -1), 0);
         QCOMPARE(ini.ReadInteger("TMainForm_Placement", "Right", 0), 1024);
+    }
+
+    void overflowingPlacementLandsOnTheScreenAndIsSavedThere() {
+        MainFormFixture f;
+        f.WriteIni("[TMainForm_Placement]\nLeft=-2147483648\nTop=-2147483648\n"
+                   "Right=2147483647\nBottom=2147483647\nMaximized=0\n");
+        TMainForm& form = f.Start(96, QRect(0, 0, 1024, 768));
+        QCOMPARE(form.geometry(), QRect(0, 0, 1024, 768));
+        TProfileFile ini(f.IniPath());
+        QCOMPARE(ini.ReadInteger("TMainForm_Placement", "Left", -1), 0);
+        QCOMPARE(ini.ReadInteger("TMainForm_Placement", "Top", -1), 0);
+        QCOMPARE(ini.ReadInteger("TMainForm_Placement", "Right", 0), 1024);
+        QCOMPARE(ini.ReadInteger("TMainForm_Placement", "Bottom", 0), 768);
+    }
+
+    void placementOnScreens_data() {
+        QTest::addColumn<QList<int>>("saved"); // Left, Top, Right, Bottom
+        QTest::addColumn<QList<QRect>>("screens");
+        QTest::addColumn<QMargins>("frame");
+        QTest::addColumn<QRect>("shown"); // empty: no place, centred and maximised
+        const QList<QRect> one{QRect(0, 0, 1920, 1040)};
+        const QList<QRect> small{QRect(0, 0, 1024, 768)};
+        const QList<QRect> sideBySide{QRect(0, 0, 1920, 1040), QRect(1920, 0, 1280, 1024)};
+        const QList<QRect> stacked{QRect(0, 0, 1920, 1040), QRect(0, -1080, 1920, 1080)};
+        const QList<QRect> leftOfPrimary{QRect(0, 0, 1920, 1040), QRect(-1280, 200, 1280, 1024)};
+        const int most = std::numeric_limits<int>::max();
+        const int least = std::numeric_limits<int>::min();
+        QTest::newRow("fits") << QList<int>{100, 50, 900, 650} << one << QMargins()
+                              << QRect(100, 50, 800, 600);
+        QTest::newRow("wider and taller than the screen")
+            << QList<int>{300, 200, 1400, 900} << small << QMargins() << QRect(0, 68, 1024, 700);
+        QTest::newRow("beyond the left edge")
+            << QList<int>{-5000, 100, -4200, 700} << one << QMargins() << QRect(0, 100, 800, 600);
+        QTest::newRow("on a monitor above that is gone")
+            << QList<int>{100, -790, 900, -190} << one << QMargins() << QRect(100, 0, 800, 600);
+        QTest::newRow("on that monitor while it is there")
+            << QList<int>{100, -790, 900, -190} << stacked << QMargins()
+            << QRect(100, -790, 800, 600);
+        QTest::newRow("on the second screen") << QList<int>{2000, 100, 2800, 700} << sideBySide
+                                              << QMargins() << QRect(2000, 100, 800, 600);
+        QTest::newRow("mostly on the second screen")
+            << QList<int>{1800, 100, 2600, 700} << sideBySide << QMargins()
+            << QRect(1920, 100, 800, 600);
+        QTest::newRow("below the second screen, nearest to it")
+            << QList<int>{2500, 3000, 3300, 3600} << sideBySide << QMargins()
+            << QRect(2400, 424, 800, 600);
+        QTest::newRow("on a screen left of the primary")
+            << QList<int>{-1000, 300, -200, 900} << leftOfPrimary << QMargins()
+            << QRect(-1000, 300, 800, 600);
+        QTest::newRow("the whole range of 32 bits")
+            << QList<int>{least, least, most, most} << sideBySide << QMargins()
+            << QRect(0, 0, 1920, 1040);
+        QTest::newRow("far right, at the largest value")
+            << QList<int>{most - 647, 0, most, 600} << sideBySide << QMargins()
+            << QRect(2553, 0, 647, 600);
+        QTest::newRow("far left, at the least value")
+            << QList<int>{least, 0, least + 800, 600} << leftOfPrimary << QMargins()
+            << QRect(-1280, 200, 800, 600);
+        QTest::newRow("title bar above the screen")
+            << QList<int>{100, -10, 900, 590} << one << QMargins(4, 30, 4, 4)
+            << QRect(100, 30, 800, 600);
+        QTest::newRow("frame wider than the screen")
+            << QList<int>{0, 0, 1024, 500} << small << QMargins(4, 30, 4, 4)
+            << QRect(4, 30, 1016, 500);
+        QTest::newRow("no width") << QList<int>{100, 100, 100, 600} << one << QMargins() << QRect();
+        QTest::newRow("turned over")
+            << QList<int>{900, 100, 100, 600} << one << QMargins() << QRect();
+        QTest::newRow("no screen")
+            << QList<int>{100, 50, 900, 650} << QList<QRect>() << QMargins() << QRect();
+    }
+    void placementOnScreens() {
+        QFETCH(QList<int>, saved);
+        QFETCH(QList<QRect>, screens);
+        QFETCH(QMargins, frame);
+        QFETCH(QRect, shown);
+        const std::optional<QRect> place = WindowOperations::PlaceOnScreens(
+            saved[0], saved[1], saved[2], saved[3], screens, frame);
+        QCOMPARE(place.value_or(QRect()), shown);
     }
 
     void savedMaximisedStateIsRestored() {
