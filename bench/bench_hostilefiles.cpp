@@ -7,13 +7,18 @@
 #include "BenchPages.h"
 #include "ScriptedUserInterface.h"
 #include "app/MainForm.h"
+#include "app/QtUserInterface.h"
 #include "layouts/LayoutLibrary.h"
+#include "layouts/SelectLayout.h"
 #include "page/FDXPagePanel.h"
 #include "richtext/WPRtfStorage.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QListWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -106,6 +111,82 @@ QByteArray RecentFirst(const QString& path) {
     return "[MRU]\nF0=" + path.toUtf8() + "\n";
 }
 
+const QByteArray MegabyteName = "Long " + QByteArray(1 << 20, 'n');
+
+// The shipped library with one more layout, named by a megabyte.
+TLabelLayoutArray LibraryWithMegabyteName() {
+    TLabelLayoutArray layouts;
+    LoadLLOFile(QStringLiteral(TABWRIGHT_BIN_DIR "/"), layouts, [](const QString&) {});
+    TLabelLayoutRecord record = layouts[layouts.FindFirst(Layout)];
+    record.LayoutName = MegabyteName;
+    layouts.AddLayout(record);
+    return layouts;
+}
+
+// A page of the folder-label layout under that name.
+QByteArray PageOfMegabyteLayout() {
+    TFDXPagePanel panel(nullptr, 96);
+    const TLabelLayoutArray layouts = LibraryWithMegabyteName();
+    panel.AddLayout(layouts[layouts.LayoutCount()]);
+    panel.SetLayout(MegabyteName, false);
+    return panel.SaveToBytes();
+}
+
+// Select Layout over that library: the seconds until the dialog is shown with the
+// first entry described, and the seconds per arrow key through the whole list.
+void SelectLayoutAppearing(benchmark::State& state) {
+    const TLabelLayoutArray layouts = LibraryWithMegabyteName();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        TSelectLayout dialog;
+        dialog.LayoutSource = &layouts;
+        dialog.FillLayouts();
+        dialog.FormCreate();
+        dialog.show();
+        QCoreApplication::processEvents();
+        const auto shown = std::chrono::steady_clock::now();
+        const int keys = dialog.LayoutList->count();
+        for (int i = 0; i < keys; ++i) {
+            QTest::keyClick(dialog.LayoutList, i % 2 ? Qt::Key_Up : Qt::Key_End);
+            QCoreApplication::processEvents();
+        }
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(shown - start).count());
+        state.counters["key_ms"] =
+            std::chrono::duration<double, std::milli>(end - shown).count() / keys;
+        state.counters["entries"] = keys;
+    }
+}
+
+// Layout Info of a page whose layout is named by a megabyte, in the real message box,
+// closed as soon as it is shown.
+void LayoutInfoOfMegabyteName(benchmark::State& state) {
+    Folder folder;
+    folder.Write("long.FDX", PageOfMegabyteLayout());
+    folder.Write("TABWR.ini", RecentFirst(folder.Path("long.FDX")));
+    TQtUserInterface ui;
+    TProgramContext context{
+        folder.Path(QString()) + QLatin1Char('/'), 96, QRect(0, 0, 1280, 1024), &ui, {}};
+    TMainForm form(context);
+    form.show();
+    form.FormActivate();
+    for (auto _ : state) {
+        int boxWidth = 0;
+        QTimer::singleShot(0, [&boxWidth] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                boxWidth = box->width();
+                box->close();
+            }
+        });
+        const auto start = std::chrono::steady_clock::now();
+        form.mnuLayoutInfoClick();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.counters["box_width"] = boxWidth;
+    }
+    form.Modified = false;
+}
+
 void Register() {
     const auto add = [](const char* name, std::function<void(Folder&)> make) {
         benchmark::RegisterBenchmark(name,
@@ -180,6 +261,22 @@ void Register() {
         };
     };
     add("ThirtyThousandRecentFiles", recent(30000));
+    add("SettingsZoom3000", [](Folder& f) {
+        f.Write("page.FDX", PageWith("{\\rtf1 Hello\\par}"));
+        f.Write("TABWR.ini", "[Zooming]\nMain=3000\n" + RecentFirst(f.Path("page.FDX")));
+    });
+    add("PageWithMegabyteLayoutName", [](Folder& f) {
+        f.Write("long.FDX", PageOfMegabyteLayout());
+        f.Write("TABWR.ini", RecentFirst(f.Path("long.FDX")));
+    });
+    benchmark::RegisterBenchmark("SelectLayoutMegabyteName", SelectLayoutAppearing)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("LayoutInfoMegabyteName", LayoutInfoOfMegabyteName)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "WindowOperations.h"
 #include "base/Failure.h"
 #include "base/ProgramFolders.h"
-#include "base/Windows1252.h"
+#include "layouts/SelectLayout.h"
 #include "page/FDXPagePanel.h"
 #include "widgets/MRUFileList.h"
 
@@ -281,7 +281,7 @@ void TMainForm::mnuChangeLayoutClick() {
 
 void TMainForm::mnuLayoutInfoClick() {
     Inform(QStringLiteral("Current layout is: ") + CR + CR +
-           Windows1252::Decode(FolioPanel->LayoutDescription()));
+           ShownLayoutName(FolioPanel->LayoutDescription(), fontMetrics()));
 }
 
 void TMainForm::OpenPageFromOutside(const QString& path) {

@@ -3,6 +3,7 @@
 #include "LayoutDescription.h"
 #include "base/Windows1252.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,7 +15,17 @@
 namespace {
 constexpr int NameRole = Qt::UserRole; // the layout's name as stored (bytes)
 constexpr int ItemHeight = 14;
+// More characters than any shown width holds, so eliding a name of megabytes costs
+// no more than eliding a line.
+constexpr qsizetype LongestShownName = 512;
 } // namespace
+
+QString ShownLayoutName(const QByteArray& name, const QFontMetrics& metrics, int width) {
+    QString text = Windows1252::Decode(name.left(LongestShownName));
+    if (name.size() > LongestShownName)
+        text += QChar(0x2026); // the horizontal ellipsis
+    return metrics.elidedText(text, Qt::ElideRight, width);
+}
 
 TSelectLayout::TSelectLayout(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
@@ -78,7 +89,8 @@ void TSelectLayout::FillLayouts() {
     QByteArrayList names;
     LayoutSource->ListLayoutNames(names);
     for (const QByteArray& name : names) {
-        auto* item = new QListWidgetItem(Windows1252::Decode(name), LayoutList);
+        auto* item =
+            new QListWidgetItem(ShownLayoutName(name, LayoutList->fontMetrics()), LayoutList);
         item->setData(NameRole, name);
         item->setSizeHint(
             QSize(item->sizeHint().width(), qMax(ItemHeight, fontMetrics().height() + 2)));

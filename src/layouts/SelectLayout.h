@@ -7,9 +7,18 @@
 #include <functional>
 #include <optional>
 
+class QFontMetrics;
 class QLabel;
 class QListWidget;
 class QPushButton;
+
+// The width a layout name is shown in, in pixels: the layout list's.
+constexpr int ShownLayoutNameWidth = 480;
+
+// A layout name as lists, captions and messages show it: decoded and elided to width
+// in the font of metrics. The name itself is kept whole, however long it is.
+QString ShownLayoutName(const QByteArray& name, const QFontMetrics& metrics,
+                        int width = ShownLayoutNameWidth);
 
 // The Select Layout dialog: the library's layouts by name, the highlighted one
 // described below them.

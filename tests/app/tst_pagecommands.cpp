@@ -42,6 +42,27 @@ struct CommandFixture : MainFormFixture {
         return form;
     }
     void Type(TMainForm& form, const QString& text) { QTest::keyClicks(form.WPRichText1, text); }
+    // Opens a two-label page whose layout, of the given name, the library does not hold.
+    QString OpenPageOfLayout(const QByteArray& name, const QString& file) {
+        TFDXPagePanel maker(nullptr, 96);
+        TLabelLayoutRecord layout = maker.CurrentLayout;
+        layout.LayoutName = name;
+        layout.NumberAcross = 1;
+        layout.NumberDown = 2;
+        layout.PageWidth = 8500;
+        layout.PageHeight = 11000;
+        layout.LabelWidth = layout.HorizontalPitch = 8000;
+        layout.LabelHeight = layout.VerticalPitch = 4000;
+        layout.FreeRight = 7900;
+        layout.FreeBottom = 3900;
+        maker.AddLayout(layout);
+        maker.SetLayout(layout.LayoutName, false);
+        const QString path = Folder() + file;
+        maker.SaveToFile(path);
+        UI.OpenAnswers.push_back(path);
+        Form->Open1->trigger();
+        return path;
+    }
     // A page file made by the program itself.
     QString MakeFile(const QString& name, const QString& firstLabel) {
         TMainForm& form = *Form;
@@ -307,26 +328,31 @@ private slots:
     void layoutInfoOfALayoutNotInTheLibrary() {
         CommandFixture f;
         f.Show();
-        TFDXPagePanel maker(nullptr, 96);
-        TLabelLayoutRecord layout = maker.CurrentLayout;
-        layout.LayoutName = "Sheet from another office";
-        layout.NumberAcross = 1;
-        layout.NumberDown = 2;
-        layout.PageWidth = 8500;
-        layout.PageHeight = 11000;
-        layout.LabelWidth = layout.HorizontalPitch = 8000;
-        layout.LabelHeight = layout.VerticalPitch = 4000;
-        layout.FreeRight = 7900;
-        layout.FreeBottom = 3900;
-        maker.AddLayout(layout);
-        maker.SetLayout(layout.LayoutName, false);
-        const QString path = f.Folder() + "other.FDX";
-        maker.SaveToFile(path);
-        f.UI.OpenAnswers.push_back(path);
-        f.Form->Open1->trigger();
+        f.OpenPageOfLayout("Sheet from another office", "other.FDX");
         f.Form->mnuLayoutInfo->trigger();
         QCOMPARE(f.UI.Messages("Inform"),
                  QStringList{"Current layout is: \r\rSheet from another office"});
+    }
+
+    void layoutInfoOfAMegabyteNameIsElidedAndTheNameKept() {
+        CommandFixture f;
+        f.Show();
+        const QByteArray name = "Long " + QByteArray(1 << 20, 'n');
+        const QString path = f.OpenPageOfLayout(name, "long.FDX");
+        f.Form->mnuLayoutInfo->trigger();
+        const QStringList told = f.UI.Messages("Inform");
+        QCOMPARE(told.size(), 1);
+        QVERIFY(told[0].startsWith(QStringLiteral("Current layout is: \r\rLong nnn")));
+        QVERIFY(told[0].endsWith(QChar(0x2026)));
+        QVERIFY(told[0].size() < 200);
+        // Saved again, the file keeps the whole name.
+        f.Form->FolioPanel->ClickCell(1);
+        f.Type(*f.Form, "x");
+        f.Form->mnuSave->trigger();
+        QVERIFY(!f.Form->Modified);
+        TFDXPagePanel reader(nullptr, 96);
+        reader.LoadFromFile(path);
+        QCOMPARE(reader.LayoutDescription(), name);
     }
 
     void failedSaveKeepsThePageModifiedAndSaysWhy() {

@@ -1,8 +1,10 @@
 #include "LayoutFixtures.h"
 #include "TestSuite.h"
+#include "base/Windows1252.h"
 #include "layouts/LayoutDescription.h"
 #include "layouts/SelectLayout.h"
 
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
@@ -141,6 +143,47 @@ private slots:
             ChooseLayout(nullptr, table, {}, [&](int context) { helped = context; });
         QCOMPARE(helped, 1001);
         QCOMPARE(name.value_or(QByteArray()), chosen);
+    }
+
+    void longNamesAreListedElidedAndChosenWhole() {
+        TLabelLayoutArray table;
+        const QByteArray huge = "Huge " + QByteArray(1 << 20, 'w');
+        table.AddLayout(FolderLayout(huge));
+        table.AddLayout(FolderLayout("Short"));
+        TSelectLayout dialog;
+        dialog.LayoutSource = &table;
+        dialog.FillLayouts();
+        dialog.FormCreate();
+        const QString shown = dialog.LayoutList->item(0)->text();
+        QVERIFY(shown.startsWith(QStringLiteral("Huge w")));
+        QVERIFY(shown.endsWith(QChar(0x2026)));
+        QVERIFY(dialog.LayoutList->fontMetrics().horizontalAdvance(shown) <= ShownLayoutNameWidth);
+        QCOMPARE(dialog.LayoutList->item(1)->text(), QStringLiteral("Short"));
+        QCOMPARE(*dialog.HighlightedName(), huge);
+    }
+
+    void shownLayoutName_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("short") << QByteArray("Address 2-5/8") << true;
+        QTest::newRow("Windows-1252") << QByteArray("Caf\xe9 \x80 5") << true;
+        QTest::newRow("wider than the width") << QByteArray(200, 'W') << false;
+        QTest::newRow("longer than the cut") << QByteArray(600, '.') << false;
+        QTest::newRow("empty") << QByteArray() << true;
+    }
+    void shownLayoutName() {
+        QFETCH(QByteArray, name);
+        QFETCH(bool, whole);
+        const QFontMetrics metrics(QFont(QStringLiteral("Arial"), 8));
+        const QString shown = ShownLayoutName(name, metrics);
+        QVERIFY(metrics.horizontalAdvance(shown) <= ShownLayoutNameWidth);
+        if (whole) {
+            QCOMPARE(shown.toLatin1().size(), name.size());
+            QCOMPARE(shown, Windows1252::Decode(name));
+        } else {
+            QVERIFY(shown.endsWith(QChar(0x2026)));
+            QVERIFY(Windows1252::Decode(name).startsWith(shown.chopped(1)));
+        }
     }
 
     void emptyTableGivesNoChoice() {
