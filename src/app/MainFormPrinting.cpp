@@ -4,7 +4,7 @@
 #include "MainForm.h"
 #include "WindowOperations.h"
 #include "base/Failure.h"
-#include "base/Windows1252.h"
+#include "layouts/SelectLayout.h"
 #include "page/FDXPagePanel.h"
 #include "page/PageExport.h"
 #include "printing/AlignmentSheet.h"
@@ -132,8 +132,10 @@ void TMainForm::mnuPrintSetupClick() {
 void TMainForm::mnuPrintAlignmentSheetClick() {
     if (!PrinterReady() || !UI().ChoosePrinter(this))
         return;
-    const QString title = QStringLiteral("Alignment sheet for %1")
-                              .arg(Windows1252::Decode(FolioPanel->CurrentLayout.LayoutName));
+    // The job's name, as print queues list it.
+    const QString title =
+        QStringLiteral("Alignment sheet for %1")
+            .arg(ShownLayoutName(FolioPanel->CurrentLayout.LayoutName, fontMetrics()));
     Alignment::TScalePlaces places;
     const bool printed = RunPrintJob(
         title, [this, &places](QPagedPaintDevice& printer, const std::function<void()>& abort) {
