@@ -1,8 +1,10 @@
 #include "MainFormFixture.h"
 #include "ScratchMounts.h"
 #include "TestFiles.h"
+#include "TestLayouts.h"
 #include "app/QtUserInterface.h"
 #include "base/ProfileFile.h"
+#include "layouts/ValueStream.h"
 #include "richtext/WPRtfStorage.h"
 #include "richtext/WPToolBar.h"
 #include "widgets/MRUFileList.h"
@@ -493,8 +495,9 @@ private slots:
         QCOMPARE(form.MRUList->Files(), QStringList{f.Folder() + "vanished.FDX"});
     }
 
-    // A first recent file that is huge, never ends or blocks is refused with the open
-    // failure's message, and the program starts.
+    // A first recent file that is huge, never ends or blocks, or holds a layout no
+    // page can have, is refused with the open failure's message and its reason, and
+    // the program starts.
     void unusableFirstEntryNeverStopsTheStart_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
@@ -502,6 +505,14 @@ private slots:
                                << "the file is 40 GB; at most 64 MB are read";
         QTest::newRow("FIFO") << "fifo"
                               << "not a regular file";
+        QTest::newRow("201 labels")
+            << "many"
+            << "the layout's field NumberDown: 3 across by 67 down is 201 labels, "
+               "at most 200";
+        QTest::newRow("labels beyond the sheet")
+            << "wide"
+            << "the layout's field PageWidth: the label in column 4, row 1 ends at "
+               "11063, beyond the sheet's 8500";
     }
     void unusableFirstEntryNeverStopsTheStart() {
         QFETCH(QString, kind);
@@ -511,6 +522,15 @@ private slots:
         if (kind == u"huge") {
             QFile huge(path);
             QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(40ll << 30));
+        } else if (kind == u"many" || kind == u"wide") {
+            // The header and the layout list; the cells are never reached.
+            TValueWriter page;
+            page.WriteBytes(QByteArray::fromHex("010201022100"));
+            page.WriteListBegin();
+            WriteLayoutRecord(page, kind == u"many" ? GridLayout("Many", 3, 67)
+                                                    : GridLayout("Wide", 4, 3));
+            page.WriteListEnd();
+            TestFiles::WriteAll(path, page.Bytes());
         } else {
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         }
