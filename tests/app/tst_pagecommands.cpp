@@ -17,6 +17,7 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -282,6 +283,88 @@ private slots:
         QCOMPARE(form.CurrentCell, 3);
         QVERIFY(!form.WPRichText1->isHidden());
         QVERIFY(f.Recent().contains(other));
+    }
+
+    // Save over a page file that another program changed since the page was opened
+    // asks first; No writes nothing and keeps the page modified. A file that is as
+    // the page left it, or gone, is written without a word.
+    void saveOverAFileChangedElsewhere_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("rewritten, Yes") << "rewritten" << true << true;
+        QTest::newRow("rewritten, No") << "rewritten" << false << true;
+        QTest::newRow("same size, other time, No") << "touched" << false << true;
+        QTest::newRow("not changed") << "none" << true << false;
+        QTest::newRow("deleted") << "deleted" << true << false;
+    }
+    void saveOverAFileChangedElsewhere() {
+        QFETCH(QString, change);
+        QFETCH(bool, answer);
+        QFETCH(bool, asked);
+        CommandFixture f;
+        TMainForm& form = f.Show();
+        const QString path = f.MakeFile("shared.FDX", "mine");
+        // Opened, as a page is at start or from the recent files.
+        f.UI.OpenAnswers.push_back(path);
+        form.Open1->trigger();
+        QCOMPARE(form.CurrentFileName, path);
+        f.Type(form, "more, "); // at the start of label 1
+        QByteArray theirs = TestFiles::ReadAll(path);
+        if (change == u"rewritten") {
+            theirs += "their own bytes";
+            TestFiles::WriteAll(path, theirs);
+        } else if (change == u"touched") {
+            const timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}}; // 2001
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+        } else if (change == u"deleted") {
+            QVERIFY(QFile::remove(path));
+        }
+        f.UI.Log.clear();
+        f.UI.ConfirmAnswers.push_back(answer);
+        form.mnuSave->trigger();
+        QCOMPARE(f.UI.Messages("Confirm"),
+                 asked ? QStringList{path + " was changed by another program since it was "
+                                            "opened. Save over it?"}
+                       : QStringList());
+        QCOMPARE(form.CurrentFileName, path);
+        QCOMPARE(form.CurrentCell, 1);
+        QVERIFY(!form.WPRichText1->isHidden());
+        TFDXPagePanel reread(nullptr, 96);
+        if (!answer) {
+            QCOMPARE(TestFiles::ReadAll(path), theirs);
+            QVERIFY(form.Modified);
+            QVERIFY(!form.Savebutton->isHidden());
+            return;
+        }
+        QVERIFY(!form.Modified);
+        reread.LoadFromFile(path);
+        QCOMPARE(reread.CellRtfText(1)->RtfText()->toPlainText(), QStringLiteral("more, mine"));
+        // The file is as this save left it: the next save asks nothing.
+        f.UI.Log.clear();
+        f.Type(form, "!");
+        form.mnuSave->trigger();
+        QVERIFY(f.UI.Messages("Confirm").isEmpty());
+        QVERIFY(!form.Modified);
+    }
+
+    // At closing, Yes to "Save changes?" and then No to saving over a file changed
+    // elsewhere keeps the program open with the page.
+    void closingOverAFileChangedElsewhere() {
+        CommandFixture f;
+        TMainForm& form = f.Show();
+        const QString path = f.MakeFile("shared.FDX", "mine");
+        form.FolioPanel->ClickCell(1);
+        f.Type(form, "more, ");
+        TestFiles::WriteAll(path, "not a page any more");
+        f.UI.ConfirmAnswers.push_back(true);
+        f.UI.ConfirmAnswers.push_back(false);
+        QVERIFY(!form.close());
+        QCOMPARE(f.UI.Messages("Confirm").size(), 2);
+        QVERIFY(f.UI.Messages("Confirm")[1].startsWith(path + " was changed by another program"));
+        QCOMPARE(TestFiles::ReadAll(path), QByteArray("not a page any more"));
+        QVERIFY(form.Modified);
+        QCOMPARE(Text(form, 1), QStringLiteral("more, mine"));
     }
 
     void changeLayoutOnASavedPage() {
