@@ -3,6 +3,7 @@
 #include "AppGlobals.h"
 #include "ProgramContext.h"
 #include "UserInterface.h"
+#include "base/FileStamp.h"
 #include "base/ProfileFile.h"
 #include "richtext/WPRichText.h"
 
@@ -48,6 +49,8 @@ public:
     bool EditorLoaded = false;
     bool PrinterAvailable = false;
     QString CurrentFileName;
+    // CurrentFileName as it was when the page last read or wrote it.
+    TFileStamp CurrentFileStamp;
     TWPRtfStorage* EditCellStorage = nullptr;
     int SavedCaretPosition = 0;
     TWPWritingAttr SavedAttributes;
@@ -179,7 +182,8 @@ public:
     bool CheckSaveNeeded();
     // name by value: callers pass CurrentFileName, which this empties first.
     void OpenFolioFile(QString name);
-    // True when the page was written.
+    // True when the page was written. Over a page file another program changed since
+    // the page read or wrote it, only when the user agrees.
     bool SaveFolioFile(const QString& name);
     void New1Click();
     void Open1Click();

@@ -10,6 +10,7 @@
 #include "widgets/MRUFileList.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -71,9 +72,12 @@ void TMainForm::OpenFolioFile(QString name) {
         try {
             WindowOperations::BeginBusy();
             FolioPanel->ClearAllCells();
+            // Taken before reading: a change while it is read shows at the next save.
+            const TFileStamp stamp = TFileStamp::Of(QFile::encodeName(name));
             FolioPanel->LoadFromFile(name);
             WindowOperations::EndBusy();
             CurrentFileName = name;
+            CurrentFileStamp = stamp;
             MRUList->AddFile(name);
             MRUList->SaveToSettings();
         } catch (const Failure& failure) {
@@ -106,6 +110,17 @@ void TMainForm::OpenFolioFile(QString name) {
 }
 
 bool TMainForm::SaveFolioFile(const QString& name) {
+    if (name == CurrentFileName) {
+        const TFileStamp now = TFileStamp::Of(QFile::encodeName(name));
+        if (now.Exists && now != CurrentFileStamp &&
+            !Confirm(name + QStringLiteral(" was changed by another program since it was opened. "
+                                           "Save over it?"),
+                     QStringLiteral("Save"))) {
+            // The page stays unsaved and modified.
+            UpdateControls();
+            return false;
+        }
+    }
     bool written = false;
     try {
         WindowOperations::BeginBusy();
@@ -113,6 +128,7 @@ bool TMainForm::SaveFolioFile(const QString& name) {
         FolioPanel->SaveToFile(name);
         WindowOperations::EndBusy();
         CurrentFileName = name;
+        CurrentFileStamp = TFileStamp::Of(QFile::encodeName(name));
         SetModified(false);
         written = true;
     } catch (const Failure& failure) {

@@ -54,6 +54,29 @@ private:
     bool Done = false;
 };
 
+// Whether the platform Qt is to use shows its windows through a display server (X11,
+// Wayland). Qt takes the -platform option, else QT_QPA_PLATFORM: a list of names
+// separated by ';', each with options after ':', tried in turn; Qt's default on Linux
+// is a display server. The others (offscreen, minimal, eglfs, linuxfb, vnc) need none.
+bool NeedsDisplayServer(int argc, char* argv[]) {
+    QByteArray platforms = qgetenv("QT_QPA_PLATFORM");
+    for (int i = 1; i + 1 < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--")
+            break;
+        if (arg == "-platform" || arg == "--platform")
+            platforms = argv[i + 1];
+    }
+    if (platforms.isEmpty())
+        return true;
+    for (const QByteArray& entry : platforms.split(';')) {
+        const QByteArray name = entry.split(':').constFirst().trimmed();
+        if (name != "xcb" && !name.startsWith("wayland"))
+            return false;
+    }
+    return true;
+}
+
 const char* const Usage = "usage: tabwright [PAGE.FDX]\n"
                           "Designs and prints sheets of labels.\n"
                           "  PAGE.FDX   the label page to open (in the copy already running,\n"
@@ -77,6 +100,14 @@ int main(int argc, char* argv[]) {
             std::printf("tabwright %s\n", TABWRIGHT_VERSION);
             return 0;
         }
+    }
+
+    // Qt would end the program with its own message and an abort.
+    if (NeedsDisplayServer(argc, argv) && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        std::fputs("tabwright needs a graphical display (DISPLAY or WAYLAND_DISPLAY is not set)\n",
+                   stderr);
+        return 1;
     }
 
     QApplication app(argc, argv);

@@ -13,8 +13,12 @@
 
 namespace BoundedFile {
 
-QString SizeText(std::int64_t bytes) {
-    if (bytes < 1024)
+namespace {
+
+enum class Precision { Usual, OneDecimal, Bytes };
+
+QString SizeText(std::int64_t bytes, Precision precision) {
+    if (bytes < 1024 || precision == Precision::Bytes)
         return QStringLiteral("%1 bytes").arg(bytes);
     static const char* const units[] = {"KB", "MB", "GB", "TB"};
     double value = double(bytes);
@@ -23,9 +27,28 @@ QString SizeText(std::int64_t bytes) {
         value /= 1024;
         ++unit;
     }
-    return QStringLiteral("%1 %2")
-        .arg(value, 0, 'g', value < 10 ? 2 : 3)
-        .arg(QLatin1String(units[unit]));
+    // Two or three digits, four for 1000 to 1023 (which three would show as 1e+03).
+    const int digits = value < 10 ? 2 : value < 999.5 ? 3 : 4;
+    const QString number = precision == Precision::OneDecimal ? QString::number(value, 'f', 1)
+                                                              : QString::number(value, 'g', digits);
+    return number + QLatin1Char(' ') + QLatin1String(units[unit]);
+}
+
+} // namespace
+
+QString SizeText(std::int64_t bytes) {
+    return SizeText(bytes, Precision::Usual);
+}
+
+QString BeyondLimitText(std::int64_t size, std::int64_t limit) {
+    const auto text = [&](Precision precision) {
+        return QStringLiteral("%1; at most %2 are read")
+            .arg(SizeText(size, precision), SizeText(limit, precision));
+    };
+    for (const Precision precision : {Precision::Usual, Precision::OneDecimal})
+        if (SizeText(size, precision) != SizeText(limit, precision))
+            return text(precision);
+    return text(Precision::Bytes);
 }
 
 namespace {
@@ -70,8 +93,7 @@ QByteArray ReadNative(const QByteArray& name, std::int64_t limit, const QString&
     if (!S_ISREG(status.st_mode))
         status.st_size = 0; // a stream's size shows only as it is read
     if (status.st_size > limit)
-        Refuse(path, QStringLiteral("the file is %1; at most %2 are read")
-                         .arg(SizeText(status.st_size), SizeText(limit)));
+        Refuse(path, QStringLiteral("the file is ") + BeyondLimitText(status.st_size, limit));
     try {
         QByteArray bytes;
         bytes.resize(qsizetype(status.st_size));

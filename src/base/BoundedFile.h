@@ -23,6 +23,10 @@ inline constexpr std::int64_t LabelTextLimit = 4ll << 20;
 
 // A size as people read it: "812 bytes", "3.1 MB", "40 GB".
 QString SizeText(std::int64_t bytes);
+// A size beyond a limit, both as people read them: "40 GB; at most 64 MB are read".
+// Where the usual rounding would show the two alike, one decimal more tells them
+// apart, or else the bytes ("67108865 bytes; at most 67108864 bytes are read").
+QString BeyondLimitText(std::int64_t size, std::int64_t limit);
 
 // Reads the regular file at path, of at most limit bytes. Throws Failure with the
 // text "Cannot open file <path>" and the reason: the system's explanation, "not a

@@ -5,7 +5,7 @@
 #include "base/AtomicFile.h"
 #include "base/BoundedFile.h"
 #include "base/Failure.h"
-#include "layouts/LayoutLibrary.h"
+#include "layouts/LayoutCheck.h"
 #include "layouts/ValueStream.h"
 #include "richtext/WPRtfStorage.h"
 
@@ -50,10 +50,10 @@ bool ReadComponent(TValueReader& reader, TWPRtfStorage& cell) {
             Fail("Property does not exist");
         const QByteArray rtf = reader.ReadBinary();
         if (rtf.size() > BoundedFile::LabelTextLimit)
-            throw Failure(QStringLiteral("Invalid property value"),
-                          QStringLiteral("a label's text is %1; at most %2 are read")
-                              .arg(BoundedFile::SizeText(rtf.size()),
-                                   BoundedFile::SizeText(BoundedFile::LabelTextLimit)));
+            throw Failure(
+                QStringLiteral("Invalid property value"),
+                QStringLiteral("a label's text is ") +
+                    BoundedFile::BeyondLimitText(rtf.size(), BoundedFile::LabelTextLimit));
         cell.LoadRtf(rtf);
         filled = true;
     }
@@ -119,10 +119,11 @@ void TFDXPage::LoadFromBytes(const QByteArray& bytes) {
     TLabelLayoutRecord layout;
     ReadLayoutRecord(reader, layout);
     reader.ReadListEnd();
-    // A layout the page cannot hold (a negative count, more than 200 labels) makes
-    // the file a damaged one.
-    if (!LayoutLibrary::IsUsable(layout))
-        Fail("Invalid property value");
+    // A layout the page cannot hold or show (a negative count, more than 200 labels,
+    // labels off the sheet) makes the file a damaged one, and the reason is told.
+    if (const QString problem = LayoutCheck::Problem(layout); !problem.isEmpty())
+        throw Failure(QStringLiteral("Invalid property value"),
+                      QStringLiteral("the layout's ") + problem);
     CurrentLayout = layout;
 
     LabelCount = int(CurrentLayout.CellCount());

@@ -379,7 +379,8 @@ private slots:
         const QStringList errors = f.UI.Messages("Error");
         QCOMPARE(errors.size(), 1);
         QVERIFY(errors[0].startsWith("Cannot open file " + f.IniPath() + "\r"));
-        QVERIFY(errors[0].contains(BoundedFile::SizeText(BoundedFile::SettingsFileLimit + 1)));
+        QVERIFY2(errors[0].contains("the file is 16777217 bytes; at most 16777216 bytes are read"),
+                 qPrintable(errors[0]));
         QCOMPARE(form.FolioPanel->Magnification(), 100);
         QVERIFY(form.MRUList->Files().isEmpty());
         QCOMPARE(form.SettingsFile().DiskReads(), 1);

@@ -1,8 +1,10 @@
 #include "MainFormFixture.h"
 #include "ScratchMounts.h"
 #include "TestFiles.h"
+#include "TestLayouts.h"
 #include "app/QtUserInterface.h"
 #include "base/ProfileFile.h"
+#include "layouts/ValueStream.h"
 #include "richtext/WPRtfStorage.h"
 #include "richtext/WPToolBar.h"
 #include "widgets/MRUFileList.h"
@@ -15,6 +17,7 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -303,6 +306,88 @@ private slots:
         QVERIFY(f.Recent().contains(other));
     }
 
+    // Save over a page file that another program changed since the page was opened
+    // asks first; No writes nothing and keeps the page modified. A file that is as
+    // the page left it, or gone, is written without a word.
+    void saveOverAFileChangedElsewhere_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("rewritten, Yes") << "rewritten" << true << true;
+        QTest::newRow("rewritten, No") << "rewritten" << false << true;
+        QTest::newRow("same size, other time, No") << "touched" << false << true;
+        QTest::newRow("not changed") << "none" << true << false;
+        QTest::newRow("deleted") << "deleted" << true << false;
+    }
+    void saveOverAFileChangedElsewhere() {
+        QFETCH(QString, change);
+        QFETCH(bool, answer);
+        QFETCH(bool, asked);
+        CommandFixture f;
+        TMainForm& form = f.Show();
+        const QString path = f.MakeFile("shared.FDX", "mine");
+        // Opened, as a page is at start or from the recent files.
+        f.UI.OpenAnswers.push_back(path);
+        form.Open1->trigger();
+        QCOMPARE(form.CurrentFileName, path);
+        f.Type(form, "more, "); // at the start of label 1
+        QByteArray theirs = TestFiles::ReadAll(path);
+        if (change == u"rewritten") {
+            theirs += "their own bytes";
+            TestFiles::WriteAll(path, theirs);
+        } else if (change == u"touched") {
+            const timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}}; // 2001
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+        } else if (change == u"deleted") {
+            QVERIFY(QFile::remove(path));
+        }
+        f.UI.Log.clear();
+        f.UI.ConfirmAnswers.push_back(answer);
+        form.mnuSave->trigger();
+        QCOMPARE(f.UI.Messages("Confirm"),
+                 asked ? QStringList{path + " was changed by another program since it was "
+                                            "opened. Save over it?"}
+                       : QStringList());
+        QCOMPARE(form.CurrentFileName, path);
+        QCOMPARE(form.CurrentCell, 1);
+        QVERIFY(!form.WPRichText1->isHidden());
+        TFDXPagePanel reread(nullptr, 96);
+        if (!answer) {
+            QCOMPARE(TestFiles::ReadAll(path), theirs);
+            QVERIFY(form.Modified);
+            QVERIFY(!form.Savebutton->isHidden());
+            return;
+        }
+        QVERIFY(!form.Modified);
+        reread.LoadFromFile(path);
+        QCOMPARE(reread.CellRtfText(1)->RtfText()->toPlainText(), QStringLiteral("more, mine"));
+        // The file is as this save left it: the next save asks nothing.
+        f.UI.Log.clear();
+        f.Type(form, "!");
+        form.mnuSave->trigger();
+        QVERIFY(f.UI.Messages("Confirm").isEmpty());
+        QVERIFY(!form.Modified);
+    }
+
+    // At closing, Yes to "Save changes?" and then No to saving over a file changed
+    // elsewhere keeps the program open with the page.
+    void closingOverAFileChangedElsewhere() {
+        CommandFixture f;
+        TMainForm& form = f.Show();
+        const QString path = f.MakeFile("shared.FDX", "mine");
+        form.FolioPanel->ClickCell(1);
+        f.Type(form, "more, ");
+        TestFiles::WriteAll(path, "not a page any more");
+        f.UI.ConfirmAnswers.push_back(true);
+        f.UI.ConfirmAnswers.push_back(false);
+        QVERIFY(!form.close());
+        QCOMPARE(f.UI.Messages("Confirm").size(), 2);
+        QVERIFY(f.UI.Messages("Confirm")[1].startsWith(path + " was changed by another program"));
+        QCOMPARE(TestFiles::ReadAll(path), QByteArray("not a page any more"));
+        QVERIFY(form.Modified);
+        QCOMPARE(Text(form, 1), QStringLiteral("more, mine"));
+    }
+
     void changeLayoutOnASavedPage() {
         CommandFixture f;
         f.Show();
@@ -519,8 +604,9 @@ private slots:
         QCOMPARE(form.MRUList->Files(), QStringList{f.Folder() + "vanished.FDX"});
     }
 
-    // A first recent file that is huge, never ends or blocks is refused with the open
-    // failure's message, and the program starts.
+    // A first recent file that is huge, never ends or blocks, or holds a layout no
+    // page can have, is refused with the open failure's message and its reason, and
+    // the program starts.
     void unusableFirstEntryNeverStopsTheStart_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
@@ -528,6 +614,14 @@ private slots:
                                << "the file is 40 GB; at most 64 MB are read";
         QTest::newRow("FIFO") << "fifo"
                               << "not a regular file";
+        QTest::newRow("201 labels")
+            << "many"
+            << "the layout's field NumberDown: 3 across by 67 down is 201 labels, "
+               "at most 200";
+        QTest::newRow("labels beyond the sheet")
+            << "wide"
+            << "the layout's field PageWidth: the label in column 4, row 1 ends at "
+               "11063, beyond the sheet's 8500";
     }
     void unusableFirstEntryNeverStopsTheStart() {
         QFETCH(QString, kind);
@@ -537,6 +631,15 @@ private slots:
         if (kind == u"huge") {
             QFile huge(path);
             QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(40ll << 30));
+        } else if (kind == u"many" || kind == u"wide") {
+            // The header and the layout list; the cells are never reached.
+            TValueWriter page;
+            page.WriteBytes(QByteArray::fromHex("010201022100"));
+            page.WriteListBegin();
+            WriteLayoutRecord(page, kind == u"many" ? GridLayout("Many", 3, 67)
+                                                    : GridLayout("Wide", 4, 3));
+            page.WriteListEnd();
+            TestFiles::WriteAll(path, page.Bytes());
         } else {
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         }

@@ -59,8 +59,9 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("reason");
         QTest::newRow("40 GB") << Path("huge.FDX") << "the file is 40 GB; at most 64 MB are read";
+        // Rounded alike, the sizes would not say why.
         QTest::newRow("one byte too many")
-            << Path("over.FDX") << "the file is 64 MB; at most 64 MB are read";
+            << Path("over.FDX") << "the file is 67108865 bytes; at most 67108864 bytes are read";
         QTest::newRow("FIFO") << Path("fifo.FDX") << "not a regular file";
         QTest::newRow("/dev/zero") << "/dev/zero"
                                    << "not a regular file";
@@ -90,11 +91,35 @@ private slots:
         QTest::newRow("KB") << qint64(1536) << "1.5 KB";
         QTest::newRow("MB") << qint64(3250585) << "3.1 MB";
         QTest::newRow("GB") << (qint64(40) << 30) << "40 GB";
+        QTest::newRow("four digits") << qint64(1023 * 1024) << "1023 KB";
+        QTest::newRow("just below a unit") << qint64(1024 * 1024 - 1) << "1024 KB";
     }
     void sizesReadAsPeopleReadThem() {
         QFETCH(qint64, bytes);
         QFETCH(QString, text);
         QCOMPARE(BoundedFile::SizeText(bytes), text);
+    }
+
+    // A size beyond a limit never reads the same as the limit.
+    void beyondTheLimitReadsBeyondIt_data() {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("far beyond")
+            << (qint64(40) << 30) << (qint64(64) << 20) << "40 GB; at most 64 MB are read";
+        QTest::newRow("apart in the usual digits")
+            << qint64(67700000) << (qint64(64) << 20) << "64.6 MB; at most 64 MB are read";
+        QTest::newRow("apart in one decimal")
+            << qint64(102700) << qint64(100 * 1024) << "100.3 KB; at most 100.0 KB are read";
+        QTest::newRow("one byte beyond") << (qint64(4) << 20) + 1 << (qint64(4) << 20)
+                                         << "4194305 bytes; at most 4194304 bytes are read";
+        QTest::newRow("small") << qint64(11) << qint64(10) << "11 bytes; at most 10 bytes are read";
+    }
+    void beyondTheLimitReadsBeyondIt() {
+        QFETCH(qint64, size);
+        QFETCH(qint64, limit);
+        QFETCH(QString, text);
+        QCOMPARE(BoundedFile::BeyondLimitText(size, limit), text);
     }
 };
 

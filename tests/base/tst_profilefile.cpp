@@ -260,7 +260,9 @@ private slots:
             QFAIL("a file above the limit was read");
         } catch (const Failure& failure) {
             QVERIFY(failure.text().startsWith("Cannot open file " + Path() + "\r"));
-            QVERIFY2(failure.text().contains(QStringLiteral("16 MB")), qPrintable(failure.text()));
+            QVERIFY2(failure.text().contains(QStringLiteral(
+                         "the file is 16777217 bytes; at most 16777216 bytes are read")),
+                     qPrintable(failure.text()));
         }
         QVERIFY(ini.Refused());
         // Told once; then the defaults, without reading the file again.

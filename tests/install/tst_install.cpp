@@ -131,6 +131,45 @@ private slots:
         }
     }
 
+    // Without a display the program says so and ends with status 1, where Qt would
+    // abort with its own message; a platform that needs no display (named by
+    // QT_QPA_PLATFORM or -platform) starts.
+    void withoutADisplaySaysSo_data() {
+        QTest::addColumn<QString>("platform"); // QT_QPA_PLATFORM, empty for none
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("starts");
+        QTest::newRow("no platform named") << QString() << QStringList() << false;
+        QTest::newRow("X11") << "xcb" << QStringList() << false;
+        QTest::newRow("Wayland, then X11") << "wayland;xcb:nomitshm" << QStringList() << false;
+        QTest::newRow("-platform X11 over offscreen")
+            << "offscreen" << QStringList{"-platform", "xcb"} << false;
+        QTest::newRow("offscreen") << "offscreen" << QStringList() << true;
+        QTest::newRow("-platform offscreen")
+            << QString() << QStringList{"-platform", "offscreen"} << true;
+        QTest::newRow("Wayland, else offscreen") << "wayland;offscreen" << QStringList() << true;
+    }
+    void withoutADisplaySaysSo() {
+        QFETCH(QString, platform);
+        QFETCH(QStringList, args);
+        QFETCH(bool, starts);
+        QTemporaryDir home;
+        QProcessEnvironment environment = OffscreenIn(home.path());
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        if (!platform.isEmpty())
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+        environment.insert(QStringLiteral("TABWRIGHT_STARTUP_PROBE"), QStringLiteral("1"));
+        const Run run = RunTool(Installed(QStringLiteral("bin/tabwright")), args, environment);
+        if (starts) {
+            QVERIFY2(run.exitCode == 0, run.err.constData());
+            QCOMPARE(run.out, QByteArray("painted\n"));
+            return;
+        }
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.err, QByteArray("tabwright needs a graphical display (DISPLAY or "
+                                     "WAYLAND_DISPLAY is not set)\n"));
+        QCOMPARE(run.out, QByteArray());
+    }
+
     // A second start with a page hands the page to the running copy, which opens it
     // (and so puts it first among the recent files in its settings).
     void secondStartHandsItsPageToTheFirst() {

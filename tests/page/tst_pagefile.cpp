@@ -17,6 +17,8 @@
 
 #include <unistd.h>
 
+Q_DECLARE_METATYPE(TLabelLayoutRecord)
+
 namespace {
 
 using TestFiles::ReadAll;
@@ -237,7 +239,7 @@ private slots:
             QFAIL("the page was read");
         } catch (const Failure& failure) {
             QCOMPARE(failure.text(), QStringLiteral("Invalid property value"));
-            QVERIFY2(failure.reason().endsWith(QStringLiteral("; at most 4 MB are read")),
+            QVERIFY2(failure.reason().endsWith(QStringLiteral("; at most 4194304 bytes are read")),
                      qPrintable(failure.reason()));
         }
     }
@@ -321,6 +323,55 @@ private slots:
         panel.SetLayout("Address 30", true); // brings the slots back
         for (int n = 1; n <= 30; ++n)
             QVERIFY2(panel.CellRtfText(n)->IsEmpty(), qPrintable(QString::number(n)));
+    }
+
+    // A layout no sheet can have is refused with the reason the layout tool gives,
+    // rather than shown as a blank page.
+    void unusableLayoutIsRefusedWithTheReason_data() {
+        QTest::addColumn<TLabelLayoutRecord>("layout");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("201 labels")
+            << GridLayout("Big", 3, 67)
+            << "field NumberDown: 3 across by 67 down is 201 labels, at most 200";
+        QTest::newRow("negative count")
+            << GridLayout("Neg", -1, 3) << "field NumberAcross: must be within 0..200";
+        TLabelLayoutRecord flat = GridLayout("Flat", 1, 3);
+        flat.LabelHeight = -1000;
+        QTest::newRow("negative label height") << flat << "field LabelHeight: must be above 0";
+        TLabelLayoutRecord noSheet = GridLayout("No sheet", 1, 3);
+        noSheet.PageWidth = 0;
+        QTest::newRow("no sheet") << noSheet << "field PageWidth: must be above 0";
+        TLabelLayoutRecord wideText = GridLayout("Wide text", 1, 3);
+        wideText.FreeRight = 9000;
+        QTest::newRow("text area wider than the label")
+            << wideText << "field FreeRight: the free area is wider than the label";
+        QTest::newRow("labels beyond the sheet")
+            << GridLayout("Four across", 4, 3)
+            << "field PageWidth: the label in column 4, row 1 ends at 11063, beyond the "
+               "sheet's 8500";
+        TLabelLayoutRecord above = GridLayout("Above", 1, 3);
+        above.TopMargin = -1;
+        QTest::newRow("labels above the sheet")
+            << above << "field TopMargin: the label in column 1, row 1 starts above the sheet";
+        // In 32 bits the label's right edge would wrap round to a negative number.
+        TLabelLayoutRecord far = GridLayout("Far", 1, 3);
+        far.LeftMargin = INT32_MAX - 1000;
+        far.PageWidth = INT32_MAX;
+        QTest::newRow("beyond 32 bits")
+            << far
+            << "field PageWidth: the label in column 1, row 1 ends at 2147485272, beyond "
+               "the sheet's 2147483647";
+    }
+    void unusableLayoutIsRefusedWithTheReason() {
+        QFETCH(TLabelLayoutRecord, layout);
+        QFETCH(QString, reason);
+        QByteArray bytes = Header + LayoutList(layout);
+        for (int n = 0; n < 3; ++n)
+            bytes += EmptyCell;
+        TFDXPage page;
+        QCOMPARE(ErrorAndReasonOf([&] { page.LoadFromBytes(bytes); }),
+                 "Invalid property value (the layout's " + reason + ")");
+        QCOMPARE(page.LabelsPerPage(), 0);
     }
 
     void missingFile() {

@@ -99,6 +99,11 @@ private slots:
             << Row(6, "1000") << "t.tsv:3: field PageHeight: the label in column 1, row 15 ends";
         QTest::newRow("label right of the sheet")
             << Row(3, "5100") << "t.tsv:3: field PageWidth: the label in column 2, row 1 ends";
+        // Its right edge is beyond 32 bits, where it would wrap round to a negative one.
+        QTest::newRow("label far right of the sheet")
+            << Row(5, "2147483000").replace("\t2\t15\t", "\t1\t15\t")
+            << "t.tsv:3: field PageWidth: the label in column 1, row 1 ends at 2147486438, "
+               "beyond the sheet's 8500";
         QTest::newRow("free area wider than the label")
             << Row(13, "3500") << "t.tsv:3: field FreeRight";
         QTest::newRow("second row bad") << Row() + Row(1, "x") << "t.tsv:4: field LabelWidth";

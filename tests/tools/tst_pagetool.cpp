@@ -424,6 +424,68 @@ private slots:
         }
     }
 
+    // "--" ends the options: what follows are file names, also ones that start with
+    // dashes or are named like Qt's own options. Run in the folder, so the names are
+    // given as they are.
+    void filesAfterTwoDashes_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("made");
+        QTest::addColumn<QByteArray>("shows"); // in the output, or in the dump of made
+        QTest::newRow("dump") << QStringList{"dump", "--", "--dashed.FDX"} << 0 << QString()
+                              << QByteArray("\nLabel 1:\n  dashed\n");
+        QTest::newRow("dump without it")
+            << QStringList{"dump", "--dashed.FDX"} << 2 << QString() << QByteArray();
+        QTest::newRow("dump --rtf") << QStringList{"dump", "--rtf", "--", "--dashed.FDX"} << 0
+                                    << QString() << QByteArray("\n  RTF: {\\rtf1");
+        QTest::newRow("named like a Qt option") << QStringList{"dump", "--", "-reverse"} << 0
+                                                << QString() << QByteArray("\n  reversed\n");
+        QTest::newRow("a file named --")
+            << QStringList{"dump", "--", "--"} << 1 << QString() << QByteArray();
+        QTest::newRow("new") << QStringList{"new",    "--layout", FolderLayout, "made.FDX",
+                                            "--text", "--",       "--notes.txt"}
+                             << 0 << "made.FDX" << QByteArray("\nLabel 1:\n  notes\n");
+        QTest::newRow("new, a mode after it")
+            << QStringList{"new", "--layout", FolderLayout, "--", "made.FDX", "--text", "a.txt"}
+            << 2 << QString() << QByteArray();
+        QTest::newRow("pdf") << QStringList{"pdf", "--resolution", "72",
+                                            "--",  "--dashed.FDX", "--out.pdf"}
+                             << 0 << "--out.pdf" << QByteArray("%PDF-");
+    }
+    void filesAfterTwoDashes() {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, made);
+        QFETCH(QByteArray, shows);
+        QTemporaryDir folder;
+        const auto page = [&](const QString& name, const QString& text) {
+            TFDXPage made;
+            made.AddLayout(Grid);
+            made.SetLayout(Grid.LayoutName, false);
+            QTextCursor(made.CellRtfText(1)->RtfText()).insertText(text);
+            made.SaveToFile(folder.filePath(name));
+        };
+        page("--dashed.FDX", "dashed");
+        page("-reverse", "reversed");
+        TestFiles::WriteAll(folder.filePath("--notes.txt"), "notes\n");
+        TestFiles::WriteAll(folder.filePath("a.txt"), "a\n");
+        QProcess tool;
+        tool.setWorkingDirectory(folder.path());
+        tool.start(QStringLiteral(TABWRIGHT_BIN_DIR "/tabwright-page"), args);
+        QVERIFY(tool.waitForFinished(60000));
+        const QByteArray out = tool.readAllStandardOutput();
+        const QByteArray err = tool.readAllStandardError();
+        QVERIFY2(tool.exitCode() == exitCode, err.constData());
+        if (made.isEmpty()) {
+            QVERIFY2(out.contains(shows), out.constData());
+            return;
+        }
+        const QString path = folder.filePath(made);
+        const QByteArray result =
+            made.endsWith(u".pdf") ? TestFiles::ReadAll(path) : Tool({"dump", path}).out;
+        QVERIFY2(result.contains(shows), result.left(200).constData());
+    }
+
     // The PDF's page is the layout's sheet, to the point, at the default resolution, one
     // page a copy.
     void pdfPageIsTheSheet_data() {

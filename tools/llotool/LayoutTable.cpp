@@ -2,7 +2,7 @@
 
 #include "base/Windows1252.h"
 #include "layouts/LabelLayoutArray.h"
-#include "layouts/SheetGeometry.h"
+#include "layouts/LayoutCheck.h"
 
 namespace {
 
@@ -13,49 +13,6 @@ QString HeaderRow() {
     for (const char* name : TLabelLayoutRecord::FieldNames)
         names << QLatin1String(name);
     return names.join(QLatin1Char('\t'));
-}
-
-// Every label of the sheet, and its free area, must lie inside what holds it.
-QString CheckGeometry(const TLabelLayoutRecord& r) {
-    if (r.PageWidth <= 0)
-        return QStringLiteral("field PageWidth: must be above 0");
-    if (r.PageHeight <= 0)
-        return QStringLiteral("field PageHeight: must be above 0");
-    if (r.LabelWidth <= 0)
-        return QStringLiteral("field LabelWidth: must be above 0");
-    if (r.LabelHeight <= 0)
-        return QStringLiteral("field LabelHeight: must be above 0");
-    if (r.FreeLeft < 0 || r.FreeLeft >= r.FreeRight)
-        return QStringLiteral("field FreeLeft: must be at least 0 and below FreeRight");
-    if (r.FreeRight > r.LabelWidth)
-        return QStringLiteral("field FreeRight: the free area is wider than the label");
-    if (r.FreeTop < 0 || r.FreeTop >= r.FreeBottom)
-        return QStringLiteral("field FreeTop: must be at least 0 and below FreeBottom");
-    if (r.FreeBottom > r.LabelHeight)
-        return QStringLiteral("field FreeBottom: the free area is taller than the label");
-    const TSheetGrid grid = TSheetGrid::Thousandths(r);
-    for (int row = 0; row < r.NumberDown; ++row) {
-        for (int column = 0; column < r.NumberAcross; ++column) {
-            const TCellRect label = grid.Cell(column, row).TotalRect;
-            const QString where =
-                QStringLiteral("the label in column %1, row %2").arg(column + 1).arg(row + 1);
-            if (label.Left < 0)
-                return QStringLiteral("field LeftMargin: %1 starts left of the sheet").arg(where);
-            if (label.Top < 0)
-                return QStringLiteral("field TopMargin: %1 starts above the sheet").arg(where);
-            if (label.Right > r.PageWidth)
-                return QStringLiteral("field PageWidth: %1 ends at %2, beyond the sheet's %3")
-                    .arg(where)
-                    .arg(label.Right)
-                    .arg(r.PageWidth);
-            if (label.Bottom > r.PageHeight)
-                return QStringLiteral("field PageHeight: %1 ends at %2, beyond the sheet's %3")
-                    .arg(where)
-                    .arg(label.Bottom)
-                    .arg(r.PageHeight);
-        }
-    }
-    return {};
 }
 
 QString CheckRow(const QStringList& cells, TLabelLayoutRecord& record) {
@@ -78,17 +35,7 @@ QString CheckRow(const QStringList& cells, TLabelLayoutRecord& record) {
                 .arg(QLatin1String(TLabelLayoutRecord::FieldNames[i]), cells[i]);
         record.Field(i) = value;
     }
-    if (record.NumberAcross < 0 || record.NumberAcross > MaxCells)
-        return QStringLiteral("field NumberAcross: must be within 0..%1").arg(MaxCells);
-    if (record.NumberDown < 0 || record.NumberDown > MaxCells)
-        return QStringLiteral("field NumberDown: must be within 0..%1").arg(MaxCells);
-    if (record.CellCount() > MaxCells)
-        return QStringLiteral("field NumberDown: %1 across by %2 down is %3 labels, at most %4")
-            .arg(record.NumberAcross)
-            .arg(record.NumberDown)
-            .arg(record.CellCount())
-            .arg(MaxCells);
-    return CheckGeometry(record);
+    return LayoutCheck::Problem(record);
 }
 
 } // namespace

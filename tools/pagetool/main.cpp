@@ -26,6 +26,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -60,7 +61,9 @@ const char* const UsageText =
     "       tool (the program's settings). A job CUPS does not take is an error;\n"
     "       one waiting on a paused printer is said, and the tool succeeds.\n"
     "LIST   the labels to print or export, such as 1,3,7-12; all labels without it.\n"
-    "N      the number of sheets, 1 to 999; one without it.\n";
+    "N      the number of sheets, 1 to 999; one without it.\n"
+    "--     ends the options: every argument after it is a file name, also one\n"
+    "       that starts with a dash (for new, give the page and the mode before it).\n";
 
 // A command line the tool cannot take: the one line that says why, exit code 2.
 struct UsageError {
@@ -105,6 +108,15 @@ QByteArray ReadFile(const QByteArray& path) {
     }
 }
 
+// "--" ends the options: the arguments after it are file names, whatever they look
+// like. Takes them into files when args[i] is "--".
+bool EndOfOptions(const QList<QByteArray>& args, int i, QList<QByteArray>& files) {
+    if (args[i] != "--")
+        return false;
+    files << args.mid(i + 1);
+    return true;
+}
+
 // The folder of this tool as the system names it.
 QByteArray ToolFolder() {
     char buffer[PATH_MAX];
@@ -124,7 +136,23 @@ void LoadPage(TFDXPage& page, const QByteArray& path) {
     }
 }
 
-int Dump(const QByteArray& path, bool withRtf) {
+int Dump(const QList<QByteArray>& args) {
+    bool withRtf = false;
+    QList<QByteArray> files;
+    for (int i = 0; i < args.size(); ++i) {
+        const QByteArray& a = args[i];
+        if (EndOfOptions(args, i, files))
+            break;
+        if (a == "--rtf" && !withRtf && files.isEmpty())
+            withRtf = true;
+        else if (a.startsWith("--"))
+            return Usage();
+        else
+            files << a;
+    }
+    if (files.size() != 1)
+        return Usage();
+    const QByteArray& path = files[0];
     TFDXPage page;
     LoadPage(page, path);
     const TLabelLayoutRecord& layout = page.CurrentLayout;
@@ -191,24 +219,34 @@ int New(const QList<QByteArray>& args) {
         ProgramFolders::LayoutLibrary(QFile::decodeName(ToolFolder()) + QLatin1Char('/')));
     QByteArray layoutArgument, output, mode;
     QList<QByteArray> inputs;
+    // The page comes before the mode, the input files after it.
+    const auto file = [&](const QByteArray& name) {
+        if (output.isEmpty() && mode.isEmpty())
+            output = name;
+        else if (!mode.isEmpty())
+            inputs << name;
+        else
+            return false;
+        return true;
+    };
+    QList<QByteArray> named;
     for (int i = 0; i < args.size(); ++i) {
         const QByteArray& a = args[i];
+        if (EndOfOptions(args, i, named))
+            break;
         if ((a == "--library" || a == "--layout") && i + 1 < args.size()) {
             (a == "--library" ? library : layoutArgument) = args[++i];
         } else if (a == "--rtf" || a == "--text" || a == "--lines") {
             if (!mode.isEmpty())
                 return Usage();
             mode = a;
-        } else if (a.startsWith("--")) {
-            return Usage();
-        } else if (output.isEmpty() && mode.isEmpty()) {
-            output = a;
-        } else if (!mode.isEmpty()) {
-            inputs << a;
-        } else {
+        } else if (a.startsWith("--") || !file(a)) {
             return Usage();
         }
     }
+    for (const QByteArray& name : std::as_const(named))
+        if (!file(name))
+            return Usage();
     if (layoutArgument.isEmpty() || output.isEmpty() || mode.isEmpty() || inputs.isEmpty() ||
         (mode == "--lines" && inputs.size() != 1))
         return Usage();
@@ -350,6 +388,8 @@ int Pdf(const QList<QByteArray>& args) {
     QList<QByteArray> files;
     for (int i = 0; i < args.size(); ++i) {
         const QByteArray& a = args[i];
+        if (EndOfOptions(args, i, files))
+            break;
         if (choice.Take(args, i))
             continue;
         if (a == "--resolution" && i + 1 < args.size()) {
@@ -419,6 +459,8 @@ int PrintPage(const QList<QByteArray>& args) {
     QList<QByteArray> files;
     for (int i = 0; i < args.size(); ++i) {
         const QByteArray& a = args[i];
+        if (EndOfOptions(args, i, files))
+            break;
         if (choice.Take(args, i))
             continue;
         if (a == "--printer" && i + 1 < args.size()) {
@@ -503,19 +545,23 @@ int main(int argc, char* argv[]) {
         if (runtime->isValid())
             qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
     }
-    QGuiApplication app(argc, argv);
+    // Qt sees the arguments up to "--" only, so that a file named like one of its
+    // options (-reverse, -platform) after it stays a file name.
+    const int ownEnd = int(std::find_if(argv + 1, argv + argc,
+                                        [](const char* a) { return std::strcmp(a, "--") == 0; }) -
+                           argv);
+    int qtArgc = ownEnd;
+    QGuiApplication app(qtArgc, argv);
     // The arguments as bytes (QGuiApplication has taken out its own options), not
     // QCoreApplication::arguments(), which decodes them as UTF-8 for good.
     QList<QByteArray> args;
-    for (int i = 1; i < argc; ++i)
+    for (int i = 1; i < qtArgc; ++i)
+        args << QByteArray(argv[i]);
+    for (int i = ownEnd; i < argc; ++i)
         args << QByteArray(argv[i]);
     try {
-        if (args.size() >= 2 && args[0] == "dump") {
-            const bool withRtf = args[1] == "--rtf";
-            if (args.size() != (withRtf ? 3 : 2))
-                return Usage();
-            return Dump(args.last(), withRtf);
-        }
+        if (!args.isEmpty() && args[0] == "dump")
+            return Dump(args.mid(1));
         if (!args.isEmpty() && args[0] == "new")
             return New(args.mid(1));
         if (!args.isEmpty() && args[0] == "pdf")
