@@ -59,23 +59,21 @@ QString Decode(const QByteArray& bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qsizetype n = bytes.size();
     QString out;
-    out.reserve(n);
+    qsizetype run = 0; // start of the valid UTF-8 not yet decoded
     for (qsizetype i = 0; i < n;) {
         char32_t code = 0;
         const int length = Utf8Sequence(p + i, n - i, code);
-        if (length == 0) {
-            out += QChar(char16_t(FirstKept + (p[i] - 0x80)));
-            ++i;
-        } else {
-            if (QChar::requiresSurrogates(code)) {
-                out += QChar(QChar::highSurrogate(code));
-                out += QChar(QChar::lowSurrogate(code));
-            } else {
-                out += QChar(char16_t(code));
-            }
+        if (length > 0) {
             i += length;
+            continue;
         }
+        out += QString::fromUtf8(bytes.constData() + run, i - run);
+        out += QChar(char16_t(FirstKept + (p[i] - 0x80)));
+        run = ++i;
     }
+    if (run == 0)
+        return QString::fromUtf8(bytes); // all of it UTF-8: the string Qt makes
+    out += QString::fromUtf8(bytes.constData() + run, n - run);
     return out;
 }
 
@@ -94,9 +92,9 @@ QByteArray Encode(QStringView name) {
     return out;
 }
 
-QString Display(QStringView name) {
-    QString out = name.toString();
-    for (qsizetype i = 0; i < out.size(); ++i)
+QString Display(const QString& name) {
+    QString out = name; // shared, and copied only where a kept byte is replaced
+    for (qsizetype i = 0; i < name.size(); ++i)
         if (IsKeptByte(name, i))
             out[i] = QChar::ReplacementCharacter;
     return out;

@@ -20,7 +20,7 @@ QByteArray Encode(QStringView name);
 
 // The name for the user to read: each byte kept from a name that is not UTF-8 shows
 // as U+FFFD.
-QString Display(QStringView name);
+QString Display(const QString& name);
 
 // Whether the name is a file or folder the system finds (links followed).
 bool Exists(const QString& name);
