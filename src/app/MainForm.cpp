@@ -4,6 +4,7 @@
 #include "ProgramPicture.h"
 #include "WindowOperations.h"
 #include "base/Failure.h"
+#include "base/NativeFileName.h"
 #include "base/ProfileFile.h"
 #include "base/ProgramFolders.h"
 #include "layouts/LayoutLibrary.h"
@@ -422,7 +423,9 @@ void TMainForm::UpdateControls() {
 void TMainForm::UpdateCaption() {
     QString caption = App::GlobalApplicationName + QLatin1Char(' ');
     if (!CurrentFileName.isEmpty())
-        caption += QStringLiteral("  [") + QFileInfo(CurrentFileName).fileName() + QLatin1Char(']');
+        caption += QStringLiteral("  [") +
+                   NativeFileName::Display(QFileInfo(CurrentFileName).fileName()) +
+                   QLatin1Char(']');
     caption += QStringLiteral("    [") + QString::number(FolioPanel->Magnification()) +
                QStringLiteral("%]");
     setWindowTitle(caption);
@@ -575,7 +578,7 @@ void TMainForm::FormActivate() {
     // file is gone shows nothing and stays in the list.
     if (!Context.StartFile.isEmpty())
         RunGuarded([this] { OpenPageFromOutside(Context.StartFile); });
-    else if (!MRUList->Files().isEmpty() && QFileInfo::exists(MRUList->Files().first()))
+    else if (!MRUList->Files().isEmpty() && NativeFileName::Exists(MRUList->Files().first()))
         RunGuarded([this] { OpenFolioFile(MRUList->Files().first()); });
     // 6.
     QCoreApplication::processEvents();

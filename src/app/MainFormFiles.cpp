@@ -4,6 +4,7 @@
 #include "MainForm.h"
 #include "WindowOperations.h"
 #include "base/Failure.h"
+#include "base/NativeFileName.h"
 #include "base/ProgramFolders.h"
 #include "layouts/SelectLayout.h"
 #include "page/FDXPagePanel.h"
@@ -16,6 +17,16 @@
 
 namespace {
 const QChar CR(QLatin1Char('\r'));
+
+// The file dialog shows the page's own name as it reads; chosen unchanged, it is that
+// name, whose bytes need not be UTF-8.
+QString KeepOwnName(const QString& chosen, const QString& own) {
+    const QFileInfo ownInfo(own);
+    const QFileInfo chosenInfo(chosen);
+    if (own.isEmpty() || chosenInfo.fileName() != NativeFileName::Display(ownInfo.fileName()))
+        return chosen;
+    return chosenInfo.path() + QLatin1Char('/') + ownInfo.fileName();
+}
 } // namespace
 
 QString TMainForm::PageFolder() const {
@@ -66,14 +77,15 @@ void TMainForm::ReopenCurrentCell() {
 void TMainForm::OpenFolioFile(QString name) {
     CurrentFileName.clear();
     EndCellEdit();
-    if (!QFileInfo::exists(name)) {
-        Inform(QStringLiteral("File ") + name + QStringLiteral(" no longer exists"));
+    if (!NativeFileName::Exists(name)) {
+        Inform(QStringLiteral("File ") + NativeFileName::Display(name) +
+               QStringLiteral(" no longer exists"));
     } else {
         try {
             WindowOperations::BeginBusy();
             FolioPanel->ClearAllCells();
             // Taken before reading: a change while it is read shows at the next save.
-            const TFileStamp stamp = TFileStamp::Of(QFile::encodeName(name));
+            const TFileStamp stamp = TFileStamp::Of(NativeFileName::Encode(name));
             FolioPanel->LoadFromFile(name);
             WindowOperations::EndBusy();
             CurrentFileName = name;
@@ -84,7 +96,8 @@ void TMainForm::OpenFolioFile(QString name) {
             CurrentFileName.clear();
             WindowOperations::EndBusy();
             // Where the file could not even be read (too large, not a file), why.
-            Inform(QStringLiteral("Unable to open ") + name + QStringLiteral(". Possibly ") + CR +
+            Inform(QStringLiteral("Unable to open ") + NativeFileName::Display(name) +
+                   QStringLiteral(". Possibly ") + CR +
                    QStringLiteral("corrupted, possibly not a ") + App::GlobalApplicationName +
                    QStringLiteral(" page file") +
                    (failure.reason().isEmpty()
@@ -111,7 +124,7 @@ void TMainForm::OpenFolioFile(QString name) {
 
 bool TMainForm::SaveFolioFile(const QString& name) {
     if (name == CurrentFileName) {
-        const TFileStamp now = TFileStamp::Of(QFile::encodeName(name));
+        const TFileStamp now = TFileStamp::Of(NativeFileName::Encode(name));
         if (now.Exists && now != CurrentFileStamp &&
             !Confirm(name + QStringLiteral(" was changed by another program since it was opened. "
                                            "Save over it?"),
@@ -128,15 +141,15 @@ bool TMainForm::SaveFolioFile(const QString& name) {
         FolioPanel->SaveToFile(name);
         WindowOperations::EndBusy();
         CurrentFileName = name;
-        CurrentFileStamp = TFileStamp::Of(QFile::encodeName(name));
+        CurrentFileStamp = TFileStamp::Of(NativeFileName::Encode(name));
         SetModified(false);
         written = true;
     } catch (const Failure& failure) {
         // The page keeps its name and stays modified; the user is told why, since a
         // silent failure would look like success.
         WindowOperations::EndBusy();
-        Inform(QStringLiteral("Unable to save ") + name + QLatin1Char('.') + CR +
-               failure.described());
+        Inform(QStringLiteral("Unable to save ") + NativeFileName::Display(name) +
+               QLatin1Char('.') + CR + failure.described());
     }
     ProcessPendingRepaints();
     UpdateControls();
@@ -217,7 +230,7 @@ QString TMainForm::DefaultPageFileName() const {
         const QString name = PageFolder() +
                              QStringLiteral("LF%1.").arg(n, 6, 10, QLatin1Char('0')) +
                              App::GlobalFileExtension;
-        if (!QFileInfo::exists(name))
+        if (!NativeFileName::Exists(name))
             return name;
     }
 }
@@ -225,9 +238,10 @@ QString TMainForm::DefaultPageFileName() const {
 bool TMainForm::mnuSaveAsClick() {
     for (;;) {
         TFileDialogRequest request = PageFileRequest(QStringLiteral("Save"));
-        request.ProposedName = CurrentFileName.isEmpty() ? DefaultPageFileName()
-                                                         : QFileInfo(CurrentFileName).fileName();
-        const std::optional<QString> name = UI().GetSaveFileName(this, request);
+        request.ProposedName = CurrentFileName.isEmpty()
+                                   ? DefaultPageFileName()
+                                   : NativeFileName::Display(QFileInfo(CurrentFileName).fileName());
+        std::optional<QString> name = UI().GetSaveFileName(this, request);
         if (!name) {
             UpdateControls();
             return false;
@@ -238,6 +252,7 @@ bool TMainForm::mnuSaveAsClick() {
             Inform(QStringLiteral("File extension must be: ") + App::GlobalFileExtension);
             continue;
         }
+        *name = KeepOwnName(*name, CurrentFileName);
         const bool written = SaveFolioFile(*name);
         if (written) {
             MRUList->AddFile(*name);
@@ -305,11 +320,12 @@ void TMainForm::OpenPageFromOutside(const QString& path) {
         ReopenCurrentCell();
         return;
     }
-    const QString full = QFileInfo(path).absoluteFilePath();
-    if (QFileInfo::exists(full))
+    const QString full = NativeFileName::Absolute(path);
+    if (NativeFileName::Exists(full))
         OpenFolioFile(full);
     else
-        Inform(QStringLiteral("File: ") + full + CR + QStringLiteral("does not exist"));
+        Inform(QStringLiteral("File: ") + NativeFileName::Display(full) + CR +
+               QStringLiteral("does not exist"));
     UpdateControls();
 }
 
@@ -321,9 +337,10 @@ void TMainForm::MRUItemClick(QAction*, const QString& AFilename) {
         ReopenCurrentCell();
         return;
     }
-    if (QFileInfo::exists(AFilename))
+    if (NativeFileName::Exists(AFilename))
         OpenFolioFile(AFilename);
     else
-        Inform(QStringLiteral("File: ") + AFilename + CR + QStringLiteral("no longer exists"));
+        Inform(QStringLiteral("File: ") + NativeFileName::Display(AFilename) + CR +
+               QStringLiteral("no longer exists"));
     UpdateControls();
 }

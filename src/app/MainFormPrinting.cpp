@@ -4,6 +4,7 @@
 #include "MainForm.h"
 #include "WindowOperations.h"
 #include "base/Failure.h"
+#include "base/NativeFileName.h"
 #include "layouts/SelectLayout.h"
 #include "page/FDXPagePanel.h"
 #include "page/PageExport.h"
@@ -34,8 +35,9 @@ bool TMainForm::PrinterReady() {
 }
 
 QString TMainForm::PrintJobTitle() const {
-    return CurrentFileName.isEmpty() ? QStringLiteral("Untitled")
-                                     : QFileInfo(CurrentFileName).fileName();
+    return CurrentFileName.isEmpty()
+               ? QStringLiteral("Untitled")
+               : NativeFileName::Display(QFileInfo(CurrentFileName).fileName());
 }
 
 void TMainForm::mnuPrintPageClick() {
@@ -100,7 +102,8 @@ void TMainForm::mnuExportPdfClick() {
     request.DefaultExtension = QStringLiteral("pdf");
     request.FilterName = QStringLiteral("PDF Document");
     request.FilterExtension = QStringLiteral("pdf");
-    request.ProposedName = QFileInfo(PageExport::ProposedName(CurrentFileName)).fileName();
+    request.ProposedName =
+        NativeFileName::Display(QFileInfo(PageExport::ProposedName(CurrentFileName)).fileName());
     const std::optional<QString> name = UI().GetSaveFileName(this, request);
     if (!name)
         return;

@@ -1,5 +1,7 @@
 #include "app/SingleInstance.h"
 
+#include "base/NativeFileName.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -100,8 +102,9 @@ bool TSingleInstance::PrepareFolder() const {
 
 bool TSingleInstance::TryBecomePrimary(const QString& openFile) {
     const QByteArray request =
-        openFile.isEmpty() ? RaiseRequest
-                           : OpenRequest + QFile::encodeName(openFile).toPercentEncoding() + '\n';
+        openFile.isEmpty()
+            ? RaiseRequest
+            : OpenRequest + NativeFileName::Encode(openFile).toPercentEncoding() + '\n';
     if (Primary)
         return true;
     if (!PrepareFolder()) {
@@ -190,7 +193,7 @@ void TSingleInstance::ServeRequest(QLocalSocket* socket) {
     socket->disconnectFromServer(); // after the answer has gone out
     QString path;
     if (open) {
-        path = QFile::decodeName(
+        path = NativeFileName::Decode(
             QByteArray::fromPercentEncoding(line.mid(OpenRequest.size()).chopped(1)));
         if (!QFileInfo(path).isAbsolute())
             path.clear();

@@ -3,6 +3,8 @@
 #include "Program.h"
 #include "SingleInstance.h"
 #include "WindowOperations.h"
+#include "base/AtomicFile.h"
+#include "base/NativeFileName.h"
 #include "page/FDXPagePanel.h"
 #include "symbols/SymbolFontFolders.h"
 
@@ -17,7 +19,7 @@ namespace {
 
 // With TABWRIGHT_STARTUP_PROBE set, the program quits once its main window is
 // painted: the start-up benchmark times that. Set to "report", it also says what it
-// found (the layouts, the help, the settings file) and ends through the window's
+// found (the layouts, the help, the settings file, the page open) and ends through the window's
 // own close, as Exit does: the installation tests read that.
 class StartupProbe : public QObject {
 public:
@@ -34,6 +36,8 @@ public:
                                                  ? "found"
                                                  : "missing");
                     std::printf("settings %s\n", qPrintable(Form.SettingsFileName()));
+                    std::printf("page %s\n", qPrintable(ReadableFileName(
+                                                 NativeFileName::Encode(Form.CurrentFileName))));
                 }
                 std::fflush(stdout);
                 if (Report && !Form.close()) {
@@ -115,14 +119,16 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(App::Version);
     QApplication::setStyle(new TApplicationStyle);
 
-    // What Qt left of the command line: at most one page file.
+    // What Qt left of the command line: at most one page file. Read from the bytes
+    // themselves, since arguments() loses those of a name that is not UTF-8.
     QStringList files;
     bool options = true;
-    for (const QString& arg : QCoreApplication::arguments().mid(1)) {
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = NativeFileName::Decode(QByteArray(argv[i]));
         if (options && arg == QLatin1String("--")) {
             options = false;
         } else if (options && arg.startsWith(u'-')) {
-            std::fprintf(stderr, "tabwright: unknown option %s\n%s", qPrintable(arg), Usage);
+            std::fprintf(stderr, "tabwright: unknown option %s\n%s", argv[i], Usage);
             return 2;
         } else {
             files << arg;
@@ -132,7 +138,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "tabwright: one page file at a time\n%s", Usage);
         return 2;
     }
-    const QString startFile = files.isEmpty() ? QString() : QFileInfo(files[0]).absoluteFilePath();
+    const QString startFile = files.isEmpty() ? QString() : NativeFileName::Absolute(files[0]);
 
     // Only one copy of this program file runs; a second one brings the first to the
     // front, hands it the page it was given, and ends without a word.

@@ -1,6 +1,7 @@
 #include "AtomicFile.h"
 
 #include "Failure.h"
+#include "NativeFileName.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -320,7 +321,7 @@ AtomicWriteResult WriteNamed(int folder, const QByteArray& target, const QByteAr
 } // namespace
 
 AtomicWriteResult WriteFileAtomically(const QString& path, const QByteArray& bytes) {
-    return WriteNativeFileAtomically(QFile::encodeName(path), bytes);
+    return WriteNativeFileAtomically(NativeFileName::Encode(path), bytes);
 }
 
 AtomicWriteResult WriteNativeFileAtomically(const QByteArray& nativePath, const QByteArray& bytes) {
@@ -406,30 +407,9 @@ bool AppendReadable(const QByteArray& name, bool doubleBackslashes, QString& out
     bool plain = true;
     for (qsizetype i = 0; i < n;) {
         const unsigned lead = p[i];
-        int length = 0;
         char32_t code = 0;
-        if (lead < 0x80) {
-            length = 1;
-            code = lead;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            code = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            code = lead & 0x0F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            code = lead & 0x07;
-        }
-        bool ok = length > 0 && i + length <= n;
-        for (int k = 1; ok && k < length; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80)
-                ok = false;
-            code = (code << 6) | (p[i + k] & 0x3F);
-        }
-        if (ok && ((length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
-                   (length == 4 && (code < 0x10000 || code > 0x10FFFF))))
-            ok = false;
+        const int length = NativeFileName::Utf8Sequence(p + i, n - i, code);
+        bool ok = length > 0;
         if (ok && (code < 0x20 || code == 0x7F))
             ok = false;
         if (!ok) {

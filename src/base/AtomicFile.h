@@ -36,10 +36,11 @@ struct AtomicWriteResult {
     bool ok() const { return stage == Written; }
 };
 
+// path: a name as NativeFileName decodes it.
 AtomicWriteResult WriteFileAtomically(const QString& path, const QByteArray& bytes);
 
 // The same for a file name as the system holds it: bytes, which need not be UTF-8
-// (Qt's file names are UTF-8 and turn other bytes into U+FFFD for good).
+// (Qt's own file names turn other bytes into U+FFFD for good).
 AtomicWriteResult WriteNativeFileAtomically(const QByteArray& nativePath, const QByteArray& bytes);
 
 // The same, failing with the messages a save shows: Failure "Cannot create file

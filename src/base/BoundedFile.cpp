@@ -1,6 +1,7 @@
 #include "BoundedFile.h"
 
 #include "Failure.h"
+#include "NativeFileName.h"
 
 #include <QFile>
 
@@ -73,7 +74,7 @@ struct Descriptor {
 } // namespace
 
 QByteArray Read(const QString& path, std::int64_t limit) {
-    return ReadNative(QFile::encodeName(path), limit, path);
+    return ReadNative(NativeFileName::Encode(path), limit, NativeFileName::Display(path));
 }
 
 QByteArray ReadNative(const QByteArray& name, std::int64_t limit, const QString& path,

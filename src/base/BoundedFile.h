@@ -31,6 +31,7 @@ QString BeyondLimitText(std::int64_t size, std::int64_t limit);
 // Reads the regular file at path, of at most limit bytes. Throws Failure with the
 // text "Cannot open file <path>" and the reason: the system's explanation, "not a
 // regular file", "the file is 40 GB; at most 64 MB are read", or "not enough memory".
+// path: a name as NativeFileName decodes it, shown in the text as it reads.
 QByteArray Read(const QString& path, std::int64_t limit);
 // What a reader takes: regular files only (the program), or pipes and devices too,
 // read as streams up to the limit (a command-line tool reading /dev/stdin).

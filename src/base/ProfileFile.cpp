@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "BoundedFile.h"
 #include "Failure.h"
+#include "NativeFileName.h"
 
 #include <QFileInfo>
 
@@ -19,7 +20,7 @@ bool IsComment(const QByteArray& trimmed) {
 // The section name of "[name]"; a header without its closing bracket runs to the end.
 QString HeaderName(const QByteArray& trimmed) {
     const qsizetype close = trimmed.indexOf(']');
-    return QString::fromUtf8(trimmed.mid(1, close < 0 ? -1 : close - 1)).trimmed();
+    return NativeFileName::Decode(trimmed.mid(1, close < 0 ? -1 : close - 1)).trimmed();
 }
 
 } // namespace
@@ -55,8 +56,8 @@ TProfileFile::Document TProfileFile::Document::Parse(const QByteArray& input) {
             const qsizetype eq = trimmed.indexOf('=');
             if (eq > 0) {
                 line.entry = true;
-                line.name = QString::fromUtf8(trimmed.left(eq)).trimmed();
-                line.value = QString::fromUtf8(trimmed.mid(eq + 1)).trimmed();
+                line.name = NativeFileName::Decode(trimmed.left(eq)).trimmed();
+                line.value = NativeFileName::Decode(trimmed.mid(eq + 1)).trimmed();
             }
         }
         line.section = section;
@@ -98,7 +99,7 @@ TProfileFile::TProfileFile(QString fileName) : Name(std::move(fileName)) {}
 std::optional<TProfileFile::Document> TProfileFile::ReadFromDisk() const {
     if (Refusal)
         return std::nullopt;
-    if (!QFileInfo::exists(Name))
+    if (!NativeFileName::Exists(Name))
         return Document{}; // missing: every value takes its default
     ++Reads;
     try {
@@ -219,7 +220,7 @@ using Document = TProfileFile::Document;
 
 Document::Line EntryLine(const QString& key, const QString& value, int section) {
     Document::Line entry;
-    entry.raw = key.toUtf8() + '=' + value.toUtf8();
+    entry.raw = NativeFileName::Encode(key) + '=' + NativeFileName::Encode(value);
     entry.entry = true;
     entry.name = key;
     entry.value = value;
@@ -232,7 +233,7 @@ int AppendSection(Document& doc, const QString& section) {
     if (!doc.lines.isEmpty() && !doc.lines.last().raw.trimmed().isEmpty())
         doc.lines.append(Document::Line{});
     Document::Line head;
-    head.raw = '[' + section.toUtf8() + ']';
+    head.raw = '[' + NativeFileName::Encode(section) + ']';
     head.header = true;
     head.name = section;
     head.section = doc.sectionCount++;
@@ -266,7 +267,8 @@ void TProfileFile::WriteString(const QString& section, const QString& key, const
         const int line = doc.FindEntry(section, key);
         if (line >= 0) {
             // Keep the key as the file spells it.
-            doc.lines[line].raw = doc.lines[line].name.toUtf8() + '=' + value.toUtf8();
+            doc.lines[line].raw =
+                NativeFileName::Encode(doc.lines[line].name) + '=' + NativeFileName::Encode(value);
             doc.lines[line].value = value;
             return true;
         }

@@ -14,6 +14,8 @@
 // integers, booleans as 1/0, and every line it does not change (comments, unknown
 // lines, other sections) kept byte for byte, with the file's own line ends.
 // Not QSettings: that escapes spaces and reorders keys.
+// Text is UTF-8; bytes that are not (a file name in another encoding) are kept as
+// NativeFileName keeps them, so such a name is written back as it was read.
 //
 // Every operation reads the file afresh, once (a Snapshot answers many keys from one
 // read), and every write replaces it atomically, so several objects (preferences,

@@ -3,6 +3,7 @@
 #include "FDXPage.h"
 #include "base/AtomicFile.h"
 #include "base/Failure.h"
+#include "base/NativeFileName.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -35,7 +36,7 @@ QByteArray PdfBytes(TFDXPage& page, int dotsPerInch, int copies, FineTuning fine
 
 void WritePdf(TFDXPage& page, const QString& path, int dotsPerInch, int copies,
               FineTuning fineTuning) {
-    WriteNativePdf(page, QFile::encodeName(path), dotsPerInch, copies, fineTuning);
+    WriteNativePdf(page, NativeFileName::Encode(path), dotsPerInch, copies, fineTuning);
 }
 
 void WriteNativePdf(TFDXPage& page, const QByteArray& nativePath, int dotsPerInch, int copies,

@@ -5,6 +5,7 @@
 #include "base/AtomicFile.h"
 #include "base/BoundedFile.h"
 #include "base/Failure.h"
+#include "base/NativeFileName.h"
 #include "layouts/LayoutCheck.h"
 #include "layouts/ValueStream.h"
 #include "richtext/WPRtfStorage.h"
@@ -85,7 +86,7 @@ QByteArray TFDXPage::SaveToBytes() const {
 }
 
 void TFDXPage::SaveToFile(const QString& path) const {
-    SaveToNativeFile(QFile::encodeName(path));
+    SaveToNativeFile(NativeFileName::Encode(path));
 }
 
 void TFDXPage::SaveToNativeFile(const QByteArray& nativePath) const {
@@ -139,7 +140,7 @@ void TFDXPage::LoadFromBytes(const QByteArray& bytes) {
 }
 
 void TFDXPage::LoadFromFile(const QString& path) {
-    LoadFromNativeFile(QFile::encodeName(path));
+    LoadFromNativeFile(NativeFileName::Encode(path));
 }
 
 void TFDXPage::LoadFromNativeFile(const QByteArray& nativePath) {

@@ -1,6 +1,7 @@
 #include "MRUFileList.h"
 
 #include "base/Failure.h"
+#include "base/NativeFileName.h"
 #include "base/ProfileFile.h"
 
 #include <QMenu>
@@ -141,7 +142,7 @@ void TMRUFileList::RebuildMenu() {
     QList<QAction*> items;
     items.reserve(Names.size());
     for (qsizetype i = 0; i < Names.size(); ++i) {
-        QString path = Names[i];
+        QString path = NativeFileName::Display(Names[i]);
         path.replace(QLatin1Char('&'), QStringLiteral("&&")); // shown, not an accelerator
         auto* item =
             new TMRUMenuItem(QStringLiteral("&%1 %2").arg(i + 1).arg(path), int(i + 1), target);

@@ -9,6 +9,7 @@
 #include "app/HelpViewer.h"
 #include "app/MainForm.h"
 #include "app/Program.h"
+#include "base/NativeFileName.h"
 #include "base/ProfileFile.h"
 #include "layouts/LayoutLibrary.h"
 #include "layouts/SelectLayout.h"
@@ -45,6 +46,7 @@
 
 #include <functional>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -381,6 +383,49 @@ private slots:
         });
         form.Open1->trigger();
         QVERIFY(done);
+    }
+
+    // Save As of a page whose file name is not UTF-8 (the Latin-1 "caf\xe9.FDX"): the
+    // real dialog proposes the name as it reads, with U+FFFD, and Enter on it saves
+    // the page's own file, not a new one under the shown name.
+    void saveAsKeepsANameThatIsNotUtf8() {
+        ProgramFolder folder;
+        const QByteArray bytes = NativeFileName::Encode(folder.Path()) + "caf\xe9.FDX";
+        const QString shown = NativeFileName::Display(NativeFileName::Decode(bytes));
+        {
+            TFDXPagePanel page(nullptr, 96);
+            LoadLLOFile(folder.Path(), page.Layouts, [](const QString&) {});
+            page.SetLayout("Address 1 x 2-5/8 in, 30 per sheet (5160, 8160)", false);
+            page.SaveToNativeFile(bytes);
+        }
+        // Qt's own removal of the folder does not see the name.
+        const auto remove = qScopeGuard([&] { ::unlink(bytes.constData()); });
+        TestFiles::WriteAll(folder.Path() + "TABWR.ini", "[MRU]\nF0=" + bytes + "\n");
+        TProgram program({folder.Path(), 96, QRect(0, 0, 1280, 1024), nullptr, {}});
+        TMainForm& form = program.MainForm();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_VERIFY(!form.FirstActivation);
+        QCOMPARE(NativeFileName::Encode(form.CurrentFileName), bytes);
+        QTest::keyClicks(form.WPRichText1, "kept");
+
+        QString proposed;
+        WhenShown<QFileDialog>([&](QFileDialog* dialog) {
+            auto* nameField = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(nameField);
+            proposed = nameField->text();
+            QTest::keyClick(nameField, Qt::Key_Return);
+        });
+        form.mnuSaveAs->trigger();
+        QCOMPARE(proposed, QFileInfo(shown).fileName());
+        QCOMPARE(NativeFileName::Encode(form.CurrentFileName), bytes);
+        QVERIFY(!form.Modified);
+        QVERIFY(!QFile::exists(shown));
+        TFDXPagePanel saved(nullptr, 96);
+        LoadLLOFile(folder.Path(), saved.Layouts, [](const QString&) {});
+        saved.LoadFromNativeFile(bytes);
+        QCOMPARE(saved.CellRtfText(1)->RtfText()->toPlainText(), QStringLiteral("kept"));
+        QVERIFY(form.close());
     }
 
     void makeSaveQuitAndReopen() {

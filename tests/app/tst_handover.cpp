@@ -1,6 +1,7 @@
 // Pages handed over by a later copy of the program while this copy asks a question or
-// shows Labels Print. The later copy is the real program file, started with a page as
-// the desktop starts it; this copy is the whole program with its real dialogs.
+// shows Labels Print, and pages whose names are not UTF-8 from the command line. The later copy is
+// the real program file, started with a page as the desktop starts it; this copy is the whole
+// program with its real dialogs.
 
 #include "ProgramFolderFixture.h"
 #include "TestFiles.h"
@@ -8,6 +9,7 @@
 #include "app/MainForm.h"
 #include "app/Program.h"
 #include "app/SingleInstance.h"
+#include "base/NativeFileName.h"
 #include "layouts/LayoutLibrary.h"
 #include "layouts/SelectLayout.h"
 #include "page/FDXPagePanel.h"
@@ -19,11 +21,13 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -40,6 +44,17 @@ void WritePage(const QString& path, const QString& text) {
 
 QString FirstLabel(TMainForm& form) {
     return form.FolioPanel->CellRtfText(1)->RtfText()->toPlainText();
+}
+
+// Starts program with one argument of exactly these bytes: QProcess passes its
+// arguments as UTF-8, so the shell's printf makes them from octal escapes.
+void StartWithBytes(QProcess& process, const QString& program, const QByteArray& argument) {
+    QByteArray escaped;
+    for (const char c : argument)
+        escaped += '\\' + QByteArray::number(uchar(c), 8).rightJustified(3, '0');
+    process.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$(printf \"$1\")\""),
+                   program, QString::fromLatin1(escaped)});
 }
 
 // This copy of the program, holding the single-instance lock of the program file's
@@ -62,16 +77,20 @@ struct RunningCopy {
         return QTest::qWaitForWindowExposed(&Form());
     }
 
-    // `tabwright PAGE` started beside this copy: it hands the page over and ends.
-    std::unique_ptr<QProcess> HandOver(const QString& page) {
+    // `tabwright PAGE` started beside this copy: it hands the page over and ends. The
+    // page is named by bytes, which need not be UTF-8.
+    std::unique_ptr<QProcess> HandOver(const QByteArray& page) {
         auto later = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Runtime.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         later->setProcessEnvironment(env);
         later->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        later->start(QStringLiteral(TABWRIGHT_BIN_DIR "/tabwright"), {page});
+        StartWithBytes(*later, QStringLiteral(TABWRIGHT_BIN_DIR "/tabwright"), page);
         return later;
+    }
+    std::unique_ptr<QProcess> HandOver(const QString& page) {
+        return HandOver(NativeFileName::Encode(page));
     }
 
     ~RunningCopy() {
@@ -191,6 +210,61 @@ private slots:
             QCOMPARE(nextQuestion, QStringLiteral("Save changes?"));
         }
         QVERIFY(form.PendingHandOvers.isEmpty());
+    }
+
+    // A page whose file name is not UTF-8 (the Latin-1 "caf\xe9.FDX"), handed over
+    // by a later copy started with those bytes: it opens under its own name.
+    void pageWhoseNameIsNotUtf8HandedOver() {
+        RunningCopy copy;
+        const QByteArray bytes = NativeFileName::Encode(copy.Folder.Path()) + "caf\xe9.FDX";
+        WritePage(NativeFileName::Decode(bytes), "caf\u00e9 page");
+        // Qt's own removal of the folder does not see the name.
+        const auto remove = qScopeGuard([&] { ::unlink(bytes.constData()); });
+        QVERIFY(copy.Start());
+        TMainForm& form = copy.Form();
+        QTRY_VERIFY(!form.FirstActivation);
+        const std::unique_ptr<QProcess> later = copy.HandOver(bytes);
+        VERIFY_HANDED_OVER(later);
+        QTRY_COMPARE_WITH_TIMEOUT(NativeFileName::Encode(form.CurrentFileName), bytes, 20000);
+        QCOMPARE(FirstLabel(form), QStringLiteral("caf\u00e9 page"));
+        QVERIFY(form.windowTitle().contains(QStringLiteral("[caf\ufffd.FDX]")));
+    }
+
+    // The program started with a page whose name is not UTF-8, named in full or from
+    // the folder it starts in: it opens that page and lists it, bytes and all, in its
+    // settings file. The real program file, alone in a program folder of its own.
+    void startedWithAPageWhoseNameIsNotUtf8_data() {
+        QTest::addColumn<bool>("relative");
+        QTest::newRow("full path") << false;
+        QTest::newRow("from the current folder") << true;
+    }
+    void startedWithAPageWhoseNameIsNotUtf8() {
+        QFETCH(bool, relative);
+        ProgramFolder folder;
+        QTemporaryDir runtime;
+        const QString program = folder.Path() + "tabwright";
+        QVERIFY(QFile::copy(QStringLiteral(TABWRIGHT_BIN_DIR "/tabwright"), program));
+        const QByteArray bytes = NativeFileName::Encode(folder.Path()) + "caf\xe9.FDX";
+        WritePage(NativeFileName::Decode(bytes), "started");
+        const auto remove = qScopeGuard([&] { ::unlink(bytes.constData()); });
+
+        QProcess started;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        env.insert(QStringLiteral("HOME"), runtime.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("TABWRIGHT_STARTUP_PROBE"), QStringLiteral("report"));
+        started.setProcessEnvironment(env);
+        started.setWorkingDirectory(folder.Path());
+        started.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        StartWithBytes(started, program, relative ? QByteArray("caf\xe9.FDX") : bytes);
+        QVERIFY(started.waitForFinished(60000));
+        QCOMPARE(started.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(started.exitCode(), 0);
+        const QByteArray report = started.readAllStandardOutput();
+        QVERIFY2(report.contains("\npage " + folder.Path().toUtf8() + "caf\\xE9.FDX\n"),
+                 report.constData());
+        QVERIFY(TestFiles::ReadAll(folder.Path() + "TABWR.ini").contains("\nF0=" + bytes + "\n"));
     }
 
     // A page that is not there, handed over to an unchanged page: the message, OK, and

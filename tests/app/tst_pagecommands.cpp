@@ -3,6 +3,7 @@
 #include "TestFiles.h"
 #include "TestLayouts.h"
 #include "app/QtUserInterface.h"
+#include "base/NativeFileName.h"
 #include "base/ProfileFile.h"
 #include "layouts/ValueStream.h"
 #include "richtext/WPRtfStorage.h"
@@ -13,12 +14,15 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
 
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -579,6 +583,63 @@ private slots:
         // The settings file has the list, most recent first.
         TProfileFile ini(f.IniPath());
         QCOMPARE(ini.ReadString("MRU", "F0", ""), made[4]);
+    }
+
+    // A page whose file name is not UTF-8 (the Latin-1 "caf\xe9.FDX", named with the
+    // system's own call): reopened at the start and from the File menu, saved as
+    // itself, shown with U+FFFD only where the user reads the name; the settings file
+    // keeps the name's bytes.
+    void pageWhoseNameIsNotUtf8() {
+        CommandFixture f;
+        f.Show();
+        const QString made = f.MakeFile("made.FDX", "first");
+        const QByteArray bytes = NativeFileName::Encode(f.Folder()) + "caf\xe9.FDX";
+        QVERIFY(::rename(NativeFileName::Encode(made).constData(), bytes.constData()) == 0);
+        const QString shown = NativeFileName::Display(NativeFileName::Decode(bytes));
+        // Qt's own removal of the folder does not see the name.
+        const auto remove = qScopeGuard([&] { ::unlink(bytes.constData()); });
+        QVERIFY(f.Form->close());
+        f.Form.reset();
+
+        f.WriteIni("[MRU]\nF0=" + bytes + "\n");
+        TMainForm& form = f.Show();
+        QCOMPARE(NativeFileName::Encode(form.CurrentFileName), bytes);
+        QCOMPARE(Text(form, 1), QStringLiteral("first"));
+        QVERIFY2(form.windowTitle().contains(QStringLiteral("[caf\ufffd.FDX]")),
+                 qPrintable(form.windowTitle()));
+        QCOMPARE(form.FileMenu->actions().last()->text(), "&1 " + shown);
+
+        // Save As proposes the name as it reads; taken unchanged, it is the page's file.
+        form.FolioPanel->ClickCell(1);
+        f.Type(form, "saved ");
+        QVERIFY(form.Modified);
+        const QString saved = Text(form, 1);
+        QVERIFY(saved.contains(QStringLiteral("saved")));
+        f.UI.SaveAnswers.push_back(shown);
+        form.mnuSaveAs->trigger();
+        QCOMPARE(f.UI.FileRequests.last().ProposedName, QStringLiteral("caf\ufffd.FDX"));
+        QCOMPARE(NativeFileName::Encode(form.CurrentFileName), bytes);
+        QVERIFY(!form.Modified);
+        QVERIFY(!QFile::exists(shown));
+        QCOMPARE(f.Recent().size(), 1);
+
+        // Another page first, then entry 2 of the File menu opens the page again.
+        f.MakeFile("other.FDX", "other");
+        const QList<QAction*> items = form.FileMenu->actions();
+        QCOMPARE(items.last()->text(), "&2 " + shown);
+        items.last()->trigger();
+        QCOMPARE(NativeFileName::Encode(form.CurrentFileName), bytes);
+        QCOMPARE(Text(form, 1), saved);
+        QVERIFY(f.UI.Messages("Inform").isEmpty());
+        QVERIFY(f.Ini().contains("\nF0=" + bytes + "\n"));
+
+        // Gone: the message shows the name as it reads.
+        QVERIFY(::unlink(bytes.constData()) == 0);
+        f.MakeFile("third.FDX", "third");
+        const QList<QAction*> now = form.FileMenu->actions();
+        QCOMPARE(now[now.size() - 2]->text(), "&2 " + shown);
+        now[now.size() - 2]->trigger();
+        QCOMPARE(f.UI.Messages("Inform"), QStringList{"File: " + shown + "\rno longer exists"});
     }
 
     void startReopensTheMostRecentPage() {

@@ -3,6 +3,7 @@
 #include "TestSuite.h"
 #include "base/BoundedFile.h"
 #include "base/Failure.h"
+#include "base/NativeFileName.h"
 #include "base/ProfileFile.h"
 
 using TestFiles::ReadAll;
@@ -132,6 +133,24 @@ private slots:
         const QString path = QString::fromUtf8("/home/zoë/Étiquettes/été.fdx");
         ini.WriteString("MRU", "F0", path);
         QCOMPARE(ini.ReadString("MRU", "F0", ""), path);
+    }
+
+    // A file name that is not UTF-8, as the system gives it: read as NativeFileName
+    // keeps it and written back byte for byte, beside UTF-8 names written as before.
+    void namesThatAreNotUtf8KeepTheirBytes() {
+        const QByteArray latin1 = "/tmp/caf\xe9.FDX";
+        const QByteArray utf8 = "/tmp/caf\xc3\xa9.FDX";
+        WriteAll(Path(), "[MRU]\nF0=" + latin1 + "\nF1=" + utf8 + "\n[Other]\nK=\xff\n");
+        TProfileFile ini(Path());
+        const auto values = ini.ReadSectionValues("MRU");
+        QCOMPARE(values.size(), 2);
+        QCOMPARE(NativeFileName::Encode(values[0].second), latin1);
+        QCOMPARE(values[1].second, QString::fromUtf8(utf8));
+        ini.ReplaceSection("MRU", {{"F0", values[1].second}, {"F1", values[0].second}});
+        QCOMPARE(ReadAll(Path()), "[Other]\nK=\xff\n\n[MRU]\nF0=" + utf8 + "\nF1=" + latin1 + "\n");
+        ini.WriteString("Other", "L", values[0].second);
+        QCOMPARE(NativeFileName::Encode(ini.ReadString("Other", "L", "")), latin1);
+        QVERIFY(ReadAll(Path()).contains("\nL=" + latin1 + "\n"));
     }
 
     void refusedWrites_data() {
