@@ -73,8 +73,10 @@ QByteArray ReadNative(const QByteArray& name, std::int64_t limit, const QString&
         Refuse(path, QStringLiteral("the file is %1; at most %2 are read")
                          .arg(SizeText(status.st_size), SizeText(limit)));
     try {
+        // One byte beyond the size, so that a file that does not grow is read into
+        // its one allocation.
         QByteArray bytes;
-        bytes.resize(qsizetype(status.st_size));
+        bytes.resize(qsizetype(status.st_size) + 1);
         qsizetype filled = 0;
         for (;;) {
             // One byte more than the limit shows a file that grew while being read.
