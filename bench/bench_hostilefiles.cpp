@@ -105,15 +105,16 @@ QByteArray PageOfLabels(const TLabelLayoutRecord& layout, const QByteArray& rtf)
 }
 
 // A label's worth of ordinary text, to about size bytes of RTF: short paragraphs with
-// a bold word and a change of size here and there.
-QByteArray TextLabel(qsizetype size) {
+// a bold word and a change of size here and there, or all of it in one paragraph.
+QByteArray TextLabel(qsizetype size, bool oneParagraph = false) {
     QByteArray rtf =
         "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}}\\f0\\fs20 ";
     for (int i = 0; rtf.size() < size; ++i)
         rtf += "{\\b Line " + QByteArray::number(i) + "} {\\f1\\fs" +
                QByteArray::number(16 + i % 8) +
-               " the quick brown fox jumps over the lazy dog,} and then some more words\\par\n";
-    return rtf + "}";
+               " the quick brown fox jumps over the lazy dog,} and then some more words" +
+               (oneParagraph ? " " : "\\par\n");
+    return rtf + "\\par}";
 }
 
 QByteArray Rtf(const std::function<void(QByteArray&)>& body) {
@@ -223,9 +224,10 @@ void Register() {
                 rtf += line;
         }));
     // The largest pages the file limit lets through: every label full.
-    const auto page = [](const char* file, TLabelLayoutRecord layout, qsizetype labelSize) {
-        return [file, layout, labelSize](Folder& f) {
-            f.Write(file, PageOfLabels(layout, TextLabel(labelSize)));
+    const auto page = [](const char* file, TLabelLayoutRecord layout, qsizetype labelSize,
+                         bool oneParagraph = false) {
+        return [file, layout, labelSize, oneParagraph](Folder& f) {
+            f.Write(file, PageOfLabels(layout, TextLabel(labelSize, oneParagraph)));
             f.Write("TABWR.ini", RecentFirst(f.Path(file)));
         };
     };
@@ -237,6 +239,7 @@ void Register() {
     }
     add("Page63MB30LabelsOf2MB", page("page63.FDX", folderLabels, (63 << 20) / 30));
     add("Page200LabelsOf300KB", page("page200.FDX", FullLayout(), 300 << 10));
+    add("Page63MB30OneParagraphLabels", page("page63p.FDX", folderLabels, (63 << 20) / 30, true));
     add("SettingsFile50MB", [](Folder& f) {
         QByteArray ini = "[Zooming]\nMain=80\n[Junk]\n";
         const QByteArray line = "K=" + QByteArray(1000, 'v') + "\n";
