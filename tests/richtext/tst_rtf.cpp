@@ -5,6 +5,7 @@
 #include "richtext/RtfReader.h"
 #include "richtext/RtfWriter.h"
 #include "richtext/SymbolFonts.h"
+#include "richtext/WPRenderer.h"
 #include "richtext/WPRtfStorage.h"
 #include "richtext/WPTextLines.h"
 
@@ -247,6 +248,7 @@ private slots:
     void readingInPartsGivesTheSameDocument();
     void storageReadsOnlyWhatIsAskedFor();
     void storageReadsFromItsPlaceInASharedBuffer();
+    void hugeParagraphIsReadAsDeepAsShown();
     void tablesAfterTextDoNotReachBack();
 
 private:
@@ -1248,6 +1250,14 @@ void TestRtf::readingInPartsGivesTheSameDocument_data() {
         "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}\\f1 a\\par b\\par "
         "{\\fonttbl{\\f1 Times New Roman;}}{\\colortbl;\\red255\\green0\\blue0;}\\cf1 "
         "c\\par d}");
+    QByteArray huge = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 ";
+    for (int i = 0; i < 20000; ++i)
+        huge += "word {\\b " + QByteArray::number(i) + "} ";
+    QTest::newRow("a huge paragraph") << huge + "\\par next\\par}";
+    // Paragraph properties and a mark after the text read so far.
+    QTest::newRow("a huge paragraph, its properties at its end")
+        << huge + "\\qc\\li720\\sb120\\fs40\\par next\\par}";
+    QTest::newRow("a huge last paragraph without a mark") << huge + "}";
     QTest::newRow("symbol font") << QByteArray(
         "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Wingdings;}}\\f0 "
         "x\\par\\f1\\'fc\\u-3844?\\par\\f0 y}");
@@ -1274,8 +1284,9 @@ void TestRtf::readingInPartsGivesTheSameDocument() {
         for (qsizetype i = 0; i < got.size(); ++i)
             QVERIFY2(got[i] == expected[i],
                      qPrintable(QStringLiteral("paragraph %1 read %2 at a time").arg(i).arg(part)));
-        // A part ends at a paragraph's end: never more parts than paragraphs.
-        QVERIFY(parts <= whole.blockCount());
+        // A part ends at a paragraph's end, or inside a huge paragraph: never more parts
+        // than paragraphs, and one more for each 64K characters.
+        QVERIFY(parts <= whole.blockCount() + whole.characterCount() / 65536);
     }
 }
 
@@ -1344,6 +1355,42 @@ void TestRtf::storageReadsOnlyWhatIsAskedFor() {
     QVERIFY(storage.FullyRead());
     QVERIFY(storage.IsEmpty());
     QVERIFY(storage.ReadSoFar()->isEmpty());
+}
+
+// A label of one huge paragraph is read in parts too, and the lines it shows are those
+// of the paragraph read whole.
+void TestRtf::hugeParagraphIsReadAsDeepAsShown() {
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\qj ";
+    for (int i = 0; i < 40000; ++i)
+        rtf += "word {\\b " + QByteArray::number(i) + "} and more ";
+    rtf += "\\par}";
+    TWPRtfStorage label;
+    label.LoadRtf(rtf);
+    QVERIFY(!label.IsEmpty());
+    const int first = label.ReadSoFar()->characterCount();
+    QVERIFY2(first < 100000, qPrintable(QString::number(first)));
+    TWPRtfStorage all;
+    all.LoadRtf(rtf);
+    QVERIFY(all.RtfText()->characterCount() > 500000);
+    QImage image(300, 200, QImage::Format_RGB32);
+    QPainter canvas(&image);
+    QList<int> starts[2];
+    int shown[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        TWPRenderer renderer;
+        renderer.SetPageLayout(0, 0, 0, 0, 2880, 1440);
+        if (i == 0)
+            renderer.Assign(label);
+        else
+            renderer.Assign(all.RtfText());
+        shown[i] =
+            renderer.PaintToCanvas(&canvas, 0, 0, 300, 200, 0, TWPRenderer::PaintModeMeasure);
+        starts[i] = renderer.LineStarts().mid(0, shown[i]);
+    }
+    QVERIFY(shown[0] > 3);
+    QCOMPARE(shown[0], shown[1]);
+    QCOMPARE(starts[0], starts[1]);
+    QVERIFY(!label.FullyRead());
 }
 
 // A label read from its place in a larger buffer (a page file's bytes) keeps the
