@@ -34,9 +34,9 @@ constexpr qsizetype MaxFontNameLength = 256;
 constexpr size_t MaxWordLength = 32;
 constexpr int MaxFallbackCount = 64;
 // A reading in parts pauses inside a paragraph once this many of its characters wait:
-// far beyond any real label's paragraph, so only a huge one is laid out (in the
-// paragraph properties read so far) before its end is read.
-constexpr qsizetype LongParagraph = qsizetype(1) << 16;
+// beyond what a label shows of one, so only a paragraph no label holds is laid out (in
+// the paragraph properties read so far) before its end is read.
+constexpr qsizetype LongParagraph = 4096;
 constexpr int MaxIndent = 31680; // 22 inches in twips
 // Paragraph spacing and line heights beyond a few inches are damage.
 constexpr int MaxSpacing = 4 * LabelDocument::TwipsPerInch;
@@ -988,9 +988,11 @@ private:
         const Group& g = Top();
         if (g.destination == Destination::Text && !g.chr.hidden && lead_ < 0 && !highSurrogate_ &&
             data_[pos_] >= 0x20 && data_[pos_] < 0x80) {
-            // A run of plain ASCII: appended at once.
+            // A run of plain ASCII: appended at once, a huge one in parts, so that a
+            // reading can pause inside it.
             const size_t start = pos_;
-            while (pos_ < size_) {
+            const size_t end = std::min(size_, pos_ + size_t(LongParagraph));
+            while (pos_ < end) {
                 const unsigned char c = data_[pos_];
                 if (c < 0x20 || c >= 0x80 || c == '\\' || c == '{' || c == '}')
                     break;

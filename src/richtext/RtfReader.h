@@ -45,7 +45,10 @@ public:
     RtfReading& operator=(const RtfReading&) = delete;
 
     // Reads on to the end of the first paragraph that ends once at least characters
-    // more are in the document, or to the end of the RTF; false at the end.
+    // more are in the document, or to the end of the RTF; false at the end. A paragraph
+    // of more than 4096 characters goes in in parts, in the paragraph properties read
+    // so far (properties that come after them are set when its end is read), so that
+    // a label of one huge paragraph is read as deep as it is shown too.
     bool Continue(qsizetype characters);
 
 private:

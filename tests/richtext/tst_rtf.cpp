@@ -1285,8 +1285,8 @@ void TestRtf::readingInPartsGivesTheSameDocument() {
             QVERIFY2(got[i] == expected[i],
                      qPrintable(QStringLiteral("paragraph %1 read %2 at a time").arg(i).arg(part)));
         // A part ends at a paragraph's end, or inside a huge paragraph: never more parts
-        // than paragraphs, and one more for each 64K characters.
-        QVERIFY(parts <= whole.blockCount() + whole.characterCount() / 65536);
+        // than paragraphs, and one more for each 4096 characters.
+        QVERIFY(parts <= whole.blockCount() + whole.characterCount() / 4096);
     }
 }
 
@@ -1368,7 +1368,7 @@ void TestRtf::hugeParagraphIsReadAsDeepAsShown() {
     label.LoadRtf(rtf);
     QVERIFY(!label.IsEmpty());
     const int first = label.ReadSoFar()->characterCount();
-    QVERIFY2(first < 100000, qPrintable(QString::number(first)));
+    QVERIFY2(first < 10000, qPrintable(QString::number(first)));
     TWPRtfStorage all;
     all.LoadRtf(rtf);
     QVERIFY(all.RtfText()->characterCount() > 500000);
