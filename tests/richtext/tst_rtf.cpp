@@ -188,6 +188,14 @@ QByteArray ReadFile(const QString& path) {
     return file.readAll();
 }
 
+// An Arial document opened with start, then count pieces: piece with the number i.
+QByteArray Repeated(const QByteArray& start, int count, const char* piece) {
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0" + start;
+    for (int i = 0; i < count; ++i)
+        rtf += QByteArray(piece).replace("%i", QByteArray::number(i));
+    return rtf;
+}
+
 } // namespace
 
 class TestRtf : public QObject {
@@ -1250,9 +1258,7 @@ void TestRtf::readingInPartsGivesTheSameDocument_data() {
         "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}\\f1 a\\par b\\par "
         "{\\fonttbl{\\f1 Times New Roman;}}{\\colortbl;\\red255\\green0\\blue0;}\\cf1 "
         "c\\par d}");
-    QByteArray huge = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 ";
-    for (int i = 0; i < 20000; ++i)
-        huge += "word {\\b " + QByteArray::number(i) + "} ";
+    const QByteArray huge = Repeated(" ", 20000, "word {\\b %i} ");
     QTest::newRow("a huge paragraph") << huge + "\\par next\\par}";
     // Paragraph properties and a mark after the text read so far.
     QTest::newRow("a huge paragraph, its properties at its end")
@@ -1360,10 +1366,7 @@ void TestRtf::storageReadsOnlyWhatIsAskedFor() {
 // A label of one huge paragraph is read in parts too, and the lines it shows are those
 // of the paragraph read whole.
 void TestRtf::hugeParagraphIsReadAsDeepAsShown() {
-    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\qj ";
-    for (int i = 0; i < 40000; ++i)
-        rtf += "word {\\b " + QByteArray::number(i) + "} and more ";
-    rtf += "\\par}";
+    const QByteArray rtf = Repeated("\\qj ", 40000, "word {\\b %i} and more ") + "\\par}";
     TWPRtfStorage label;
     label.LoadRtf(rtf);
     QVERIFY(!label.IsEmpty());
@@ -1397,10 +1400,7 @@ void TestRtf::hugeParagraphIsReadAsDeepAsShown() {
 // buffer, not a copy of its part: what the caller does with its own copy afterwards
 // does not reach the label.
 void TestRtf::storageReadsFromItsPlaceInASharedBuffer() {
-    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 ";
-    for (int i = 0; i < 2000; ++i)
-        rtf += "Paragraph {\\b " + QByteArray::number(i) + "}\\par ";
-    rtf += "The end}";
+    const QByteArray rtf = Repeated(" ", 2000, "Paragraph {\\b %i}\\par ") + "The end}";
     TWPRtfStorage whole;
     whole.LoadRtf(rtf);
     const QString expected = Text(whole.RtfText());
