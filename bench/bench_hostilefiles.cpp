@@ -2,7 +2,9 @@
 // fresh program folder and opened as the program opens the first recent file at its
 // start, through the page view (the page painted, the first label in the editor); then
 // the program closes as a user closes it. Reported per file: the seconds from start to
-// the painted page, the heap in use beyond an empty program's, and what was shown.
+// the painted page, the heap in use beyond an empty program's, the peak of the
+// process's resident memory on the way (an empty program's shows what the program
+// itself takes), and what was shown.
 
 #include "BenchPages.h"
 #include "ScriptedUserInterface.h"
@@ -10,6 +12,7 @@
 #include "app/QtUserInterface.h"
 #include "layouts/LayoutLibrary.h"
 #include "layouts/SelectLayout.h"
+#include "layouts/ValueStream.h"
 #include "page/FDXPagePanel.h"
 #include "richtext/WPRtfStorage.h"
 
@@ -33,6 +36,24 @@ const QByteArray Layout = "File Folder 2/3 x 3-7/16 in, 30/sheet, white (5366, 8
 double HeapMegabytes() {
     const struct mallinfo2 info = mallinfo2();
     return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+// The process's peak resident memory is set back to what it holds now (Linux's
+// clear_refs), so that each file's peak is its own.
+void ResetPeakMemory() {
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+double PeakMegabytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
 }
 
 // A program folder with the shipped layout library.
@@ -64,6 +85,43 @@ QByteArray PageWith(const QByteArray& rtf) {
     return panel.SaveToBytes();
 }
 
+// A page file as any writer of the format lays it out: layout's every label holds rtf.
+QByteArray PageOfLabels(const TLabelLayoutRecord& layout, const QByteArray& rtf) {
+    TValueWriter writer;
+    writer.WriteListBegin();
+    writer.WriteInteger(1);
+    writer.WriteInteger(33);
+    writer.WriteListEnd();
+    writer.WriteListBegin();
+    WriteLayoutRecord(writer, layout);
+    writer.WriteListEnd();
+    for (std::int64_t n = 1; n <= layout.CellCount(); ++n) {
+        writer.WriteListBegin();
+        writer.WriteBytes("TPF0");
+        writer.WriteShortString("TWPRtfStorage");
+        writer.WriteShortString({});
+        writer.WriteShortString("RtfText.Data");
+        writer.WriteBinary(rtf + QByteArray(4, '\0'));
+        writer.WriteByte(0);
+        writer.WriteByte(0);
+        writer.WriteListEnd();
+    }
+    return writer.Bytes();
+}
+
+// A label's worth of ordinary text, to about size bytes of RTF: short paragraphs with
+// a bold word and a change of size here and there, or all of it in one paragraph.
+QByteArray TextLabel(qsizetype size, bool oneParagraph = false) {
+    QByteArray rtf =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}}\\f0\\fs20 ";
+    for (int i = 0; rtf.size() < size; ++i)
+        rtf += "{\\b Line " + QByteArray::number(i) + "} {\\f1\\fs" +
+               QByteArray::number(16 + i % 8) +
+               " the quick brown fox jumps over the lazy dog,} and then some more words" +
+               (oneParagraph ? " " : "\\par\n");
+    return rtf + "\\par}";
+}
+
 QByteArray Rtf(const std::function<void(QByteArray&)>& body) {
     QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}";
     body(rtf);
@@ -78,6 +136,7 @@ void OpenAndClose(benchmark::State& state, const std::function<void(Folder&)>& m
         Folder folder;
         make(folder);
         const double before = HeapMegabytes();
+        ResetPeakMemory();
         const auto start = std::chrono::steady_clock::now();
         TScriptedUserInterface ui;
         TProgramContext context{
@@ -94,6 +153,7 @@ void OpenAndClose(benchmark::State& state, const std::function<void(Folder&)>& m
         const bool shown = form->FolioPanel->isVisible();
         state.SetIterationTime(seconds);
         state.counters["heap_MB"] = grown;
+        state.counters["peak_MB"] = PeakMegabytes();
         state.counters["page_shown"] = shown;
         state.counters["messages"] = double(ui.Log.size());
         // A settings file that cannot be written holds the first close, by design.
@@ -244,6 +304,23 @@ void Register() {
             for (int i = 0; i < (50 << 20) / line.size(); ++i)
                 rtf += line;
         }));
+    // The largest pages the file limit lets through: every label full.
+    const auto page = [](const char* file, TLabelLayoutRecord layout, qsizetype labelSize,
+                         bool oneParagraph = false) {
+        return [file, layout, labelSize, oneParagraph](Folder& f) {
+            f.Write(file, PageOfLabels(layout, TextLabel(labelSize, oneParagraph)));
+            f.Write("TABWR.ini", RecentFirst(f.Path(file)));
+        };
+    };
+    TLabelLayoutRecord folderLabels;
+    {
+        TFDXPagePanel panel(nullptr, 96);
+        LoadLLOFile(QStringLiteral(TABWRIGHT_BIN_DIR "/"), panel.Layouts, [](const QString&) {});
+        folderLabels = panel.Layouts[panel.Layouts.FindLast(Layout)];
+    }
+    add("Page63MB30LabelsOf2MB", page("page63.FDX", folderLabels, (63 << 20) / 30));
+    add("Page200LabelsOf300KB", page("page200.FDX", FullLayout(), 300 << 10));
+    add("Page63MB30OneParagraphLabels", page("page63p.FDX", folderLabels, (63 << 20) / 30, true));
     add("SettingsFile50MB", [](Folder& f) {
         QByteArray ini = "[Zooming]\nMain=80\n[Junk]\n";
         const QByteArray line = "K=" + QByteArray(1000, 'v') + "\n";
