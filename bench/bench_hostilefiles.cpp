@@ -3,16 +3,21 @@
 // start, through the page view (the page painted, the first label in the editor); then
 // the program closes as a user closes it. Reported per file: the seconds from start to
 // the painted page, the heap in use beyond an empty program's, and what was shown.
+// Hostile clipboard contents are pasted into a label of a page the same way.
 
 #include "BenchPages.h"
 #include "ScriptedUserInterface.h"
 #include "app/MainForm.h"
 #include "layouts/LayoutLibrary.h"
 #include "page/FDXPagePanel.h"
+#include "richtext/WPRichText.h"
 #include "richtext/WPRtfStorage.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
+#include <QMimeData>
+#include <QStatusBar>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -106,6 +111,51 @@ QByteArray RecentFirst(const QString& path) {
     return "[MRU]\nF0=" + path.toUtf8() + "\n";
 }
 
+// Opens a page with an empty first label, then pastes what the clipboard is given into
+// it as the user does; the label's size guard takes back what does not fit. Reported:
+// the seconds of the paste, the heap it grew by, the characters the label then holds
+// and whether the status bar told why the formatting was dropped.
+void PasteIntoLabel(benchmark::State& state, const std::function<void(QMimeData&)>& fill) {
+    for (auto _ : state) {
+        Folder folder;
+        folder.Write("empty.FDX", PageWith("{\\rtf1 \\par}"));
+        folder.Write("TABWR.ini", RecentFirst(folder.Path("empty.FDX")));
+        TScriptedUserInterface ui;
+        TProgramContext context{
+            folder.Path(QString()) + QLatin1Char('/'), 96, QRect(0, 0, 1280, 1024), &ui, {}};
+        auto form = std::make_unique<TMainForm>(context);
+        form->show();
+        form->FormActivate();
+        QCoreApplication::processEvents();
+        auto* data = new QMimeData;
+        fill(*data);
+        QGuiApplication::clipboard()->setMimeData(data);
+        const double before = HeapMegabytes();
+        const auto start = std::chrono::steady_clock::now();
+        form->WPRichText1->PasteFromClipboard();
+        form->WPRichText1->repaint();
+        QCoreApplication::processEvents();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        state.counters["heap_MB"] = HeapMegabytes() - before;
+        state.counters["label_chars"] = double(form->WPRichText1->RtfText()->characterCount() - 1);
+        const QString told = form->statusBar()->currentMessage();
+        state.counters["told"] = !told.isEmpty();
+        state.SetLabel(told.left(60).toStdString());
+        form->Modified = false;
+        form->close();
+        form.reset();
+        QGuiApplication::clipboard()->clear();
+    }
+}
+
+QByteArray Nested(const char* tag, int depth, const QByteArray& text) {
+    const QByteArray open = QByteArray("<") + tag + ">";
+    const QByteArray close = QByteArray("</") + tag + ">";
+    return open.repeated(depth) + text + close.repeated(depth);
+}
+
 void Register() {
     const auto add = [](const char* name, std::function<void(Folder&)> make) {
         benchmark::RegisterBenchmark(name,
@@ -180,6 +230,35 @@ void Register() {
         };
     };
     add("ThirtyThousandRecentFiles", recent(30000));
+
+    const auto paste = [](const char* name, std::function<void(QMimeData&)> fill) {
+        benchmark::RegisterBenchmark(
+            name, [fill](benchmark::State& state) { PasteIntoLabel(state, fill); })
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    };
+    const auto html = [](QByteArray content) {
+        return [content](QMimeData& data) { data.setHtml(QString::fromUtf8(content)); };
+    };
+    paste("PasteHtml20000NestedB", html(Nested("b", 20000, "deep")));
+    paste("PasteHtml50000NestedDiv", html(Nested("div", 50000, "deep")));
+    paste("PasteHtml200000NestedB", html(Nested("b", 200000, "deep")));
+    paste(
+        "PasteHtmlTable100000Cells",
+        html("<table>" +
+             QByteArray("<tr>" + QByteArray("<td>1</td>").repeated(100) + "</tr>").repeated(1000) +
+             "</table>"));
+    // The reader stops nesting at its group limit; what lies beyond must stay linear. Three
+    // bytes a group, so that a million fit the label limit.
+    for (const int depth : {10000, 100000, 1000000}) {
+        const std::string name = "PasteRtf" + std::to_string(depth) + "NestedGroups";
+        paste(name.c_str(), [depth](QMimeData& data) {
+            data.setData(QStringLiteral("text/rtf"),
+                         "{\\rtf1\\ansi " + QByteArray("{\\b").repeated(depth) + " deep" +
+                             QByteArray("}").repeated(depth) + "}");
+        });
+    }
 }
 
 } // namespace

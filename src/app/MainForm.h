@@ -157,6 +157,9 @@ public:
     void WPRichText1Click();
     void WPRichText1Enter();
     void WPRichText1KeyPress(QChar& key);
+    // The editor's word on an edit that went differently than asked, in the status bar
+    // for a while; the bar shows only while it holds a message.
+    void WPRichText1Notice(const QString& text);
     void SetDefaultFontNow();
     // The application-wide key hook: true when the key was handled.
     bool AppMessage(QKeyEvent* key);

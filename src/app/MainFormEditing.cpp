@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QStatusBar>
 
 namespace {
 constexpr int ZoomStep = 10;
@@ -119,6 +120,10 @@ void TMainForm::WPRichText1KeyPress(QChar& key) {
         WPRichText1->SelectAllText();
         key = QChar(0);
     }
+}
+
+void TMainForm::WPRichText1Notice(const QString& text) {
+    statusBar()->showMessage(text, 10000);
 }
 
 void TMainForm::SetDefaultFontNow() {
