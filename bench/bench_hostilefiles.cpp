@@ -24,11 +24,20 @@
 #include <chrono>
 #include <functional>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
 
 const QByteArray Layout = "File Folder 2/3 x 3-7/16 in, 30/sheet, white (5366, 8366)";
+
+// The process's peak resident memory so far: a paste that is taken back leaves its
+// heap behind it.
+double PeakResidentMegabytes() {
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
 
 double HeapMegabytes() {
     const struct mallinfo2 info = mallinfo2();
@@ -113,7 +122,8 @@ QByteArray RecentFirst(const QString& path) {
 
 // Opens a page with an empty first label, then pastes what the clipboard is given into
 // it as the user does; the label's size guard takes back what does not fit. Reported:
-// the seconds of the paste, the heap it grew by, the characters the label then holds
+// the seconds of the paste, the heap it grew by, how far it raised the process's peak
+// memory (run one case at a time for that), the characters the label then holds
 // and whether the status bar told why the formatting was dropped.
 void PasteIntoLabel(benchmark::State& state, const std::function<void(QMimeData&)>& fill) {
     for (auto _ : state) {
@@ -131,6 +141,7 @@ void PasteIntoLabel(benchmark::State& state, const std::function<void(QMimeData&
         fill(*data);
         QGuiApplication::clipboard()->setMimeData(data);
         const double before = HeapMegabytes();
+        const double peakBefore = PeakResidentMegabytes();
         const auto start = std::chrono::steady_clock::now();
         form->WPRichText1->PasteFromClipboard();
         form->WPRichText1->repaint();
@@ -139,6 +150,7 @@ void PasteIntoLabel(benchmark::State& state, const std::function<void(QMimeData&
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         state.counters["heap_MB"] = HeapMegabytes() - before;
+        state.counters["peak_rise_MB"] = PeakResidentMegabytes() - peakBefore;
         state.counters["label_chars"] = double(form->WPRichText1->RtfText()->characterCount() - 1);
         const QString told = form->statusBar()->currentMessage();
         state.counters["told"] = !told.isEmpty();

@@ -22,6 +22,12 @@ bool IsSpace(QChar c) {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
 }
 
+// Qt's parser reads a tag name up to a '>', '<', '=', white space or "/>".
+bool IsQtNameChar(QStringView rest) {
+    const QChar c = rest[0];
+    return c != u'>' && c != u'<' && c != u'=' && !c.isSpace() && !rest.startsWith(u"/>");
+}
+
 bool OneOf(const QString& name, std::initializer_list<const char16_t*> names) {
     return std::any_of(names.begin(), names.end(),
                        [&](const char16_t* candidate) { return name == candidate; });
@@ -34,10 +40,15 @@ struct Token {
 };
 
 // Text runs and tags, in one pass that never looks at a character twice but for
-// the searches that skip ahead.
+// the searches that skip ahead. AsQt reads tags where Qt's parser reads them, so that
+// nothing Qt nests is missed: every '<' opens a tag, and the contents of script and
+// style are tags and text like any other. Otherwise tags are read as browsers read
+// them: a '<' before anything but a letter is text, and script, style and title have no
+// text to show.
 class Tokens {
 public:
-    explicit Tokens(QStringView html) : m_html(html) {}
+    enum Reading { AsQt, AsBrowser };
+    Tokens(QStringView html, Reading reading) : m_html(html), m_reading(reading) {}
 
     Token Next() {
         const qsizetype size = m_html.size();
@@ -56,29 +67,32 @@ public:
                 m_pos = end;
                 return text;
             }
-            const QStringView rest = m_html.sliced(m_pos);
-            if (rest.startsWith(u"<!--")) {
-                SkipPast(u"-->", 4);
+            qsizetype i = m_pos + 1;
+            if (m_reading == AsQt)
+                while (i < size && IsSpace(m_html[i]))
+                    ++i;
+            const QStringView rest = m_html.sliced(i);
+            // Comments end at "-->", other declarations (CDATA too) at the first '>'.
+            if (rest.startsWith(u"!--")) {
+                SkipPast(u"-->", i + 3);
                 continue;
             }
-            if (rest.startsWith(u"<![CDATA[")) {
-                SkipPast(u"]]>", 9);
+            if (rest.startsWith(u'!') || (m_reading == AsBrowser && rest.startsWith(u'?'))) {
+                SkipPast(u">", i + 1);
                 continue;
             }
-            if (rest.size() > 1 && (rest[1] == u'!' || rest[1] == u'?')) {
-                SkipPast(u">", 2);
-                continue;
-            }
-            const bool endTag = rest.size() > 1 && rest[1] == u'/';
-            const qsizetype nameStart = m_pos + (endTag ? 2 : 1);
-            if (nameStart >= size || !IsAsciiLetter(m_html[nameStart])) {
+            const bool endTag = rest.startsWith(u'/');
+            const qsizetype nameStart = i + (endTag ? 1 : 0);
+            if (m_reading == AsBrowser &&
+                (nameStart >= size || !IsAsciiLetter(m_html[nameStart]))) {
                 // A '<' that starts no tag is text.
                 Token text{Token::Text, m_html.sliced(m_pos, 1), {}};
                 ++m_pos;
                 return text;
             }
-            qsizetype i = nameStart;
-            while (i < size && IsNameChar(m_html[i]))
+            i = nameStart;
+            while (i < size &&
+                   (m_reading == AsQt ? IsQtNameChar(m_html.sliced(i)) : IsNameChar(m_html[i])))
                 ++i;
             Token tag{endTag ? Token::EndTag : Token::StartTag,
                       {},
@@ -100,7 +114,8 @@ public:
                 ++i;
             }
             m_pos = i < size ? i + 1 : size;
-            if (!endTag && OneOf(tag.name, {u"script", u"style", u"title"}))
+            if (m_reading == AsBrowser && !endTag &&
+                OneOf(tag.name, {u"script", u"style", u"title"}))
                 m_rawEnd = QStringLiteral("</") + tag.name;
             return tag;
         }
@@ -109,18 +124,19 @@ public:
 
 private:
     void SkipPast(QStringView end, qsizetype from) {
-        const qsizetype at = m_html.indexOf(end, m_pos + from);
+        const qsizetype at = m_html.indexOf(end, from);
         m_pos = at < 0 ? m_html.size() : at + end.size();
     }
 
     QStringView m_html;
+    Reading m_reading;
     qsizetype m_pos = 0;
     QString m_rawEnd;
 };
 
+// The elements Qt's parser gives no children.
 bool IsVoid(const QString& name) {
-    return OneOf(name, {u"area", u"base", u"br", u"col", u"embed", u"hr", u"img", u"input", u"link",
-                        u"meta", u"param", u"source", u"track", u"wbr"});
+    return OneOf(name, {u"br", u"hr", u"img", u"meta"});
 }
 
 bool IsBlock(const QString& name) {
@@ -131,18 +147,14 @@ bool IsBlock(const QString& name) {
                   u"nav",     u"ol",      u"p",        u"pre",        u"section", u"table", u"ul"});
 }
 
-// Whether an open element ends where name starts, as browsers end it.
+// Whether the open element on top ends where name starts, as Qt's parser ends it.
 bool EndsAt(const QString& open, const QString& name) {
-    if (open == u"p")
-        return IsBlock(name);
-    if (open == u"li")
-        return name == u"li";
+    if (open == u"p" || open == u"li" || open == u"tr")
+        return name == open;
     if (open == u"dt" || open == u"dd")
         return name == u"dt" || name == u"dd";
     if (open == u"td" || open == u"th")
         return OneOf(name, {u"td", u"th", u"tr"});
-    if (open == u"tr" || open == u"option")
-        return name == open;
     return false;
 }
 
@@ -201,7 +213,7 @@ Shape Measure(QStringView html) {
         --openCount[open.last()];
         open.removeLast();
     };
-    Tokens tokens(html);
+    Tokens tokens(html, Tokens::AsQt);
     for (Token token = tokens.Next(); token.kind != Token::End; token = tokens.Next()) {
         if (token.kind == Token::StartTag) {
             if (++shape.Elements > ElementLimit) {
@@ -240,7 +252,7 @@ QString PlainText(QStringView html) {
         if (!atLineStart())
             out += u'\n';
     };
-    Tokens tokens(html);
+    Tokens tokens(html, Tokens::AsBrowser);
     for (Token token = tokens.Next(); token.kind != Token::End; token = tokens.Next()) {
         if (token.kind == Token::Text) {
             const QStringView text = token.text;

@@ -6,8 +6,9 @@
 // HTML from the clipboard, looked at before Qt's parser sees it: that parser's time grows
 // with the square of the nesting depth and its memory with the number of elements, so
 // HTML beyond the limits below is pasted as its text alone. Both passes are one linear,
-// tolerant scan: comments, CDATA sections, declarations, the contents of <script>,
-// <style> and <title>, and '>' inside quoted attribute values are no tags.
+// tolerant scan. The measure reads tags where Qt's parser does (comments and other
+// declarations are none, '>' inside a quoted attribute value ends no tag, but the
+// contents of <script> and <style> are parsed); the text is read as a browser shows it.
 namespace PastedHtml {
 
 // Far beyond what programs put on the clipboard for a few lines of text, and small
@@ -16,9 +17,9 @@ inline constexpr int DepthLimit = 200;
 inline constexpr qsizetype ElementLimit = 20000;
 
 struct Shape {
-    // The deepest nesting of elements, counted as browsers close them: end tags close
-    // up to their element, and an open p, li, dt, dd, td, th, tr or option ends where
-    // the next one of its kind starts.
+    // The deepest nesting of elements, counted as Qt's parser nests them: end tags close
+    // up to their element, br, hr, img and meta hold nothing, and an open p, li, dt, dd,
+    // td, th or tr ends where the next one of its kind starts.
     int Depth = 0;
     qsizetype Elements = 0;
     // Beyond either limit; the scan stops there, so Depth and Elements are then

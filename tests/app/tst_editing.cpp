@@ -1,6 +1,7 @@
 #include "MainFormFixture.h"
 #include "base/ProfileFile.h"
 #include "layouts/SheetGeometry.h"
+#include "richtext/PastedHtml.h"
 #include "richtext/WPRenderer.h"
 #include "richtext/WPRtfStorage.h"
 #include "richtext/WPToolBar.h"
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTextBlock>
@@ -220,6 +222,26 @@ private slots:
         QVERIFY(form.WPRichText1->RtfText()->isEmpty());
         QVERIFY(!form.Modified);
         QVERIFY(form.Savebutton->isHidden());
+    }
+
+    // HTML too deeply nested for its formatting is pasted as its text, and the status bar
+    // says why; the bar shows only while it has something to say.
+    void htmlPastedWithoutFormattingIsToldInTheStatusBar() {
+        EditingFixture f;
+        TMainForm& form = f.Open();
+        QVERIFY(form.statusBar()->isHidden());
+        auto* data = new QMimeData;
+        data->setHtml(QStringLiteral("<b>").repeated(PastedHtml::DepthLimit + 1) + "Deep");
+        QGuiApplication::clipboard()->setMimeData(data);
+        form.WPRichText1->PasteFromClipboard();
+        QCOMPARE(Text(form, 1), QStringLiteral("Deep"));
+        QVERIFY(form.Modified);
+        QVERIFY(!form.statusBar()->isHidden());
+        QCOMPARE(form.statusBar()->currentMessage(),
+                 QStringLiteral("The clipboard's HTML is nested too deeply or has too many "
+                                "elements: its text was pasted without formatting."));
+        form.statusBar()->clearMessage();
+        QVERIFY(form.statusBar()->isHidden());
     }
 
     void movingBetweenLabelsKeepsTextAndModified() {
