@@ -10,6 +10,7 @@
 #include "app/MainForm.h"
 #include "layouts/LayoutLibrary.h"
 #include "page/FDXPagePanel.h"
+#include "richtext/PastedHtml.h"
 #include "richtext/WPRichText.h"
 #include "richtext/WPRtfStorage.h"
 
@@ -261,6 +262,11 @@ void Register() {
         html("<table>" +
              QByteArray("<tr>" + QByteArray("<td>1</td>").repeated(100) + "</tr>").repeated(1000) +
              "</table>"));
+    // The most that still keeps its formatting: as deep and as many elements as allowed.
+    paste("PasteHtmlAtTheLimits",
+          html(Nested("span", PastedHtml::DepthLimit - 1,
+                      QByteArray("<b>x</b>")
+                          .repeated(PastedHtml::ElementLimit - PastedHtml::DepthLimit + 1))));
     // The reader stops nesting at its group limit; what lies beyond must stay linear. Three
     // bytes a group, so that a million fit the label limit.
     for (const int depth : {10000, 100000, 1000000}) {
