@@ -81,6 +81,16 @@ QByteArray Rtf(const std::function<void(QByteArray&)>& body) {
     return rtf;
 }
 
+// The program started in the folder and activated, as at its start.
+std::unique_ptr<TMainForm> StartProgram(const Folder& folder, TScriptedUserInterface& ui) {
+    TProgramContext context{
+        folder.Path(QString()) + QLatin1Char('/'), 96, QRect(0, 0, 1280, 1024), &ui, {}};
+    auto form = std::make_unique<TMainForm>(context);
+    form->show();
+    form->FormActivate();
+    return form;
+}
+
 // Opens what the folder's settings name as the first recent file, paints the page and
 // closes the program.
 void OpenAndClose(benchmark::State& state, const std::function<void(Folder&)>& make) {
@@ -90,11 +100,7 @@ void OpenAndClose(benchmark::State& state, const std::function<void(Folder&)>& m
         const double before = HeapMegabytes();
         const auto start = std::chrono::steady_clock::now();
         TScriptedUserInterface ui;
-        TProgramContext context{
-            folder.Path(QString()) + QLatin1Char('/'), 96, QRect(0, 0, 1280, 1024), &ui, {}};
-        auto form = std::make_unique<TMainForm>(context);
-        form->show();
-        form->FormActivate();
+        auto form = StartProgram(folder, ui);
         form->FolioPanel->repaint();
         form->WPRichText1->repaint();
         QCoreApplication::processEvents();
@@ -132,11 +138,7 @@ void PasteIntoLabel(benchmark::State& state, const std::function<void(QMimeData&
         folder.Write("empty.FDX", PageWith("{\\rtf1 \\par}"));
         folder.Write("TABWR.ini", RecentFirst(folder.Path("empty.FDX")));
         TScriptedUserInterface ui;
-        TProgramContext context{
-            folder.Path(QString()) + QLatin1Char('/'), 96, QRect(0, 0, 1280, 1024), &ui, {}};
-        auto form = std::make_unique<TMainForm>(context);
-        form->show();
-        form->FormActivate();
+        auto form = StartProgram(folder, ui);
         QCoreApplication::processEvents();
         auto* data = new QMimeData;
         fill(*data);
