@@ -22,12 +22,6 @@ bool IsSpace(QChar c) {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
 }
 
-// Qt's parser reads a tag name up to a '>', '<', '=', white space or "/>".
-bool IsQtNameChar(QStringView rest) {
-    const QChar c = rest[0];
-    return c != u'>' && c != u'<' && c != u'=' && !c.isSpace() && !rest.startsWith(u"/>");
-}
-
 bool OneOf(const QString& name, std::initializer_list<const char16_t*> names) {
     return std::any_of(names.begin(), names.end(),
                        [&](const char16_t* candidate) { return name == candidate; });
@@ -67,10 +61,7 @@ public:
                 m_pos = end;
                 return text;
             }
-            qsizetype i = m_pos + 1;
-            if (m_reading == AsQt)
-                while (i < size && IsSpace(m_html[i]))
-                    ++i;
+            qsizetype i = m_reading == AsQt ? QtSpaceEnd(m_pos + 1) : m_pos + 1;
             const QStringView rest = m_html.sliced(i);
             // Comments end at "-->", other declarations (CDATA too) at the first '>'.
             if (rest.startsWith(u"!--")) {
@@ -90,18 +81,18 @@ public:
                 ++m_pos;
                 return text;
             }
-            i = nameStart;
-            while (i < size &&
-                   (m_reading == AsQt ? IsQtNameChar(m_html.sliced(i)) : IsNameChar(m_html[i])))
-                ++i;
+            i = m_reading == AsQt ? QtWordEnd(nameStart) : BrowserNameEnd(nameStart);
             Token tag{endTag ? Token::EndTag : Token::StartTag,
                       {},
-                      m_html.sliced(nameStart, i - nameStart).toString().toLower()};
-            // Attributes: a quote opens a value only after '='.
+                      m_html.sliced(nameStart, i - nameStart).trimmed().toString().toLower()};
+            if (m_reading == AsQt && !endTag)
+                i = QtAttributesEnd(i);
+            // Up to the tag's '>': for Qt the first one after its attributes; in a browser's
+            // reading the first outside a quoted value.
             bool afterEquals = false;
             while (i < size && m_html[i] != u'>') {
                 const QChar c = m_html[i];
-                if (afterEquals && (c == u'"' || c == u'\'')) {
+                if (m_reading == AsBrowser && afterEquals && (c == u'"' || c == u'\'')) {
                     const qsizetype close = m_html.indexOf(c, i + 1);
                     i = close < 0 ? size : close + 1;
                     afterEquals = false;
@@ -123,6 +114,63 @@ public:
     }
 
 private:
+    bool IsQtSpace(qsizetype i) const {
+        return m_html[i].isSpace() && m_html[i] != QChar::ParagraphSeparator;
+    }
+    qsizetype QtSpaceEnd(qsizetype i) const {
+        while (i < m_html.size() && IsQtSpace(i))
+            ++i;
+        return i;
+    }
+
+    // Where a word Qt's parser reads from i ends: a quoted one after its closing quote (a
+    // single quote after a backslash closes nothing), any other before a '>', "/>", '<',
+    // '=' or white space.
+    qsizetype QtWordEnd(qsizetype i) const {
+        const qsizetype size = m_html.size();
+        if (i < size && (m_html[i] == u'"' || m_html[i] == u'\'')) {
+            const QChar quote = m_html[i];
+            qsizetype close = m_html.indexOf(quote, i + 1);
+            while (quote == u'\'' && close > 0 && m_html[close - 1] == u'\\')
+                close = m_html.indexOf(quote, close + 1);
+            return close < 0 ? size : close + 1;
+        }
+        while (i < size) {
+            const QChar c = m_html[i];
+            if (c == u'>' || c == u'<' || c == u'=' || c.isSpace() ||
+                m_html.sliced(i).startsWith(u"/>"))
+                break;
+            ++i;
+        }
+        return i;
+    }
+
+    // Where Qt's parser stops reading attributes after a tag name that ends at i: only a
+    // white space after the name starts them, then key and value words until a '>', a
+    // '/' or a word that is empty.
+    qsizetype QtAttributesEnd(qsizetype i) const {
+        if (i >= m_html.size() || !IsQtSpace(i))
+            return i;
+        while (i < m_html.size()) {
+            i = QtSpaceEnd(i);
+            if (i >= m_html.size() || m_html[i] == u'>' || m_html[i] == u'/')
+                break;
+            const qsizetype keyEnd = QtWordEnd(i);
+            if (keyEnd == i)
+                break;
+            i = QtSpaceEnd(keyEnd);
+            if (i < m_html.size() && m_html[i] == u'=')
+                i = QtWordEnd(QtSpaceEnd(i + 1));
+        }
+        return i;
+    }
+
+    qsizetype BrowserNameEnd(qsizetype i) const {
+        while (i < m_html.size() && IsNameChar(m_html[i]))
+            ++i;
+        return i;
+    }
+
     void SkipPast(QStringView end, qsizetype from) {
         const qsizetype at = m_html.indexOf(end, from);
         m_pos = at < 0 ? m_html.size() : at + end.size();

@@ -721,6 +721,10 @@ private slots:
         QTest::newRow("tags in a quoted value")
             << "<i title=\"" + deep + "\" alt='>" + deep + "'>x</i>"
             << "x" << true;
+        QTest::newRow("tags after an escaped quote") << "<i title='it\\'s " + deep + "'>x</i>"
+                                                     << "x" << true;
+        QTest::newRow("a quote within a value is none") << "<i title=a\"" + deep + "\">x</i>"
+                                                        << "\">x" << false;
     }
     void pasteOfHtmlBeyondTheLimitsKeepsOnlyItsText() {
         QFETCH(QString, html);
