@@ -4,7 +4,8 @@
 // the program closes as a user closes it. Reported per file: the seconds from start to
 // the painted page, the heap in use beyond an empty program's, the peak of the
 // process's resident memory on the way (an empty program's shows what the program
-// itself takes), and what was shown.
+// itself takes), and what was shown. Hostile clipboard contents are pasted into a
+// label of a page the same way.
 
 #include "BenchPages.h"
 #include "ScriptedUserInterface.h"
@@ -14,11 +15,16 @@
 #include "layouts/SelectLayout.h"
 #include "layouts/ValueStream.h"
 #include "page/FDXPagePanel.h"
+#include "richtext/PastedHtml.h"
+#include "richtext/WPRichText.h"
 #include "richtext/WPRtfStorage.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QListWidget>
+#include <QMimeData>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -129,6 +135,16 @@ QByteArray Rtf(const std::function<void(QByteArray&)>& body) {
     return rtf;
 }
 
+// The program started in the folder and activated, as at its start.
+std::unique_ptr<TMainForm> StartProgram(const Folder& folder, TScriptedUserInterface& ui) {
+    TProgramContext context{
+        folder.Path(QString()) + QLatin1Char('/'), 96, QRect(0, 0, 1280, 1024), &ui, {}};
+    auto form = std::make_unique<TMainForm>(context);
+    form->show();
+    form->FormActivate();
+    return form;
+}
+
 // Opens what the folder's settings name as the first recent file, paints the page and
 // closes the program.
 void OpenAndClose(benchmark::State& state, const std::function<void(Folder&)>& make) {
@@ -139,11 +155,7 @@ void OpenAndClose(benchmark::State& state, const std::function<void(Folder&)>& m
         ResetPeakMemory();
         const auto start = std::chrono::steady_clock::now();
         TScriptedUserInterface ui;
-        TProgramContext context{
-            folder.Path(QString()) + QLatin1Char('/'), 96, QRect(0, 0, 1280, 1024), &ui, {}};
-        auto form = std::make_unique<TMainForm>(context);
-        form->show();
-        form->FormActivate();
+        auto form = StartProgram(folder, ui);
         form->FolioPanel->repaint();
         form->WPRichText1->repaint();
         QCoreApplication::processEvents();
@@ -245,6 +257,52 @@ void LayoutInfoOfMegabyteName(benchmark::State& state) {
         state.counters["box_width"] = boxWidth;
     }
     form.Modified = false;
+}
+
+// Opens a page with an empty first label, then pastes what the clipboard is given into
+// it as the user does; the label's size guard takes back what does not fit. Reported:
+// the seconds of the paste, the heap it grew by, how far it raised the process's peak
+// memory, the characters the label then holds and whether the status bar told why the
+// formatting was dropped.
+void PasteIntoLabel(benchmark::State& state, const std::function<void(QMimeData&)>& fill) {
+    for (auto _ : state) {
+        Folder folder;
+        folder.Write("empty.FDX", PageWith("{\\rtf1 \\par}"));
+        folder.Write("TABWR.ini", RecentFirst(folder.Path("empty.FDX")));
+        TScriptedUserInterface ui;
+        auto form = StartProgram(folder, ui);
+        QCoreApplication::processEvents();
+        auto* data = new QMimeData;
+        fill(*data);
+        QGuiApplication::clipboard()->setMimeData(data);
+        const double before = HeapMegabytes();
+        // The peak, not the heap after: a paste that is taken back leaves its heap.
+        ResetPeakMemory();
+        const double peakBefore = PeakMegabytes();
+        const auto start = std::chrono::steady_clock::now();
+        form->WPRichText1->PasteFromClipboard();
+        form->WPRichText1->repaint();
+        QCoreApplication::processEvents();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        state.counters["heap_MB"] = HeapMegabytes() - before;
+        state.counters["peak_rise_MB"] = PeakMegabytes() - peakBefore;
+        state.counters["label_chars"] = double(form->WPRichText1->RtfText()->characterCount() - 1);
+        const QString told = form->statusBar()->currentMessage();
+        state.counters["told"] = !told.isEmpty();
+        state.SetLabel(told.left(60).toStdString());
+        form->Modified = false;
+        form->close();
+        form.reset();
+        QGuiApplication::clipboard()->clear();
+    }
+}
+
+QByteArray Nested(const char* tag, int depth, const QByteArray& text) {
+    const QByteArray open = QByteArray("<") + tag + ">";
+    const QByteArray close = QByteArray("</") + tag + ">";
+    return open.repeated(depth) + text + close.repeated(depth);
 }
 
 void Register() {
@@ -354,6 +412,40 @@ void Register() {
         ->UseManualTime()
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
+
+    const auto paste = [](const char* name, std::function<void(QMimeData&)> fill) {
+        benchmark::RegisterBenchmark(
+            name, [fill](benchmark::State& state) { PasteIntoLabel(state, fill); })
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    };
+    const auto html = [](QByteArray content) {
+        return [content](QMimeData& data) { data.setHtml(QString::fromUtf8(content)); };
+    };
+    paste("PasteHtml20000NestedB", html(Nested("b", 20000, "deep")));
+    paste("PasteHtml50000NestedDiv", html(Nested("div", 50000, "deep")));
+    paste("PasteHtml200000NestedB", html(Nested("b", 200000, "deep")));
+    paste(
+        "PasteHtmlTable100000Cells",
+        html("<table>" +
+             QByteArray("<tr>" + QByteArray("<td>1</td>").repeated(100) + "</tr>").repeated(1000) +
+             "</table>"));
+    // The most that still keeps its formatting: as deep and as many elements as allowed.
+    paste("PasteHtmlAtTheLimits",
+          html(Nested("span", PastedHtml::DepthLimit - 1,
+                      QByteArray("<b>x</b>")
+                          .repeated(PastedHtml::ElementLimit - PastedHtml::DepthLimit + 1))));
+    // The reader stops nesting at its group limit; what lies beyond must stay linear. Three
+    // bytes a group, so that a million fit the label limit.
+    for (const int depth : {10000, 100000, 1000000}) {
+        const std::string name = "PasteRtf" + std::to_string(depth) + "NestedGroups";
+        paste(name.c_str(), [depth](QMimeData& data) {
+            data.setData(QStringLiteral("text/rtf"),
+                         "{\\rtf1\\ansi " + QByteArray("{\\b").repeated(depth) + " deep" +
+                             QByteArray("}").repeated(depth) + "}");
+        });
+    }
 }
 
 } // namespace

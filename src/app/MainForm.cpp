@@ -23,6 +23,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -181,6 +182,7 @@ void TMainForm::CreateEditorArea() {
     connect(WPRichText1, &TWPRichText::OnClick, this, &TMainForm::WPRichText1Click);
     connect(WPRichText1, &TWPRichText::OnEnter, this, &TMainForm::WPRichText1Enter);
     connect(WPRichText1, &TWPRichText::OnKeyPress, this, &TMainForm::WPRichText1KeyPress);
+    connect(WPRichText1, &TWPRichText::OnNotice, this, &TMainForm::WPRichText1Notice);
     ScrollContents->resize(10, 10);
     ScrollBox2->setWidget(ScrollContents);
 
@@ -200,6 +202,10 @@ void TMainForm::CreateEditorArea() {
     column->addWidget(WPToolBar1);
     column->addWidget(ScrollBox2, 1);
     setCentralWidget(central);
+    // Hidden while it has nothing to say, so that the page keeps its room.
+    connect(statusBar(), &QStatusBar::messageChanged, this,
+            [this](const QString& message) { statusBar()->setVisible(!message.isEmpty()); });
+    statusBar()->hide();
 }
 
 void TMainForm::CreateToolStrip() {

@@ -55,6 +55,8 @@ public:
     int SavedCaretPosition = 0;
     TWPWritingAttr SavedAttributes;
     bool Editing = false;
+    // The last change in the editor did not fit the label and was taken back.
+    bool LastEditTakenBack = false;
     int CurrentCell = 0;
     TMRUFileList* MRUList = nullptr;
     // The page view's zooms: 60 % to 100 % in steps of 10.
@@ -166,6 +168,9 @@ public:
     void WPRichText1Click();
     void WPRichText1Enter();
     void WPRichText1KeyPress(QChar& key);
+    // The editor's word on an edit that went differently than asked, in the status bar
+    // for a while; the bar shows only while it holds a message.
+    void WPRichText1Notice(const QString& text);
     void SetDefaultFontNow();
     // The application-wide key hook: true when the key was handled.
     bool AppMessage(QKeyEvent* key);

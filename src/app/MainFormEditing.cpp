@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QStatusBar>
 
 void TMainForm::ProcessPendingRepaints() {
     QCoreApplication::processEvents();
@@ -89,8 +90,10 @@ void TMainForm::WPRichText1Change() {
         if (WPRichText1->GetWritingAttr() != SavedAttributes)
             WPRichText1->SetWritingAttr(SavedAttributes);
         UI().Beep();
+        LastEditTakenBack = true;
         return;
     }
+    LastEditTakenBack = false;
     EditCellStorage->Assign(WPRichText1->RtfText());
     SavedCaretPosition = WPRichText1->GetCaretPosition();
     SavedAttributes = WPRichText1->GetWritingAttr();
@@ -113,6 +116,12 @@ void TMainForm::WPRichText1KeyPress(QChar& key) {
         WPRichText1->SelectAllText();
         key = QChar(0);
     }
+}
+
+void TMainForm::WPRichText1Notice(const QString& text) {
+    // Said of the edit just made: one taken back has already been told by the beep.
+    if (!LastEditTakenBack)
+        statusBar()->showMessage(text, 10000);
 }
 
 void TMainForm::SetDefaultFontNow() {

@@ -1,6 +1,7 @@
 #include "WPRichText.h"
 
 #include "LabelDocument.h"
+#include "PastedHtml.h"
 #include "SymbolCodes.h"
 #include "SymbolFonts.h"
 #include "WPLabelLayout.h"
@@ -963,6 +964,12 @@ void TWPRichText::PasteFromClipboard() {
         const QString html = data->html();
         if (tooLarge(html.size()))
             return;
+        if (PastedHtml::Measure(html).TooComplex) {
+            InsertText(PastedHtml::PlainText(html));
+            emit OnNotice(QStringLiteral("The clipboard's HTML is nested too deeply or has too "
+                                         "many elements: its text was pasted without formatting."));
+            return;
+        }
         const std::unique_ptr<QTextDocument> pasted(LabelDocument::Create());
         pasted->setHtml(html);
         ConvertLengths(*pasted, TwipsPerCssPixel);

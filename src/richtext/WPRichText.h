@@ -155,7 +155,8 @@ public:
     void CopyToClipboard();
     void CutToClipboard();
     // Replaces the selection with the clipboard: RTF first (under any of its names,
-    // or as plain text that is RTF), then HTML, then plain text.
+    // or as plain text that is RTF), then HTML, then plain text. HTML too deeply nested
+    // or too large for Qt's parser comes as its text alone, with an OnNotice.
     void PasteFromClipboard();
 
     void Undo();
@@ -206,6 +207,9 @@ signals:
     void OnKeyPress(QChar& key);
     // The caret, the selection or the attributes at the caret may have changed.
     void CaretMoved();
+    // Something the user should know of an edit that went differently than asked,
+    // for the owner's status bar.
+    void OnNotice(const QString& text);
 
 protected:
     bool event(QEvent* event) override;

@@ -1,6 +1,7 @@
 #include "MainFormFixture.h"
 #include "base/ProfileFile.h"
 #include "layouts/SheetGeometry.h"
+#include "richtext/PastedHtml.h"
 #include "richtext/WPRenderer.h"
 #include "richtext/WPRtfStorage.h"
 #include "richtext/WPToolBar.h"
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTextBlock>
@@ -220,6 +222,45 @@ private slots:
         QVERIFY(form.WPRichText1->RtfText()->isEmpty());
         QVERIFY(!form.Modified);
         QVERIFY(form.Savebutton->isHidden());
+    }
+
+    // HTML too deeply nested for its formatting is pasted as its text, and the status bar
+    // says why; the bar shows only while it has something to say.
+    // HTML too deep for its formatting: its text goes in and the status bar says why.
+    // When that text does not fit the label, it is taken back with a beep, and nothing
+    // is said about a paste that did not happen.
+    void htmlPastedWithoutFormattingIsToldInTheStatusBar_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("fits") << "Deep" << true;
+        QTest::newRow("too tall for the label")
+            << QStringLiteral("<br>line").repeated(200) << false;
+    }
+    void htmlPastedWithoutFormattingIsToldInTheStatusBar() {
+        QFETCH(QString, text);
+        QFETCH(bool, fits);
+        EditingFixture f;
+        TMainForm& form = f.Open();
+        QVERIFY(form.statusBar()->isHidden());
+        auto* data = new QMimeData;
+        data->setHtml(QStringLiteral("<b>").repeated(PastedHtml::DepthLimit + 1) + text);
+        QGuiApplication::clipboard()->setMimeData(data);
+        const int beeps = f.UI.Beeps;
+        form.WPRichText1->PasteFromClipboard();
+        if (!fits) {
+            QCOMPARE(Text(form, 1), QString());
+            QCOMPARE(f.UI.Beeps, beeps + 1);
+            QVERIFY(form.statusBar()->isHidden());
+            return;
+        }
+        QCOMPARE(Text(form, 1), text);
+        QVERIFY(form.Modified);
+        QVERIFY(!form.statusBar()->isHidden());
+        QCOMPARE(form.statusBar()->currentMessage(),
+                 QStringLiteral("The clipboard's HTML is nested too deeply or has too many "
+                                "elements: its text was pasted without formatting."));
+        form.statusBar()->clearMessage();
+        QVERIFY(form.statusBar()->isHidden());
     }
 
     void movingBetweenLabelsKeepsTextAndModified() {

@@ -1,5 +1,6 @@
 #include "InkImages.h"
 #include "base/BoundedFile.h"
+#include "richtext/PastedHtml.h"
 #include "richtext/SymbolFonts.h"
 #include "richtext/WPRenderer.h"
 #include "richtext/WPRichText.h"
@@ -669,6 +670,119 @@ private slots:
         QCOMPARE(Text(), QStringLiteral("big"));
         QCOMPARE(FormatAt(m_editor->RtfText(), 0).fontPointSize(), 12.0);
         QCOMPARE(m_editor->RtfText()->firstBlock().blockFormat().leftMargin(), 720.0);
+    }
+
+    // HTML nested too deeply or with too many elements for Qt's parser comes as its
+    // text alone, with a word for the status bar; what only looks like such HTML (tags in
+    // comments, scripts, CDATA or quoted values, elements that end without end tags)
+    // keeps its formatting.
+    void pasteOfHtmlBeyondTheLimitsKeepsOnlyItsText_data() {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("formatted"); // the first character bold or italic
+        const int depth = PastedHtml::DepthLimit;
+        const auto nested = [](const QString& tag, int times, const QString& inner) {
+            return QStringLiteral("<%1>").arg(tag).repeated(times) + inner +
+                   QStringLiteral("</%1>").arg(tag).repeated(times);
+        };
+        const QString many = QStringLiteral("<b>x</b>").repeated(PastedHtml::ElementLimit);
+        QTest::newRow("nested at the depth limit") << nested("b", depth, "deep") << "deep" << true;
+        QTest::newRow("nested one deeper") << nested("b", depth + 1, "deep") << "deep" << false;
+        QTest::newRow("div nested 50000 deep") << nested("div", 50000, "deep") << "deep" << false;
+        QTest::newRow("elements at the limit")
+            << many << QString(PastedHtml::ElementLimit, u'x') << true;
+        QTest::newRow("one element more")
+            << many + "<b>x</b>" << QString(PastedHtml::ElementLimit + 1, u'x') << false;
+        QTest::newRow("no end tags for depth")
+            << "<b>x</b>" + QStringLiteral("<p>p").repeated(depth + 1) + "<ul>" +
+                   QStringLiteral("<li>i").repeated(depth + 1) + "</ul>"
+            << "x\n" + QStringLiteral("p\n").repeated(depth + 1) +
+                   QStringLiteral("i\n").repeated(depth + 1).chopped(1)
+            << true;
+        QTest::newRow("end tags of nothing open")
+            << QStringLiteral("</i>").repeated(depth + 1) + "<b>x</b>"
+            << "x" << true;
+        const QString deep = QStringLiteral("<b>").repeated(depth + 1);
+        QTest::newRow("tags in a comment") << "<!-- " + deep + " --><i>x</i>"
+                                           << "x" << true;
+        // Qt reads tags in scripts and style sheets, and ends CDATA at its first '>'.
+        QTest::newRow("tags in a style sheet") << "<style>" + deep + "</STYLE><i>x</i>"
+                                               << "x" << false;
+        QTest::newRow("tags in a script") << "<script>s = '" + deep + "';</script><i>x</i>"
+                                          << "x" << false;
+        QTest::newRow("tags in CDATA") << "<![CDATA[" + deep + "]]><i>x</i>"
+                                       << "]]>x" << false;
+        QTest::newRow("tags Qt reads where browsers see text")
+            << QStringLiteral("< 3>").repeated(depth + 1) + "<i>x</i>"
+            << QStringLiteral("< 3>").repeated(depth + 1) + "x" << false;
+        QTest::newRow("elements Qt nests that browsers do not")
+            << QStringLiteral("<wbr><option><c.1></c.2>").repeated(depth / 3 + 1) + "<i>x</i>"
+            << "x" << false;
+        QTest::newRow("tags in a quoted value")
+            << "<i title=\"" + deep + "\" alt='>" + deep + "'>x</i>"
+            << "x" << true;
+        QTest::newRow("tags after an escaped quote") << "<i title='it\\'s " + deep + "'>x</i>"
+                                                     << "x" << true;
+        QTest::newRow("a quote within a value is none") << "<i title=a\"" + deep + "\">x</i>"
+                                                        << "\">x" << false;
+    }
+    void pasteOfHtmlBeyondTheLimitsKeepsOnlyItsText() {
+        QFETCH(QString, html);
+        QFETCH(QString, expected);
+        QFETCH(bool, formatted);
+        auto* data = new QMimeData;
+        data->setHtml(html);
+        QGuiApplication::clipboard()->setMimeData(data);
+        QSignalSpy notices(m_editor, &TWPRichText::OnNotice);
+        QSignalSpy changes(m_editor, &TWPRichText::OnChange);
+        m_editor->PasteFromClipboard();
+        QCOMPARE(Text(), expected);
+        QCOMPARE(changes.size(), 1);
+        const QTextCharFormat format = FormatAt(m_editor->RtfText(), 0);
+        QCOMPARE(format.fontWeight() >= QFont::Bold || format.fontItalic(), formatted);
+        QCOMPARE(notices.size(), formatted ? 0 : 1);
+        if (!formatted)
+            QVERIFY(notices[0][0].toString().contains(u"without formatting"));
+    }
+
+    // The text of HTML pasted without its formatting reads as a browser shows it.
+    void htmlPastedAsTextReadsAsShown_data() {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("whitespace collapsed") << "  one \n\t two  "
+                                              << "one two";
+        QTest::newRow("line breaks") << "one<br>two<br/><BR >three"
+                                     << "one\ntwo\n\nthree";
+        QTest::newRow("blocks") << "<h1>Title</h1><p>one</p>\n<p> two </p><ul><li>a<li>b</ul>after"
+                                << "Title\none\ntwo\na\nb\nafter";
+        QTest::newRow("table cells") << "<table><tr><td>a</td> <td>b</td></tr>\n<tr><th>c<th>d"
+                                     << "a\tb\nc\td";
+        QTest::newRow("references")
+            << "&lt;b&gt; &amp; &quot;&#65;&#x42;&#X43;&nbsp;&euro;&copy; &bogus; &amp"
+            << "<b> & \"ABC \u20ac\u00a9 &bogus; &amp"; // no-break space read as a space
+        QTest::newRow("bad code points") << "&#0;&#xD800;&#x110000;"
+                                         << "\ufffd\ufffd\ufffd";
+        QTest::newRow("head, script, style and comments left out")
+            << "<html><head><title>T</title><style>p{}</style></head><body><!--StartFragment-->"
+               "a<script>x='<p>'</script>b<!--EndFragment--></body></html>"
+            << "ab";
+        QTest::newRow("a lone angle bracket") << "a < b <3 c"
+                                              << "a < b <3 c";
+        QTest::newRow("formatting only") << "<b>bo</b><i>ld</i> <span style='x'>s</span>"
+                                         << "bold s";
+    }
+    void htmlPastedAsTextReadsAsShown() {
+        QFETCH(QString, body);
+        QFETCH(QString, expected);
+        const int depth = PastedHtml::DepthLimit + 1;
+        auto* data = new QMimeData;
+        data->setHtml(QStringLiteral("<span>").repeated(depth) + body +
+                      QStringLiteral("</span>").repeated(depth));
+        QGuiApplication::clipboard()->setMimeData(data);
+        QSignalSpy notices(m_editor, &TWPRichText::OnNotice);
+        m_editor->PasteFromClipboard();
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(Text(), expected);
     }
 
     void symbolCopiedFromAnotherControlArrivesWhole() {
