@@ -90,17 +90,10 @@ QByteArray TValueReader::ReadString() {
 }
 
 QByteArray TValueReader::ReadBinary() {
-    return ReadBinaryInPlace().toByteArray();
-}
-
-QByteArrayView TValueReader::ReadBinaryInPlace() {
     if (ReadByte() != ValueTag::Binary)
         TagError();
-    const qsizetype length = qsizetype(ReadUInt32());
-    Need(length);
-    const QByteArrayView value(Data.constData() + Pos, length);
-    Pos += length;
-    return value;
+    const std::uint32_t length = ReadUInt32();
+    return ReadBytes(qsizetype(length));
 }
 
 void TValueWriter::WriteByte(std::uint8_t value) {

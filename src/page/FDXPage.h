@@ -68,12 +68,9 @@ public:
     // UTF-8); messages show them as ReadableFileName does.
     void SaveToNativeFile(const QByteArray& nativePath) const;
     void LoadFromNativeFile(const QByteArray& nativePath);
-    // The page file's bytes, and reading them; LoadFromFile reads through this. The
-    // page keeps the bytes while its labels are read in part (each label's RTF is read
-    // from them as deep as it is shown), so bytes given as the only copy (moved in)
-    // are not copied.
+    // The page file's bytes, and reading them; LoadFromFile reads through this.
     QByteArray SaveToBytes() const;
-    void LoadFromBytes(QByteArray bytes);
+    void LoadFromBytes(const QByteArray& bytes);
 
     // Printing. The layout on paper in thousandths of an inch, with the four
     // corrections added to their lengths; without fineTuning as the layout has it.

@@ -49,14 +49,13 @@ bool ReadComponent(TValueReader& reader, TWPRtfStorage& cell) {
         const QByteArray path = reader.ReadShortString();
         if (path.compare(RtfProperty, Qt::CaseInsensitive) != 0)
             Fail("Property does not exist");
-        // The label reads from the file's bytes, which every label shares.
-        const QByteArrayView rtf = reader.ReadBinaryInPlace();
+        const QByteArray rtf = reader.ReadBinary();
         if (rtf.size() > BoundedFile::LabelTextLimit)
             throw Failure(
                 QStringLiteral("Invalid property value"),
                 QStringLiteral("a label's text is ") +
                     BoundedFile::BeyondLimitText(rtf.size(), BoundedFile::LabelTextLimit));
-        cell.LoadRtf(reader.Bytes(), rtf);
+        cell.LoadRtf(rtf);
         filled = true;
     }
     reader.ReadByte();
@@ -94,7 +93,7 @@ void TFDXPage::SaveToNativeFile(const QByteArray& nativePath) const {
     WriteNativeFileOrThrow(nativePath, SaveToBytes());
 }
 
-void TFDXPage::LoadFromBytes(QByteArray bytes) {
+void TFDXPage::LoadFromBytes(const QByteArray& bytes) {
     // The old page is gone whether or not the rest succeeds: every cell the file did
     // not fill is emptied on the way out, also after a failure. (Cells the file fills
     // are not emptied first; reading replaces them whole.)
@@ -111,9 +110,6 @@ void TFDXPage::LoadFromBytes(QByteArray bytes) {
         }
     } emptyTheRest{*this, filled};
 
-    // The labels are read later from these bytes, kept once for all of them: bytes
-    // another owns (QByteArray::fromRawData) or shares are copied first.
-    bytes.detach();
     TValueReader reader(bytes);
     reader.ReadListBegin();
     reader.ReadInteger(); // the header's integers are not checked
@@ -158,7 +154,7 @@ void TFDXPage::LoadFromNativeFile(const QByteArray& nativePath) {
         throw;
     }
     try {
-        LoadFromBytes(std::move(bytes));
+        LoadFromBytes(bytes);
     } catch (const std::bad_alloc&) {
         throw Failure(QStringLiteral("Stream read error"), QStringLiteral("not enough memory"));
     }

@@ -33,10 +33,6 @@ constexpr int MaxHalfPoints = 2 * LabelDocument::LargestFontSize;
 constexpr qsizetype MaxFontNameLength = 256;
 constexpr size_t MaxWordLength = 32;
 constexpr int MaxFallbackCount = 64;
-// A reading in parts pauses inside a paragraph once this many of its characters wait:
-// beyond what a label shows of one, so only a paragraph no label holds is laid out (in
-// the paragraph properties read so far) before its end is read.
-constexpr qsizetype LongParagraph = 4096;
 constexpr int MaxIndent = 31680; // 22 inches in twips
 // Paragraph spacing and line heights beyond a few inches are damage.
 constexpr int MaxSpacing = 4 * LabelDocument::TwipsPerInch;
@@ -432,9 +428,6 @@ public:
                        : emitted_ + characters;
         paused_ = false;
         while (pos_ < size_) {
-            if (!paused_ && runsLength_ + run_.size() >= LongParagraph &&
-                emitted_ + runsLength_ + run_.size() >= pauseAt_)
-                EmitParagraphSoFar();
             if (paused_) {
                 FlushBatch();
                 return true;
@@ -988,11 +981,9 @@ private:
         const Group& g = Top();
         if (g.destination == Destination::Text && !g.chr.hidden && lead_ < 0 && !highSurrogate_ &&
             data_[pos_] >= 0x20 && data_[pos_] < 0x80) {
-            // A run of plain ASCII: appended at once, a huge one in parts, so that a
-            // reading can pause inside it.
+            // A run of plain ASCII: appended at once.
             const size_t start = pos_;
-            const size_t end = std::min(size_, pos_ + size_t(LongParagraph));
-            while (pos_ < end) {
+            while (pos_ < size_) {
                 const unsigned char c = data_[pos_];
                 if (c < 0x20 || c >= 0x80 || c == '\\' || c == '{' || c == '}')
                     break;
@@ -1132,7 +1123,6 @@ private:
         }
         if (run_.isEmpty())
             return;
-        runsLength_ += run_.size();
         runs_.emplace_back(std::move(run_), runProps_);
         run_ = QString();
     }
@@ -1152,36 +1142,6 @@ private:
     // them where the next paragraph has the same block format and its mark the
     // batch's format, which is what inserting a paragraph separator gives it.
     void EmitParagraph(const ParaProps& para, const CharProps& mark) {
-        if (!paragraphOpen_) {
-            StartParagraph(para, mark);
-        } else if (!(para == lastPara_) || !(mark == openMark_)) {
-            // Properties that came after the text given so far.
-            FlushBatch();
-            cursor_.setBlockFormat(BlockFormat(para));
-            cursor_.setBlockCharFormat(CharFormat(mark));
-            lastPara_ = para;
-        }
-        paragraphOpen_ = false;
-        EmitRuns();
-        paused_ = emitted_ >= pauseAt_;
-    }
-
-    // A huge paragraph goes into the document in parts, in the properties it has so
-    // far, and the reading pauses there. Not while a character is half read.
-    void EmitParagraphSoFar() {
-        if (lead_ >= 0 || highSurrogate_ || outside_)
-            return;
-        FlushRun();
-        if (!paragraphOpen_) {
-            StartParagraph(lastContentPara_, lastContentChr_);
-            paragraphOpen_ = true;
-            openMark_ = lastContentChr_;
-        }
-        EmitRuns();
-        paused_ = true;
-    }
-
-    void StartParagraph(const ParaProps& para, const CharProps& mark) {
         if (paragraphs_++ == 0) {
             // The first paragraph goes into the cursor's block.
             FlushBatch();
@@ -1195,9 +1155,6 @@ private:
         }
         lastPara_ = para;
         emitted_ += 1;
-    }
-
-    void EmitRuns() {
         for (auto& [text, props] : runs_) {
             emitted_ += text.size();
             if (!batchStarted_ || !(props == batchProps_)) {
@@ -1208,7 +1165,7 @@ private:
             batch_.append(text);
         }
         runs_.clear();
-        runsLength_ = 0;
+        paused_ = emitted_ >= pauseAt_;
     }
 
     // Before the font or colour table or \deff changes: text waiting in the batch
@@ -1493,10 +1450,6 @@ private:
     QTextOption::TabType tabKind_ = QTextOption::LeftTab;
     char16_t tabLeader_ = u' ';
     std::vector<std::pair<QString, CharProps>> runs_; // of the current paragraph
-    qsizetype runsLength_ = 0;
-    // The current paragraph is in the document in part, with openMark_ as its mark.
-    bool paragraphOpen_ = false;
-    CharProps openMark_;
     size_t paragraphs_ = 0;
     // Characters and paragraph marks given to the document, and where Run pauses.
     qsizetype emitted_ = 0;
@@ -1532,24 +1485,12 @@ class RtfReading::Reader : public ::Reader {
     using ::Reader::Reader;
 };
 
-RtfReading::RtfReading(QByteArray buffer, QByteArrayView rtf, QTextDocument* document)
-    : buffer_(std::move(buffer)), cursor_(std::make_unique<QTextCursor>(document)) {
-    // Shared bytes stay as they are: a change by another sharer copies them first.
-    Q_ASSERT(rtf.isEmpty() || (rtf.data() >= buffer_.constData() &&
-                               rtf.data() + rtf.size() <= buffer_.constData() + buffer_.size()));
-    Start(rtf);
-}
-
 RtfReading::RtfReading(QByteArray rtf, QTextDocument* document)
-    : buffer_(std::move(rtf)), cursor_(std::make_unique<QTextCursor>(document)) {
-    // Read later: bytes another owns (QByteArray::fromRawData) may be gone by then.
-    buffer_.detach();
-    Start(buffer_);
-}
-
-void RtfReading::Start(QByteArrayView rtf) {
+    : rtf_(std::move(rtf)), cursor_(std::make_unique<QTextCursor>(document)) {
+    // Read later: bytes another owns (QByteArray::fromRawData) or shares are copied.
+    rtf_.detach();
     cursor_->movePosition(QTextCursor::End);
-    reader_ = std::make_unique<Reader>(rtf, *cursor_);
+    reader_ = std::make_unique<Reader>(QByteArrayView(rtf_), *cursor_);
 }
 
 RtfReading::~RtfReading() = default;

@@ -5,7 +5,6 @@
 #include "richtext/RtfReader.h"
 #include "richtext/RtfWriter.h"
 #include "richtext/SymbolFonts.h"
-#include "richtext/WPRenderer.h"
 #include "richtext/WPRtfStorage.h"
 #include "richtext/WPTextLines.h"
 
@@ -188,14 +187,6 @@ QByteArray ReadFile(const QString& path) {
     return file.readAll();
 }
 
-// An Arial document opened with start, then count pieces: piece with the number i.
-QByteArray Repeated(const QByteArray& start, int count, const char* piece) {
-    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0" + start;
-    for (int i = 0; i < count; ++i)
-        rtf += QByteArray(piece).replace("%i", QByteArray::number(i));
-    return rtf;
-}
-
 } // namespace
 
 class TestRtf : public QObject {
@@ -255,8 +246,6 @@ private slots:
     void readingInPartsGivesTheSameDocument_data();
     void readingInPartsGivesTheSameDocument();
     void storageReadsOnlyWhatIsAskedFor();
-    void storageReadsFromItsPlaceInASharedBuffer();
-    void hugeParagraphIsReadAsDeepAsShown();
     void tablesAfterTextDoNotReachBack();
 
 private:
@@ -1258,12 +1247,6 @@ void TestRtf::readingInPartsGivesTheSameDocument_data() {
         "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}\\f1 a\\par b\\par "
         "{\\fonttbl{\\f1 Times New Roman;}}{\\colortbl;\\red255\\green0\\blue0;}\\cf1 "
         "c\\par d}");
-    const QByteArray huge = Repeated(" ", 20000, "word {\\b %i} ");
-    QTest::newRow("a huge paragraph") << huge + "\\par next\\par}";
-    // Paragraph properties and a mark after the text read so far.
-    QTest::newRow("a huge paragraph, its properties at its end")
-        << huge + "\\qc\\li720\\sb120\\fs40\\par next\\par}";
-    QTest::newRow("a huge last paragraph without a mark") << huge + "}";
     QTest::newRow("symbol font") << QByteArray(
         "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Wingdings;}}\\f0 "
         "x\\par\\f1\\'fc\\u-3844?\\par\\f0 y}");
@@ -1290,9 +1273,8 @@ void TestRtf::readingInPartsGivesTheSameDocument() {
         for (qsizetype i = 0; i < got.size(); ++i)
             QVERIFY2(got[i] == expected[i],
                      qPrintable(QStringLiteral("paragraph %1 read %2 at a time").arg(i).arg(part)));
-        // A part ends at a paragraph's end, or inside a huge paragraph: never more parts
-        // than paragraphs, and one more for each 4096 characters.
-        QVERIFY(parts <= whole.blockCount() + whole.characterCount() / 4096);
+        // A part ends at a paragraph's end: never more parts than paragraphs.
+        QVERIFY(parts <= whole.blockCount());
     }
 }
 
@@ -1361,59 +1343,6 @@ void TestRtf::storageReadsOnlyWhatIsAskedFor() {
     QVERIFY(storage.FullyRead());
     QVERIFY(storage.IsEmpty());
     QVERIFY(storage.ReadSoFar()->isEmpty());
-}
-
-// A label of one huge paragraph is read in parts too, and the lines it shows are those
-// of the paragraph read whole.
-void TestRtf::hugeParagraphIsReadAsDeepAsShown() {
-    const QByteArray rtf = Repeated("\\qj ", 40000, "word {\\b %i} and more ") + "\\par}";
-    TWPRtfStorage label;
-    label.LoadRtf(rtf);
-    QVERIFY(!label.IsEmpty());
-    const int first = label.ReadSoFar()->characterCount();
-    QVERIFY2(first < 10000, qPrintable(QString::number(first)));
-    TWPRtfStorage all;
-    all.LoadRtf(rtf);
-    QVERIFY(all.RtfText()->characterCount() > 500000);
-    QImage image(300, 200, QImage::Format_RGB32);
-    QPainter canvas(&image);
-    QList<int> starts[2];
-    int shown[2] = {};
-    for (int i = 0; i < 2; ++i) {
-        TWPRenderer renderer;
-        renderer.SetPageLayout(0, 0, 0, 0, 2880, 1440);
-        if (i == 0)
-            renderer.Assign(label);
-        else
-            renderer.Assign(all.RtfText());
-        shown[i] =
-            renderer.PaintToCanvas(&canvas, 0, 0, 300, 200, 0, TWPRenderer::PaintModeMeasure);
-        starts[i] = renderer.LineStarts().mid(0, shown[i]);
-    }
-    QVERIFY(shown[0] > 3);
-    QCOMPARE(shown[0], shown[1]);
-    QCOMPARE(starts[0], starts[1]);
-    QVERIFY(!label.FullyRead());
-}
-
-// A label read from its place in a larger buffer (a page file's bytes) keeps the
-// buffer, not a copy of its part: what the caller does with its own copy afterwards
-// does not reach the label.
-void TestRtf::storageReadsFromItsPlaceInASharedBuffer() {
-    const QByteArray rtf = Repeated(" ", 2000, "Paragraph {\\b %i}\\par ") + "The end}";
-    TWPRtfStorage whole;
-    whole.LoadRtf(rtf);
-    const QString expected = Text(whole.RtfText());
-    const QByteArray before = "{\\rtf1 before}";
-    QByteArray buffer = before + rtf + QByteArray(4, '\0') + "{\\rtf1 after}";
-    TWPRtfStorage label;
-    label.LoadRtf(buffer, QByteArrayView(buffer).sliced(before.size(), rtf.size() + 4));
-    QVERIFY(!label.IsEmpty());
-    QVERIFY(!label.FullyRead());
-    buffer.fill('x');
-    buffer = QByteArray();
-    QCOMPARE(Text(label.RtfText()), expected);
-    QCOMPARE(label.SaveRtf(), whole.SaveRtf());
 }
 
 // A font or colour table that comes after text (damage) applies from there on; the
