@@ -646,8 +646,9 @@ namespace {
 void ApplyFamily(QTextCharFormat& format, const QString& family, SymbolFontCache& fonts) {
     format.clearProperty(QTextFormat::FontFamily);
     LabelDocument::SetFontFamily(format, family);
-    // Text in a symbol font keeps its symbol character set when written as RTF.
-    if (fonts.IsSymbol(family))
+    // Text in a symbol font keeps its symbol character set when written as RTF, also
+    // in one drawn through a stand-in: its characters are the font's bytes.
+    if (fonts.IsSymbol(family) || SymbolCodes::Of(family))
         format.setProperty(SymbolFonts::SymbolCharsetProperty, true);
     else
         format.clearProperty(SymbolFonts::SymbolCharsetProperty);
