@@ -127,7 +127,7 @@ public:
         int Lines = 0;
         bool Complete = true;
     };
-    LineFitCount LineFit(int labels = 100);
+    LineFitCount LineFit(int labels = 20);
 
     // Offsets count every character from the start, each paragraph end as one.
     int GetCaretPosition() const;
