@@ -564,6 +564,23 @@ int TWPRichText::TextHeight() {
     return TWPTextLines::ToPixels(m_page.Top + bottom, DeviceScale());
 }
 
+TWPRichText::LineFitCount TWPRichText::LineFit(int labels) {
+    const qreal depth = m_lines.DepthLimit();
+    // Deeper than the fit check looks, but not without end: a paste of a book would
+    // be laid out whole only to be counted.
+    m_lines.SetDepthLimit(
+        std::max(depth, qreal(labels) * (LabelHeight() + 1) / DeviceScale() - m_page.Top));
+    LineFitCount fit;
+    for (const TWPLine& line : m_lines.Lines()) {
+        ++fit.Lines;
+        if (TWPTextLines::ToPixels(m_page.Top + line.Bottom, DeviceScale()) <= LabelHeight())
+            fit.Fitting = fit.Lines;
+    }
+    fit.Complete = m_lines.Complete();
+    m_lines.SetDepthLimit(depth);
+    return fit;
+}
+
 QTextCursor TWPRichText::TextCursor() const {
     return m_item->textCursor();
 }
@@ -646,8 +663,9 @@ namespace {
 void ApplyFamily(QTextCharFormat& format, const QString& family, SymbolFontCache& fonts) {
     format.clearProperty(QTextFormat::FontFamily);
     LabelDocument::SetFontFamily(format, family);
-    // Text in a symbol font keeps its symbol character set when written as RTF.
-    if (fonts.IsSymbol(family))
+    // Text in a symbol font keeps its symbol character set when written as RTF, also
+    // in one drawn through a stand-in: its characters are the font's bytes.
+    if (fonts.IsSymbol(family) || SymbolCodes::Of(family))
         format.setProperty(SymbolFonts::SymbolCharsetProperty, true);
     else
         format.clearProperty(SymbolFonts::SymbolCharsetProperty);
@@ -1247,16 +1265,25 @@ void TWPRichText::inputMethodEvent(QInputMethodEvent* event) {
 // The text item covers only the text, and a press beside or below it would take the
 // focus from the text; it goes to the nearest point of the text instead, as in any
 // editor.
-QMouseEvent TWPRichText::OntoText(const QMouseEvent& event) const {
-    const QTransform toViewport = viewportTransform();
-    const QPointF scenePoint = toViewport.inverted().map(event.position());
+QPointF TWPRichText::SceneTextPoint(const QPointF& viewportPoint) const {
+    const QPointF scenePoint = viewportTransform().inverted().map(viewportPoint);
     const qreal inset = 1 / Scale();
     QRectF text = m_item->sceneBoundingRect();
     text.adjust(0, 0, -inset, -inset);
-    const QPointF clamped(
-        std::clamp(scenePoint.x(), text.left(), std::max(text.left(), text.right())),
-        std::clamp(scenePoint.y(), text.top(), std::max(text.top(), text.bottom())));
-    const QPointF moved = toViewport.map(clamped) - event.position();
+    return {std::clamp(scenePoint.x(), text.left(), std::max(text.left(), text.right())),
+            std::clamp(scenePoint.y(), text.top(), std::max(text.top(), text.bottom()))};
+}
+
+void TWPRichText::SetCaretAt(const QPointF& point) {
+    const QPointF onText = m_item->mapFromScene(SceneTextPoint(viewport()->mapFrom(this, point)));
+    const int hit = m_document->documentLayout()->hitTest(onText, Qt::FuzzyHit);
+    if (hit >= 0)
+        SetCaretPosition(hit);
+}
+
+QMouseEvent TWPRichText::OntoText(const QMouseEvent& event) const {
+    const QPointF moved =
+        viewportTransform().map(SceneTextPoint(event.position())) - event.position();
     return QMouseEvent(event.type(), event.position() + moved, event.scenePosition() + moved,
                        event.globalPosition() + moved, event.button(), event.buttons(),
                        event.modifiers(), event.pointingDevice());

@@ -1,11 +1,14 @@
 #include "GetSymbol.h"
 
 #include "RptSpeedButton.h"
+#include "richtext/SymbolCodes.h"
+#include "richtext/SymbolFonts.h"
 #include "richtext/SymbolStandIns.h"
 #include "richtext/WPRichText.h"
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -65,7 +68,7 @@ TGetSymbol::TGetSymbol(const QStringList& installed,
     RptSpeedButton2->setToolTip(QStringLiteral("Make the display font larger"));
     PSpeedButton1 = new QToolButton(this);
     PSpeedButton1->setAutoRaise(true);
-    PSpeedButton1->setText(QStringLiteral("20"));
+    PSpeedButton1->setText(QStringLiteral("Size %1").arg(SymbolPicker::DefaultSize));
     PSpeedButton1->setToolTip(QStringLiteral("Set the display font to its default size"));
 
     auto* top = new QHBoxLayout;
@@ -106,6 +109,14 @@ TGetSymbol::TGetSymbol(const QStringList& installed,
 
 TGetSymbol::~TGetSymbol() = default;
 
+QStringList TGetSymbol::OfferedFonts() {
+    return SymbolCodes::FontNames() + QFontDatabase::families();
+}
+
+bool TGetSymbol::IsOffered(const QString& family) {
+    return IsSymbolFontFamily(family) || !SymbolStandIns::Family(family).isEmpty();
+}
+
 bool TGetSymbol::eventFilter(QObject* watched, QEvent* event) {
     if (watched == SymbolList->viewport() && event->type() == QEvent::Resize)
         ShowGrid();
@@ -140,10 +151,10 @@ void TGetSymbol::FormActivate() {
 }
 
 void TGetSymbol::SymbolSetsClick() {
-    // The grid shows the other font; the pending symbol stays until a character is
-    // chosen, the size changes or the dialog is shown again.
+    // Ok hands over what the grid shows: the current character in this font.
     State.ChooseFont(SymbolSets->currentIndex());
     ShowGrid();
+    SymbolListClick();
 }
 
 void TGetSymbol::SymbolListClick() {
