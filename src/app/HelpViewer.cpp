@@ -1,5 +1,6 @@
 #include "HelpViewer.h"
 
+#include "WindowOperations.h"
 #include "base/BoundedFile.h"
 #include "base/Failure.h"
 
@@ -192,8 +193,9 @@ protected:
     }
 };
 
-THelpViewer::THelpViewer(const QString& helpFolder, QWidget* parent)
-    : QMainWindow(parent), Folder(QDir(helpFolder).absolutePath()) {
+THelpViewer::THelpViewer(const QString& helpFolder, const QList<QRect>& screens, QWidget* parent)
+    : QMainWindow(parent), Folder(QDir(helpFolder).absolutePath()),
+      Screens(screens.isEmpty() ? WindowOperations::AvailableScreenGeometries() : screens) {
     setWindowTitle(WindowTitle);
 
     auto* central = new QWidget(this);
@@ -431,12 +433,40 @@ void THelpViewer::OpenExternal(const QUrl& url) {
 }
 
 void THelpViewer::Present() {
+    if (!Placed)
+        PlaceOnScreens();
     if (isMinimized())
         showNormal();
     else
         show();
     raise();
     activateWindow();
+}
+
+// The first time it opens: its usual size centred over the window the user works in,
+// then made to fit wholly on the screen that is on. Later it stays where the user
+// put it.
+void THelpViewer::PlaceOnScreens() {
+    Placed = true;
+    const QWidget* active = QApplication::activeWindow();
+    if (active == this)
+        active = nullptr;
+    QRect wanted(QPoint(0, 0), size());
+    if (active)
+        wanted.moveCenter(active->frameGeometry().center());
+    else if (!Screens.isEmpty())
+        wanted.moveCenter(Screens.first().center());
+    // Until the window system has framed this window, the working window's frame
+    // stands in for its own.
+    const QWidget* framed = frameGeometry() != geometry() || !active ? this : active;
+    const QRect outer = framed->frameGeometry();
+    const QRect inner = framed->geometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    if (const std::optional<QRect> place = WindowOperations::PlaceOnScreens(
+            wanted.left(), wanted.top(), wanted.left() + wanted.width(),
+            wanted.top() + wanted.height(), Screens, frame))
+        setGeometry(*place);
 }
 
 void THelpViewer::SetStatus(const QString& text) {

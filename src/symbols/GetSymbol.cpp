@@ -3,6 +3,7 @@
 #include "RptSpeedButton.h"
 #include "richtext/SymbolStandIns.h"
 #include "richtext/WPRichText.h"
+#include "widgets/HelpKey.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -56,6 +57,7 @@ TGetSymbol::TGetSymbol(const QStringList& installed,
     OKButton = new QPushButton(QStringLiteral("Cancel"), this);
     OKButton->setAutoDefault(false);
     Helpbutton = new QPushButton(QStringLiteral("&Help"), this);
+    HelpKey::Bind(Helpbutton);
     Helpbutton->setAutoDefault(false);
     RptSpeedButton1 = new TRptSpeedButton(this);
     RptSpeedButton1->setText(QStringLiteral("-"));
