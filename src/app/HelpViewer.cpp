@@ -433,8 +433,10 @@ void THelpViewer::OpenExternal(const QUrl& url) {
 }
 
 void THelpViewer::Present() {
-    if (!Placed)
+    if (!Placed) {
         PlaceOnScreens();
+        AwaitingFrame = true;
+    }
     if (isMinimized())
         showNormal();
     else
@@ -443,30 +445,50 @@ void THelpViewer::Present() {
     activateWindow();
 }
 
+namespace {
+
+QMargins FrameOf(const QWidget* window) {
+    const QRect outer = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
+}
+
+} // namespace
+
 // The first time it opens: its usual size centred over the window the user works in,
-// then made to fit wholly on the screen that is on. Later it stays where the user
-// put it.
+// made to fit wholly on the screen that is on. Until the window system has framed it,
+// the working window's frame stands in for its own; once its own is known it is
+// fitted again. Later it stays where the user put it.
 void THelpViewer::PlaceOnScreens() {
     Placed = true;
     const QWidget* active = QApplication::activeWindow();
-    if (active == this)
-        active = nullptr;
     QRect wanted(QPoint(0, 0), size());
-    if (active)
+    if (active && active != this)
         wanted.moveCenter(active->frameGeometry().center());
     else if (!Screens.isEmpty())
         wanted.moveCenter(Screens.first().center());
-    // Until the window system has framed this window, the working window's frame
-    // stands in for its own.
-    const QWidget* framed = frameGeometry() != geometry() || !active ? this : active;
-    const QRect outer = framed->frameGeometry();
-    const QRect inner = framed->geometry();
-    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
-                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    FitOnScreens(wanted, active && active != this ? FrameOf(active) : QMargins());
+}
+
+void THelpViewer::FitOnScreens(const QRect& wanted, const QMargins& frame) {
     if (const std::optional<QRect> place = WindowOperations::PlaceOnScreens(
             wanted.left(), wanted.top(), wanted.left() + wanted.width(),
             wanted.top() + wanted.height(), Screens, frame))
         setGeometry(*place);
+}
+
+bool THelpViewer::event(QEvent* event) {
+    const bool handled = QMainWindow::event(event);
+    if (AwaitingFrame && (event->type() == QEvent::Show || event->type() == QEvent::Move ||
+                          event->type() == QEvent::WindowActivate)) {
+        const QMargins frame = FrameOf(this);
+        if (!frame.isNull()) {
+            AwaitingFrame = false;
+            FitOnScreens(geometry(), frame);
+        }
+    }
+    return handled;
 }
 
 void THelpViewer::SetStatus(const QString& text) {

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
+#include <QMargins>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -77,6 +78,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void LoadIndex();
@@ -87,11 +89,13 @@ private:
     void OpenExternal(const QUrl& url);
     void Present();
     void PlaceOnScreens();
+    void FitOnScreens(const QRect& wanted, const QMargins& frame);
     void SetStatus(const QString& text);
 
     QString Folder;
     QList<QRect> Screens;
     bool Placed = false;
+    bool AwaitingFrame = false; // placed before the window system framed it
     THelpIndex HelpIndex;
     QString IndexTrouble; // why the keyword list is empty, when it is
     THelpBrowser* View = nullptr;

@@ -8,6 +8,7 @@
 #include "app/AboutBox.h"
 #include "app/ApplicationStyle.h"
 #include "app/DefaultFontDialog.h"
+#include "app/HelpViewer.h"
 #include "app/QtUserInterface.h"
 #include "app/WindowOperations.h"
 #include "base/BoundedFile.h"
@@ -499,6 +500,23 @@ private slots:
         };
         for (const auto& [action, key] : kept)
             QCOMPARE(QKeySequence::mnemonic(action->text()), QKeySequence(Qt::ALT | key));
+    }
+
+    // The help window opens wholly on the main window's small screen.
+    void helpWindowFitsTheScreen() {
+        MainFormFixture f;
+        const QRect screen(0, 0, 800, 480);
+        TMainForm& form = f.Start(96, screen);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.Contents1->trigger();
+        THelpViewer* viewer = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* shown = qobject_cast<THelpViewer*>(window); shown && shown->isVisible())
+                viewer = shown;
+        QVERIFY(viewer);
+        QVERIFY(QTest::qWaitForWindowExposed(viewer));
+        QVERIFY(screen.contains(viewer->frameGeometry()));
     }
 
     // The keys a desktop user expects, shown in the menus and working from the label
