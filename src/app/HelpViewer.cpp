@@ -445,17 +445,6 @@ void THelpViewer::Present() {
     activateWindow();
 }
 
-namespace {
-
-QMargins FrameOf(const QWidget* window) {
-    const QRect outer = window->frameGeometry();
-    const QRect inner = window->geometry();
-    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
-                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
-}
-
-} // namespace
-
 // The first time it opens: its usual size centred over the window the user works in,
 // made to fit wholly on the screen that is on. Until the window system has framed it,
 // the working window's frame stands in for its own; once its own is known it is
@@ -468,7 +457,8 @@ void THelpViewer::PlaceOnScreens() {
         wanted.moveCenter(active->frameGeometry().center());
     else if (!Screens.isEmpty())
         wanted.moveCenter(Screens.first().center());
-    FitOnScreens(wanted, active && active != this ? FrameOf(active) : QMargins());
+    FitOnScreens(wanted,
+                 active && active != this ? WindowOperations::FrameMargins(active) : QMargins());
 }
 
 void THelpViewer::FitOnScreens(const QRect& wanted, const QMargins& frame) {
@@ -482,7 +472,7 @@ bool THelpViewer::event(QEvent* event) {
     const bool handled = QMainWindow::event(event);
     if (AwaitingFrame && (event->type() == QEvent::Show || event->type() == QEvent::Move ||
                           event->type() == QEvent::WindowActivate)) {
-        const QMargins frame = FrameOf(this);
+        const QMargins frame = WindowOperations::FrameMargins(this);
         if (!frame.isNull()) {
             AwaitingFrame = false;
             FitOnScreens(geometry(), frame);

@@ -560,11 +560,7 @@ void TMainForm::LoadWindowPlacement() {
 }
 
 QMargins TMainForm::FrameMargins() const {
-    // Known once the window system has framed the window; before that none.
-    const QRect outer = frameGeometry();
-    const QRect inner = geometry();
-    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
-                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    return WindowOperations::FrameMargins(this);
 }
 
 void TMainForm::SaveWindowPlacement() {
