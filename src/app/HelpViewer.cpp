@@ -1,5 +1,6 @@
 #include "HelpViewer.h"
 
+#include "WindowOperations.h"
 #include "base/BoundedFile.h"
 #include "base/Failure.h"
 
@@ -192,8 +193,9 @@ protected:
     }
 };
 
-THelpViewer::THelpViewer(const QString& helpFolder, QWidget* parent)
-    : QMainWindow(parent), Folder(QDir(helpFolder).absolutePath()) {
+THelpViewer::THelpViewer(const QString& helpFolder, const QList<QRect>& screens, QWidget* parent)
+    : QMainWindow(parent), Folder(QDir(helpFolder).absolutePath()),
+      Screens(screens.isEmpty() ? WindowOperations::AvailableScreenGeometries() : screens) {
     setWindowTitle(WindowTitle);
 
     auto* central = new QWidget(this);
@@ -431,12 +433,52 @@ void THelpViewer::OpenExternal(const QUrl& url) {
 }
 
 void THelpViewer::Present() {
+    if (!Placed) {
+        PlaceOnScreens();
+        AwaitingFrame = true;
+    }
     if (isMinimized())
         showNormal();
     else
         show();
     raise();
     activateWindow();
+}
+
+// The first time it opens: its usual size centred over the window the user works in,
+// made to fit wholly on the screen that is on. Until the window system has framed it,
+// the working window's frame stands in for its own; once its own is known it is
+// fitted again. Later it stays where the user put it.
+void THelpViewer::PlaceOnScreens() {
+    Placed = true;
+    const QWidget* active = QApplication::activeWindow();
+    QRect wanted(QPoint(0, 0), size());
+    if (active && active != this)
+        wanted.moveCenter(active->frameGeometry().center());
+    else if (!Screens.isEmpty())
+        wanted.moveCenter(Screens.first().center());
+    FitOnScreens(wanted,
+                 active && active != this ? WindowOperations::FrameMargins(active) : QMargins());
+}
+
+void THelpViewer::FitOnScreens(const QRect& wanted, const QMargins& frame) {
+    if (const std::optional<QRect> place = WindowOperations::PlaceOnScreens(
+            wanted.left(), wanted.top(), wanted.left() + wanted.width(),
+            wanted.top() + wanted.height(), Screens, frame))
+        setGeometry(*place);
+}
+
+bool THelpViewer::event(QEvent* event) {
+    const bool handled = QMainWindow::event(event);
+    if (AwaitingFrame && (event->type() == QEvent::Show || event->type() == QEvent::Move ||
+                          event->type() == QEvent::WindowActivate)) {
+        const QMargins frame = WindowOperations::FrameMargins(this);
+        if (!frame.isNull()) {
+            AwaitingFrame = false;
+            FitOnScreens(geometry(), frame);
+        }
+    }
+    return handled;
 }
 
 void THelpViewer::SetStatus(const QString& text) {

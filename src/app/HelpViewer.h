@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
+#include <QMargins>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -52,7 +54,9 @@ public:
     static constexpr const char* ContentsPage = "contents.html";
     static constexpr const char* HelpOnHelpPage = "helponhelp.html";
 
-    explicit THelpViewer(const QString& helpFolder, QWidget* parent = nullptr);
+    // Shown on the screens given (their available areas), or on the desktop's.
+    explicit THelpViewer(const QString& helpFolder, const QList<QRect>& screens = {},
+                         QWidget* parent = nullptr);
 
     void ShowContents();
     // Opens the search with the key filled in (an empty key is allowed).
@@ -74,6 +78,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void LoadIndex();
@@ -83,9 +88,14 @@ private:
     void PageShown();
     void OpenExternal(const QUrl& url);
     void Present();
+    void PlaceOnScreens();
+    void FitOnScreens(const QRect& wanted, const QMargins& frame);
     void SetStatus(const QString& text);
 
     QString Folder;
+    QList<QRect> Screens;
+    bool Placed = false;
+    bool AwaitingFrame = false; // placed before the window system framed it
     THelpIndex HelpIndex;
     QString IndexTrouble; // why the keyword list is empty, when it is
     THelpBrowser* View = nullptr;

@@ -279,53 +279,67 @@ void TMainForm::CreateMenus() {
     };
 
     FileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+    // Every item has a letter of its own within its menu: "Save &As..." keeps the A,
+    // so clearing all labels, which asks first anyway, takes the L.
     New1 = add(FileMenu, QStringLiteral("&New "), &TMainForm::New1Click);
+    New1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     Open1 = add(FileMenu, QStringLiteral("&Open"), &TMainForm::Open1Click);
+    Open1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     mnuChangeLayout =
-        add(FileMenu, QStringLiteral("Change Layout"), &TMainForm::mnuChangeLayoutClick);
-    mnuLayoutInfo = add(FileMenu, QStringLiteral("Layout Info"), &TMainForm::mnuLayoutInfoClick);
+        add(FileMenu, QStringLiteral("C&hange Layout"), &TMainForm::mnuChangeLayoutClick);
+    mnuLayoutInfo = add(FileMenu, QStringLiteral("Layout &Info"), &TMainForm::mnuLayoutInfoClick);
     mnuSave = add(FileMenu, QStringLiteral("&Save "), &TMainForm::mnuSaveClick);
     mnuSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    // Ctrl+S on a page without a file does what the green Save button does: Save As.
+    // Enabled only while "&Save " is not, so the key always has one owner.
+    SaveKey = new QAction(this);
+    SaveKey->setShortcut(mnuSave->shortcut());
+    addAction(SaveKey);
+    connect(SaveKey, &QAction::triggered, this,
+            [this] { RunGuarded([this] { SavebuttonClick(); }); });
     mnuSaveAs = add(FileMenu, QStringLiteral("Save &As..."), &TMainForm::mnuSaveAsClick);
+    mnuSaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     mnuCancelChanges =
         add(FileMenu, QStringLiteral("&Cancel Changes"), &TMainForm::mnuCancelChangesClick);
-    mnuClearAllCellContents = add(FileMenu, QStringLiteral("Clear &All Cell Contents"),
+    mnuClearAllCellContents = add(FileMenu, QStringLiteral("C&lear All Cell Contents"),
                                   &TMainForm::mnuClearAllCellContentsClick);
     DefaultEditorFont1 =
         add(FileMenu, QStringLiteral("&Default Editor Font"), &TMainForm::DefaultEditorFont1Click);
     mnuPrintPage = add(FileMenu, QStringLiteral("P&rint Page"), &TMainForm::mnuPrintPageClick);
+    mnuPrintPage->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     mnuPrintPreview =
         add(FileMenu, QStringLiteral("Print Pre&view"), &TMainForm::mnuPrintPreviewClick);
     mnuExportPdf = add(FileMenu, QStringLiteral("&Export PDF..."), &TMainForm::mnuExportPdfClick);
     mnuPrintSetup = add(FileMenu, QStringLiteral("Print Set&up"), &TMainForm::mnuPrintSetupClick);
-    mnuPrinterFindtuning =
-        add(FileMenu, QStringLiteral("Printer Fine Tuning"), &TMainForm::mnuPrinterFindtuningClick);
+    mnuPrinterFindtuning = add(FileMenu, QStringLiteral("Printer &Fine Tuning"),
+                               &TMainForm::mnuPrinterFindtuningClick);
     mnuPrintAlignmentSheet = add(FileMenu, QStringLiteral("Print Ali&gnment Sheet"),
                                  &TMainForm::mnuPrintAlignmentSheetClick);
     Exit1 = FileMenu->addAction(QStringLiteral("E&xit"));
+    Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(Exit1, &QAction::triggered, this, &QWidget::close);
 
     HelpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
     Contents1 = add(HelpMenu, QStringLiteral("&Contents"), &TMainForm::Contents1Click);
     Contents1->setShortcut(QKeySequence::HelpContents);
     SearchforHelpOn1 =
-        add(HelpMenu, QStringLiteral("Search for Help On..."), &TMainForm::SearchforHelpOn1Click);
-    HelponHelp1 = add(HelpMenu, QStringLiteral("Help on Help"), &TMainForm::HelponHelp1Click);
+        add(HelpMenu, QStringLiteral("Search &for Help On..."), &TMainForm::SearchforHelpOn1Click);
+    HelponHelp1 = add(HelpMenu, QStringLiteral("&Help on Help"), &TMainForm::HelponHelp1Click);
     mnuShowHint = add(HelpMenu, QStringLiteral("&Show Hints"), &TMainForm::mnushowHintClick);
     mnuShowHint->setCheckable(true);
     mnuShowHint->setChecked(true);
     About1 = add(HelpMenu, QStringLiteral("&About"), &TMainForm::About1Click);
 
-    mnuOnline = menuBar()->addMenu(QStringLiteral("Online"));
-    VisitOurInternetWebsite1 = add(mnuOnline, QStringLiteral("Visit Our Internet Website"),
+    mnuOnline = menuBar()->addMenu(QStringLiteral("&Online"));
+    VisitOurInternetWebsite1 = add(mnuOnline, QStringLiteral("&Visit Our Internet Website"),
                                    &TMainForm::VisitOurInternetWebsite1Click);
     mnuOnline->menuAction()->setVisible(false);
 
     WPPopupMenu = new QMenu(this);
-    ClearContents1 = add(WPPopupMenu, QStringLiteral("Clear Contents"), &TMainForm::Clear1Click);
-    CopyToNext1 = add(WPPopupMenu, QStringLiteral("Copy Contents to Next Label"),
+    ClearContents1 = add(WPPopupMenu, QStringLiteral("&Clear Contents"), &TMainForm::Clear1Click);
+    CopyToNext1 = add(WPPopupMenu, QStringLiteral("Copy Contents to &Next Label"),
                       &TMainForm::ReplicateOnebuttonClick);
-    CopyToAll1 = add(WPPopupMenu, QStringLiteral("Copy Contents to All Labels"),
+    CopyToAll1 = add(WPPopupMenu, QStringLiteral("Copy Contents to &All Labels"),
                      &TMainForm::ReplicateAllbuttonClick);
     WPRichText1->SetPopupMenu(WPPopupMenu);
 }
@@ -378,8 +392,9 @@ void TMainForm::Inform(const QString& text) {
     UI().Inform(this, text);
 }
 
-bool TMainForm::Confirm(const QString& text, const QString& caption) {
-    return UI().Confirm(this, text, caption);
+bool TMainForm::Confirm(const QString& text, const QString& caption,
+                        TUserInterface::TPreset preset) {
+    return UI().Confirm(this, text, caption, preset);
 }
 
 bool TMainForm::CheckPrinter(bool report) {
@@ -403,6 +418,7 @@ void TMainForm::UpdateControls() {
     const bool named = !CurrentFileName.isEmpty();
 
     mnuSave->setEnabled(named);
+    SaveKey->setEnabled(!named && pageShown);
     WPToolBar1->setEnabled(pageShown && editorShown);
     const bool toolbar = WPToolBar1->isEnabled();
     ReplicateOnebutton->setEnabled(toolbar);
@@ -544,11 +560,7 @@ void TMainForm::LoadWindowPlacement() {
 }
 
 QMargins TMainForm::FrameMargins() const {
-    // Known once the window system has framed the window; before that none.
-    const QRect outer = frameGeometry();
-    const QRect inner = geometry();
-    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
-                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    return WindowOperations::FrameMargins(this);
 }
 
 void TMainForm::SaveWindowPlacement() {
@@ -667,7 +679,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 
 THelpViewer* TMainForm::HelpViewer() {
     if (!Help) {
-        Help = std::make_unique<THelpViewer>(HelpFolder());
+        Help = std::make_unique<THelpViewer>(HelpFolder(), Screens);
         // It goes when the main window goes; alone it does not keep the program running.
         Help->setAttribute(Qt::WA_QuitOnClose, false);
     }

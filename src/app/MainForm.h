@@ -85,6 +85,7 @@ public:
     QAction* mnuChangeLayout = nullptr;
     QAction* mnuLayoutInfo = nullptr;
     QAction* mnuSave = nullptr;
+    QAction* SaveKey = nullptr; // Ctrl+S while "&Save " is disabled
     QAction* mnuSaveAs = nullptr;
     QAction* mnuCancelChanges = nullptr;
     QAction* mnuClearAllCellContents = nullptr;
@@ -129,7 +130,8 @@ public:
     const QRect& ScreenRect() const { return Screen; }
     TUserInterface& UI() const { return *Context.UI; }
     void Inform(const QString& text);
-    bool Confirm(const QString& text, const QString& caption);
+    bool Confirm(const QString& text, const QString& caption,
+                 TUserInterface::TPreset preset = TUserInterface::TPreset::Yes);
     bool CheckPrinter(bool report);
     void CentreDialog(QWidget* form);
     void ShowContextHelp(int contextNumber);

@@ -237,7 +237,9 @@ void TMainForm::Clear1Click() {
 }
 
 void TMainForm::mnuClearAllCellContentsClick() {
-    if (!Confirm(QStringLiteral("Clear all contents?"), QStringLiteral("CANCEL")))
+    // Enter keeps the labels: emptying them all is not undone.
+    if (!Confirm(QStringLiteral("Clear all contents?"), QStringLiteral("CANCEL"),
+                 TUserInterface::TPreset::No))
         return;
     EndCellEdit();
     FolioPanel->ClearAllCells();

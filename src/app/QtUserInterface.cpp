@@ -78,10 +78,11 @@ void TQtUserInterface::Inform(QWidget* parent, const QString& text) {
     box.exec();
 }
 
-bool TQtUserInterface::Confirm(QWidget* parent, const QString& text, const QString& caption) {
+bool TQtUserInterface::Confirm(QWidget* parent, const QString& text, const QString& caption,
+                               TPreset preset) {
     QMessageBox box(QMessageBox::Question, caption, MessageLines(text),
                     QMessageBox::Yes | QMessageBox::No, parent);
-    box.setDefaultButton(QMessageBox::Yes);
+    box.setDefaultButton(preset == TPreset::No ? QMessageBox::No : QMessageBox::Yes);
     Prepare(&box, false);
     return box.exec() == QMessageBox::Yes;
 }

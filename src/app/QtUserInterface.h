@@ -22,7 +22,8 @@ public:
     ~TQtUserInterface() override;
 
     void Inform(QWidget* parent, const QString& text) override;
-    bool Confirm(QWidget* parent, const QString& text, const QString& caption) override;
+    bool Confirm(QWidget* parent, const QString& text, const QString& caption,
+                 TPreset preset) override;
     void ShowError(QWidget* parent, const QString& text) override;
     std::optional<QString> GetOpenFileName(QWidget* parent,
                                            const TFileDialogRequest& request) override;

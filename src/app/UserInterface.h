@@ -51,8 +51,11 @@ public:
     // An information box ("Information", one OK button); a carriage return starts a
     // new line.
     virtual void Inform(QWidget* parent, const QString& text) = 0;
-    // A Yes/No question with the question icon; true for Yes.
-    virtual bool Confirm(QWidget* parent, const QString& text, const QString& caption) = 0;
+    // A Yes/No question with the question icon; true for Yes. Enter gives the
+    // preset answer.
+    enum class TPreset { Yes, No };
+    virtual bool Confirm(QWidget* parent, const QString& text, const QString& caption,
+                         TPreset preset) = 0;
     // An error no command caught, shown by the application's general error report.
     virtual void ShowError(QWidget* parent, const QString& text) = 0;
 

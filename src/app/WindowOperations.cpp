@@ -100,6 +100,13 @@ std::optional<QRect> PlaceOnScreens(int left, int top, int right, int bottom,
                  innerHeight);
 }
 
+QMargins FrameMargins(const QWidget* window) {
+    const QRect outer = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
+}
+
 QRect CentreDialog(const QSize& form, bool isMainWindow, bool mainMaximised, const QRect& main,
                    const QRect& screen) {
     if (isMainWindow || mainMaximised)

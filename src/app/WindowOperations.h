@@ -33,6 +33,9 @@ QList<QRect> AvailableScreenGeometries();
 std::optional<QRect> PlaceOnScreens(int left, int top, int right, int bottom,
                                     const QList<QRect>& screens, const QMargins& frame = {});
 
+// The window system's frame round a window; none before it has framed the window.
+QMargins FrameMargins(const QWidget* window);
+
 // Centres a form: on the screen when it is the main window or the main window is
 // maximised, else over the main window; divisions truncate toward zero.
 QRect CentreDialog(const QSize& form, bool isMainWindow, bool mainMaximised, const QRect& main,

@@ -2,6 +2,7 @@
 
 #include "LayoutDescription.h"
 #include "base/Windows1252.h"
+#include "widgets/HelpKey.h"
 
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -55,6 +56,7 @@ TSelectLayout::TSelectLayout(QWidget* parent)
                                    QStringLiteral("Cancel"), this);
     Helpbutton = new QPushButton(style()->standardIcon(QStyle::SP_DialogHelpButton),
                                  QStringLiteral("Help"), this);
+    HelpKey::Bind(Helpbutton);
     for (QPushButton* button : {okbutton, CancelButton, Helpbutton})
         button->setMinimumSize(89, 33);
     okbutton->setDefault(true); // Enter

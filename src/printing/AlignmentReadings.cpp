@@ -1,6 +1,7 @@
 #include "AlignmentReadings.h"
 
 #include "DialogParts.h"
+#include "widgets/HelpKey.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -129,6 +130,7 @@ TAlignmentReadings::TAlignmentReadings(const TLabelLayoutRecord& layout,
     OKButton = button("Ok", "Click to save these values as the printer fine-tuning");
     Cancelbutton = button("Cancel", "Click to keep the fine-tuning as it is");
     Helpbutton = button("Help", nullptr);
+    HelpKey::Bind(Helpbutton);
     // Enter is Ok, also from a reading box; Escape is Cancel (QDialog's reject).
     OKButton->setDefault(true);
     for (QPushButton* other : {Cancelbutton, Helpbutton})

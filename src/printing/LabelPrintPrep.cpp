@@ -1,6 +1,7 @@
 #include "LabelPrintPrep.h"
 
 #include "PrintDialog.h"
+#include "widgets/HelpKey.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -116,6 +117,7 @@ TLabelPrintPrep::TLabelPrintPrep(const TLabelLayoutRecord& layout, int screenPix
         button("&Setup", "Click to set up the printer, and select the number of copies to print");
     BitBtn3 = button("&Cancel", "Click to cancel");
     Helpbutton = button("&Help", nullptr);
+    HelpKey::Bind(Helpbutton);
     BitBtn1->setDefault(true);
     for (QPushButton* other : {BitBtn2, BitBtn3, Helpbutton})
         other->setAutoDefault(false);

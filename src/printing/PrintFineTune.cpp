@@ -2,6 +2,7 @@
 
 #include "DialogParts.h"
 #include "SpinButton.h"
+#include "widgets/HelpKey.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -92,6 +93,7 @@ TPrintFineTune::TPrintFineTune(const TPrinterCorrections& values, QWidget* paren
     Cancelbutton = button("Cancel", "Click to cancel changes");
     DefaultButton = button("Default", "Click to revert to defaults (no adjustments)");
     Helpbutton = button("Help", nullptr);
+    HelpKey::Bind(Helpbutton);
     // Enter is Ok; Escape is Cancel (QDialog's reject).
     OKButton->setDefault(true);
     for (QPushButton* other : {Cancelbutton, DefaultButton, Helpbutton})

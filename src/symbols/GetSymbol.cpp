@@ -5,6 +5,7 @@
 #include "richtext/SymbolFonts.h"
 #include "richtext/SymbolStandIns.h"
 #include "richtext/WPRichText.h"
+#include "widgets/HelpKey.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -59,6 +60,7 @@ TGetSymbol::TGetSymbol(const QStringList& installed,
     OKButton = new QPushButton(QStringLiteral("Cancel"), this);
     OKButton->setAutoDefault(false);
     Helpbutton = new QPushButton(QStringLiteral("&Help"), this);
+    HelpKey::Bind(Helpbutton);
     Helpbutton->setAutoDefault(false);
     RptSpeedButton1 = new TRptSpeedButton(this);
     RptSpeedButton1->setText(QStringLiteral("-"));

@@ -9,6 +9,7 @@
 #include "app/HelpViewer.h"
 #include "app/MainForm.h"
 #include "app/Program.h"
+#include "app/QtUserInterface.h"
 #include "base/NativeFileName.h"
 #include "base/ProfileFile.h"
 #include "layouts/LayoutLibrary.h"
@@ -95,6 +96,69 @@ class TestEndToEnd : public QObject {
     Q_OBJECT
 
 private slots:
+    // F1 in each dialog that has a Help button opens the help window at the dialog's
+    // topic, as the button does, from whichever control has the focus.
+    void helpKeyInEveryDialog_data() {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("Select Layout") << "Select Layout"
+                                       << "layouts.html#select-layout";
+        QTest::newRow("Labels Print") << "Labels Print"
+                                      << "printing.html#labels-print";
+        QTest::newRow("Printer Fine Tuning") << "Printer Fine Tuning"
+                                             << "fine-tuning.html#fine-tuning-dialog";
+        QTest::newRow("Symbol Selector") << "Symbol Selector"
+                                         << "symbols.html#symbol-selector";
+        QTest::newRow("Alignment Readings") << "Alignment Readings"
+                                            << "alignment.html#alignment-readings";
+    }
+    void helpKeyInEveryDialog() {
+        QFETCH(QString, dialog);
+        QFETCH(QString, page);
+        SymbolFontFolders::Register(SymbolFontFolders::Expected());
+        THelpViewer viewer(QStringLiteral(TABWRIGHT_BIN_DIR "/help"));
+        TQtUserInterface ui;
+        ui.SetHelp([&viewer](int contextNumber) { viewer.ShowTopic(contextNumber); });
+        TFDXPagePanel source(nullptr, 96);
+        LoadLLOFile(QStringLiteral(TABWRIGHT_BIN_DIR "/"), source.Layouts, [](const QString&) {});
+        source.SetLayout(Layout.toLatin1(), false);
+        QWidget main;
+        main.resize(800, 600);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+
+        bool pressed = false;
+        WhenShown<QDialog>([&](QDialog* shown) {
+            auto close = qScopeGuard([shown] { shown->reject(); });
+            // The key goes to the window the user works in: the dialog.
+            shown->activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), shown);
+            QVERIFY(!viewer.isVisible());
+            // Without a control that has the focus, the key goes to the dialog itself.
+            QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : shown;
+            QCOMPARE(focus->window(), shown);
+            QTest::keyClick(focus, Qt::Key_F1);
+            QVERIFY(viewer.isVisible());
+            QCOMPARE(Shown(&viewer), page);
+            pressed = true;
+        });
+        TPrinterCorrections values;
+        if (dialog == "Select Layout") {
+            ui.ChooseLayout(&main, source);
+        } else if (dialog == "Labels Print") {
+            std::array<bool, 501> selected{};
+            int copies = 1;
+            ui.ChooseLabelsToPrint(&main, source.CurrentLayout, selected, copies);
+        } else if (dialog == "Printer Fine Tuning") {
+            ui.FineTunePrinter(&main, values);
+        } else if (dialog == "Symbol Selector") {
+            ui.ChooseSymbol(&main);
+        } else {
+            ui.ReadAlignment(&main, source.CurrentLayout, Alignment::TScalePlaces{}, values);
+        }
+        QVERIFY(pressed);
+    }
+
     // The help window beside a modal dialog: opened from the dialog's Help button, or
     // open already when the dialog comes; either way it takes clicks while the dialog
     // waits for its answer.

@@ -163,6 +163,10 @@ private slots:
     void indexParser_data();
     void indexParser();
     void indexKeepsFirstAndSorts();
+    void commandTopics_data();
+    void commandTopics();
+    void opensWhollyOnTheScreen_data();
+    void opensWhollyOnTheScreen();
 };
 
 void TestHelpViewer::initTestCase() {
@@ -724,3 +728,83 @@ void TestHelpViewer::indexKeepsFirstAndSorts() {
 
 QTEST_MAIN(TestHelpViewer)
 #include "tst_helpviewer.moc"
+
+void TestHelpViewer::commandTopics_data() {
+    QTest::addColumn<QString>("link");    // the topic's line in the contents
+    QTest::addColumn<QString>("keyword"); // the command's name in the index
+    QTest::addColumn<QString>("page");
+    QTest::newRow("Print Preview") << "Print Preview"
+                                   << "Print Preview"
+                                   << "print-preview.html";
+    QTest::newRow("Export PDF") << "Export PDF"
+                                << "Export PDF"
+                                << "export-pdf.html";
+    QTest::newRow("alignment sheet") << "The alignment sheet"
+                                     << "Print Alignment Sheet"
+                                     << "alignment.html";
+}
+
+// The commands' topics are in the contents and in the keyword index: a click on the
+// contents' line, or the keyword searched as the user types it, shows the page, which
+// names the command.
+void TestHelpViewer::commandTopics() {
+    QFETCH(QString, link);
+    QFETCH(QString, keyword);
+    QFETCH(QString, page);
+    THelpViewer viewer(ShippedFolder());
+    viewer.ShowContents();
+    ClickText(viewer.Browser(), link);
+    QCOMPARE(PageOf(viewer.Browser()->source()), page);
+    QVERIFY(viewer.Browser()->toPlainText().contains(keyword));
+
+    viewer.ShowContents();
+    viewer.ShowKeywordSearch(keyword);
+    QCOMPARE(viewer.KeywordList()->currentItem()->text(), keyword);
+    QTest::keyClick(viewer.KeywordEdit(), Qt::Key_Return);
+    QCOMPARE(PageOf(viewer.Browser()->source()), page);
+}
+
+void TestHelpViewer::opensWhollyOnTheScreen_data() {
+    QTest::addColumn<QList<QRect>>("screens");
+    QTest::addColumn<QRect>("working"); // the window the user works in; none when null
+    QTest::addColumn<int>("on");        // the screen it opens on
+    QTest::addColumn<QSize>("size");    // empty: no larger than that screen
+    QTest::newRow("small screen") << QList<QRect>{QRect(0, 0, 800, 480)} << QRect() << 0 << QSize();
+    QTest::newRow("small screen below a panel")
+        << QList<QRect>{QRect(0, 32, 1024, 568)} << QRect() << 0 << QSize();
+    QTest::newRow("large screen: its usual size")
+        << QList<QRect>{QRect(0, 0, 1920, 1080)} << QRect() << 0 << QSize(880, 640);
+    QTest::newRow("beside the window in use, on the small second screen")
+        << QList<QRect>{QRect(0, 0, 1920, 1080), QRect(1920, 0, 1024, 576)}
+        << QRect(2000, 50, 600, 400) << 1 << QSize();
+}
+
+void TestHelpViewer::opensWhollyOnTheScreen() {
+    QFETCH(QList<QRect>, screens);
+    QFETCH(QRect, working);
+    QFETCH(int, on);
+    QFETCH(QSize, size);
+    QWidget window;
+    if (!working.isNull()) {
+        window.setGeometry(working);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+    }
+    THelpViewer viewer(ShippedFolder(), screens);
+    viewer.ShowContents();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    const QRect shown = viewer.frameGeometry();
+    QVERIFY2(screens[on].contains(shown), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                         .arg(shown.x())
+                                                         .arg(shown.y())
+                                                         .arg(shown.width())
+                                                         .arg(shown.height())));
+    if (size.isValid())
+        QCOMPARE(viewer.size(), size);
+    // Moved by the user, it stays there when it is opened again.
+    viewer.move(shown.topLeft() + QPoint(10, 10));
+    const QPoint moved = viewer.pos();
+    viewer.close();
+    viewer.ShowTopic(1001);
+    QCOMPARE(viewer.pos(), moved);
+}

@@ -8,6 +8,7 @@
 #include "app/AboutBox.h"
 #include "app/ApplicationStyle.h"
 #include "app/DefaultFontDialog.h"
+#include "app/HelpViewer.h"
 #include "app/QtUserInterface.h"
 #include "app/WindowOperations.h"
 #include "base/BoundedFile.h"
@@ -25,6 +26,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
@@ -34,6 +36,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollArea>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -409,24 +412,24 @@ private slots:
         QStringList file;
         for (QAction* action : form.FileMenu->actions())
             file << action->text();
-        QCOMPARE(file, (QStringList{"&New ", "&Open", "Change Layout", "Layout Info", "&Save ",
-                                    "Save &As...", "&Cancel Changes", "Clear &All Cell Contents",
+        QCOMPARE(file, (QStringList{"&New ", "&Open", "C&hange Layout", "Layout &Info", "&Save ",
+                                    "Save &As...", "&Cancel Changes", "C&lear All Cell Contents",
                                     "&Default Editor Font", "P&rint Page", "Print Pre&view",
-                                    "&Export PDF...", "Print Set&up", "Printer Fine Tuning",
+                                    "&Export PDF...", "Print Set&up", "Printer &Fine Tuning",
                                     "Print Ali&gnment Sheet", "E&xit"}));
         QCOMPARE(form.mnuSave->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
         QStringList help;
         for (QAction* action : form.HelpMenu->actions())
             help << action->text();
-        QCOMPARE(help, (QStringList{"&Contents", "Search for Help On...", "Help on Help",
+        QCOMPARE(help, (QStringList{"&Contents", "Search &for Help On...", "&Help on Help",
                                     "&Show Hints", "&About"}));
         QStringList bar;
         for (QAction* action : form.menuBar()->actions())
             bar << action->text();
-        QCOMPARE(bar, (QStringList{"&File", "&Help", "Online"}));
+        QCOMPARE(bar, (QStringList{"&File", "&Help", "&Online"}));
         QVERIFY(form.mnuOnline->menuAction()->isVisible());
         QCOMPARE(form.mnuOnline->actions().first()->text(),
-                 QStringLiteral("Visit Our Internet Website"));
+                 QStringLiteral("&Visit Our Internet Website"));
         QCOMPARE(form.ZoomPlusButton->toolTip(), QStringLiteral("Zoom In"));
         QCOMPARE(form.ZoomMinusButton->toolTip(), QStringLiteral("Zoom Out"));
         QCOMPARE(form.Printbutton->toolTip(), QStringLiteral("Print the page"));
@@ -445,10 +448,212 @@ private slots:
         QStringList popup;
         for (QAction* action : form.WPPopupMenu->actions())
             popup << action->text();
-        QCOMPARE(popup, (QStringList{"Clear Contents", "Copy Contents to Next Label",
-                                     "Copy Contents to All Labels"}));
+        QCOMPARE(popup, (QStringList{"&Clear Contents", "Copy Contents to &Next Label",
+                                     "Copy Contents to &All Labels"}));
         QCOMPARE(form.FolioPanel->pos(), QPoint(5, 5));
         QVERIFY(!form.WPToolBar1->isEnabled());
+    }
+
+    // Every item of every menu, as the window has them (recent files included), has a
+    // letter of its own within its menu; the letters the menus have always had stay.
+    void everyMenuItemHasALetterOfItsOwn() {
+        MainFormFixture f;
+        f.WriteIni("[MRU]\nF0=/a.FDX\nF1=/b.FDX\nF2=/c.FDX\n");
+        TMainForm& form = f.Create();
+        QList<std::pair<QString, QList<QAction*>>> menus{{"menu bar", form.menuBar()->actions()}};
+        for (QAction* title : form.menuBar()->actions())
+            if (title->menu())
+                menus.append({title->text(), title->menu()->actions()});
+        menus.append({"editor's pop-up", form.WPPopupMenu->actions()});
+        int items = 0;
+        for (const auto& [menu, actions] : menus) {
+            QHash<QKeySequence, QString> taken;
+            for (QAction* action : actions) {
+                if (action->isSeparator() || !action->isVisible())
+                    continue;
+                ++items;
+                const QKeySequence letter = QKeySequence::mnemonic(action->text());
+                const QString item = menu + ": " + action->text();
+                QVERIFY2(!letter.isEmpty(), qPrintable(item + " has no letter"));
+                QVERIFY2(!taken.contains(letter),
+                         qPrintable(item + " has the letter of " + taken.value(letter)));
+                taken.insert(letter, action->text());
+            }
+        }
+        QVERIFY(items >= 3 + 16 + 3 + 5 + 1 + 3); // the recent files are among them
+
+        const QList<std::pair<QAction*, Qt::Key>> kept{
+            {form.FileMenu->menuAction(), Qt::Key_F},
+            {form.New1, Qt::Key_N},
+            {form.Open1, Qt::Key_O},
+            {form.mnuSave, Qt::Key_S},
+            {form.mnuSaveAs, Qt::Key_A},
+            {form.mnuCancelChanges, Qt::Key_C},
+            {form.DefaultEditorFont1, Qt::Key_D},
+            {form.mnuPrintPage, Qt::Key_R},
+            {form.mnuPrintSetup, Qt::Key_U},
+            {form.Exit1, Qt::Key_X},
+            {form.HelpMenu->menuAction(), Qt::Key_H},
+            {form.Contents1, Qt::Key_C},
+            {form.mnuShowHint, Qt::Key_S},
+            {form.About1, Qt::Key_A},
+        };
+        for (const auto& [action, key] : kept)
+            QCOMPARE(QKeySequence::mnemonic(action->text()), QKeySequence(Qt::ALT | key));
+    }
+
+    // The help window opens wholly on the main window's small screen.
+    void helpWindowFitsTheScreen() {
+        MainFormFixture f;
+        const QRect screen(0, 0, 800, 480);
+        TMainForm& form = f.Start(96, screen);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.Contents1->trigger();
+        THelpViewer* viewer = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* shown = qobject_cast<THelpViewer*>(window); shown && shown->isVisible())
+                viewer = shown;
+        QVERIFY(viewer);
+        QVERIFY(QTest::qWaitForWindowExposed(viewer));
+        QVERIFY(screen.contains(viewer->frameGeometry()));
+    }
+
+    // The keys a desktop user expects, shown in the menus and working from the label
+    // editor, where the user types.
+    void commandKeys_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::newRow("New") << "&New " << QKeySequence(Qt::CTRL | Qt::Key_N);
+        QTest::newRow("Open") << "&Open" << QKeySequence(Qt::CTRL | Qt::Key_O);
+        QTest::newRow("Save") << "&Save " << QKeySequence(Qt::CTRL | Qt::Key_S);
+        QTest::newRow("Save As") << "Save &As..." << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+        QTest::newRow("Print Page") << "P&rint Page" << QKeySequence(Qt::CTRL | Qt::Key_P);
+        QTest::newRow("Exit") << "E&xit" << QKeySequence(Qt::CTRL | Qt::Key_Q);
+        QTest::newRow("Contents") << "&Contents" << QKeySequence(Qt::Key_F1);
+    }
+    void commandKeys() {
+        QFETCH(QString, item);
+        QFETCH(QKeySequence, keys);
+        MainFormFixture f;
+        TMainForm& form = StartWithALabel(f);
+        form.CurrentFileName = f.Folder() + "named.FDX";
+        form.UpdateControls();
+        QAction* action = nullptr;
+        for (QAction* candidate : form.FileMenu->actions() + form.HelpMenu->actions())
+            if (candidate->text() == item)
+                action = candidate;
+        QVERIFY(action);
+        QCOMPARE(action->shortcut(), keys);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(form.WPRichText1->isVisible());
+        form.WPRichText1->setFocus();
+        QSignalSpy triggered(action, &QAction::triggered);
+        QTest::keySequence(form.WPRichText1, keys);
+        QCOMPARE(triggered.count(), 1);
+    }
+
+    // At most one enabled command of the window answers to each key, with or
+    // without a file name.
+    void everyKeyHasOneCommand_data() {
+        QTest::addColumn<bool>("named");
+        QTest::newRow("untitled page") << false;
+        QTest::newRow("page with a file") << true;
+    }
+    void everyKeyHasOneCommand() {
+        QFETCH(bool, named);
+        MainFormFixture f;
+        TMainForm& form = StartWithALabel(f);
+        if (named)
+            form.CurrentFileName = f.Folder() + "named.FDX";
+        form.UpdateControls();
+        QHash<QKeySequence, QString> owners;
+        for (QAction* action : form.findChildren<QAction*>()) {
+            if (action->shortcut().isEmpty() || !action->isEnabled())
+                continue;
+            QVERIFY2(!owners.contains(action->shortcut()),
+                     qPrintable(action->shortcut().toString() + ": " + action->text() + " and " +
+                                owners.value(action->shortcut())));
+            owners.insert(action->shortcut(), action->text());
+        }
+        QVERIFY(owners.contains(QKeySequence(Qt::CTRL | Qt::Key_S)));
+    }
+
+    // Ctrl+S on a page without a file name runs Save As, as the green Save button
+    // does; once the page has a name it saves without asking.
+    void ctrlSOnAnUntitledPageRunsSaveAs() {
+        MainFormFixture f;
+        TMainForm& form = StartWithALabel(f);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(!form.mnuSave->isEnabled()); // greyed as before, the key still works
+        const QString path = f.Folder() + "named.FDX";
+        f.UI.SaveAnswers.push_back(path);
+        QTest::keySequence(form.WPRichText1, QKeySequence(Qt::CTRL | Qt::Key_S));
+        QCOMPARE(f.UI.Kinds().count("Save"), 1);
+        QCOMPARE(form.CurrentFileName, path);
+        QVERIFY(QFileInfo::exists(path));
+        QVERIFY(!form.Modified);
+
+        form.FolioPanel->ClickCell(1);
+        QVERIFY(form.WPRichText1->isVisible());
+        form.WPRichText1->setFocus();
+        QTest::keyClicks(form.WPRichText1, "More");
+        QVERIFY(form.Modified);
+        QTest::keySequence(form.WPRichText1, QKeySequence(Qt::CTRL | Qt::Key_S));
+        QCOMPARE(f.UI.Kinds().count("Save"), 1); // not asked again
+        QVERIFY(!form.Modified);
+        QVERIFY(TestFiles::ReadAll(path).contains("More"));
+        QVERIFY(!f.UI.OutOfAnswers);
+    }
+
+    // "Clear all contents?" is asked with No for Enter, the other questions with Yes.
+    void clearAllAsksWithNoForEnter() {
+        MainFormFixture f;
+        TMainForm& form = StartWithALabel(f);
+        form.CurrentFileName = f.Folder() + "named.FDX";
+        form.UpdateControls();
+        f.UI.ConfirmAnswers = {false, false};
+        form.mnuClearAllCellContents->trigger();
+        form.mnuCancelChanges->trigger();
+        QCOMPARE(f.UI.Messages("Confirm"),
+                 (QStringList{"Clear all contents?", "Cancel all changes?"}));
+        QCOMPARE(f.UI.ConfirmPresets,
+                 (QList<TUserInterface::TPreset>{TUserInterface::TPreset::No,
+                                                 TUserInterface::TPreset::Yes}));
+        QCOMPARE(form.FolioPanel->CellRtfText(1)->RtfText()->toPlainText(),
+                 QStringLiteral("Label"));
+    }
+
+    // The real question box: Enter gives the preset answer, which is its default button.
+    void questionBoxEnterGivesThePreset_data() {
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("Yes") << true;
+        QTest::newRow("No") << false;
+    }
+    void questionBoxEnterGivesThePreset() {
+        QFETCH(bool, answer);
+        const auto preset = answer ? TUserInterface::TPreset::Yes : TUserInterface::TPreset::No;
+        TQtUserInterface ui;
+        QWidget parent;
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        bool pressed = false;
+        WhenShown<QMessageBox>([&](QMessageBox* box) {
+            auto close = qScopeGuard([box] {
+                if (box->isVisible())
+                    box->reject();
+            });
+            QCOMPARE(box->defaultButton(),
+                     box->button(answer ? QMessageBox::Yes : QMessageBox::No));
+            QVERIFY(QTest::qWaitForWindowActive(box));
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box,
+                            Qt::Key_Return);
+            pressed = true;
+        });
+        QCOMPARE(ui.Confirm(&parent, "Clear all contents?", "CANCEL", preset), answer);
+        QVERIFY(pressed);
     }
 
     // Both strips show every control at the window's design size; nothing goes into

@@ -60,8 +60,11 @@ public:
     }
 
     void Inform(QWidget*, const QString& text) override { Log.append({"Inform", text, {}}); }
-    bool Confirm(QWidget*, const QString& text, const QString& caption) override {
+    // The answer each question offered for Enter, in the order asked.
+    QList<TPreset> ConfirmPresets;
+    bool Confirm(QWidget*, const QString& text, const QString& caption, TPreset preset) override {
         Log.append({"Confirm", text, caption});
+        ConfirmPresets.append(preset);
         return Take(ConfirmAnswers, false);
     }
     void ShowError(QWidget*, const QString& text) override { Log.append({"Error", text, {}}); }
