@@ -226,6 +226,7 @@ THelpViewer::THelpViewer(const QString& helpFolder, QWidget* parent)
     prompt->setBuddy(Edit);
     List = new QListWidget(searchPane);
     List->setToolTip(QStringLiteral("Double-click a keyword, or press Enter, to show its topic"));
+    List->setAccessibleName(QStringLiteral("Keywords"));
     Note = new QLabel(searchPane);
     Note->setWordWrap(true);
     Note->hide();
@@ -238,6 +239,7 @@ THelpViewer::THelpViewer(const QString& helpFolder, QWidget* parent)
     searchColumn->addWidget(display);
 
     View = new THelpBrowser(splitter);
+    View->setAccessibleName(QStringLiteral("Help topic"));
     View->setOpenLinks(true);
     View->setOpenExternalLinks(false);
     View->setSearchPaths({Folder});
