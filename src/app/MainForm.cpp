@@ -721,10 +721,16 @@ void TMainForm::VisitOurInternetWebsite1Click() {
 void TMainForm::DefaultEditorFont1Click() {
     LoadPreferences();
     TDefaultFont chosen = DefaultFont;
-    if (UI().ChooseDefaultFont(this, chosen)) {
+    const bool confirmed = UI().ChooseDefaultFont(this, chosen);
+    if (confirmed) {
         DefaultFont = chosen;
         SavePreferences();
     }
+    // Cancelled, the stored font still applies to the insertion point, but that is
+    // no change the user made to the page.
+    const bool wasModified = Modified;
     SetDefaultFontNow();
+    if (!confirmed)
+        SetModified(wasModified);
     UpdateControls();
 }

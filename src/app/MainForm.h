@@ -171,6 +171,8 @@ public:
     // The editor's word on an edit that went differently than asked, in the status bar
     // for a while; the bar shows only while it holds a message.
     void WPRichText1Notice(const QString& text);
+    // A short word in the status bar about the edit just made.
+    void ShowEditNotice(const QString& text);
     void SetDefaultFontNow();
     // The application-wide key hook: true when the key was handled.
     bool AppMessage(QKeyEvent* key);

@@ -53,6 +53,9 @@ void TMainForm::FolioPanelClickedInCellEvent(QWidget*, TCellRect, TCellRect rFre
     if (!WPRichText1->hasFocus())
         WPRichText1Enter(); // a window in the background gets the focus later
     WPRichText1->CaretToStart();
+    // Opened by a click, the caret goes where the click was, as in an open label.
+    if (const std::optional<QPointF> click = FolioPanel->ClickPoint())
+        WPRichText1->SetCaretAt(WPRichText1->mapFromGlobal(FolioPanel->mapToGlobal(*click)));
     ScrollBox2->ensureWidgetVisible(WPRichText1, 0, 0);
     SavedCaretPosition = WPRichText1->GetCaretPosition();
     SavedAttributes = WPRichText1->GetWritingAttr();
@@ -84,7 +87,14 @@ void TMainForm::WPRichText1Change() {
     } reset{InChange};
     if (WPRichText1->TextHeight() > WPRichText1->LabelHeight()) {
         // The text no longer fits the label: the edit is taken back whole, back to the
-        // cell's text, with the undo history of the accepted edits kept.
+        // cell's text, with the undo history of the accepted edits kept. The beep alone
+        // is easily missed, so the status bar says why.
+        const TWPRichText::LineFitCount fit = WPRichText1->LineFit();
+        ShowEditNotice((fit.Complete
+                            ? QStringLiteral("The label is full: %1 of %2 lines fit")
+                            : QStringLiteral("The label is full: %1 of more than %2 lines fit"))
+                           .arg(fit.Fitting)
+                           .arg(fit.Lines));
         WPRichText1->TakeBackEdit(*EditCellStorage);
         WPRichText1->SetCaretPosition(SavedCaretPosition);
         // Attributes the caret has already would only be one more step of undo.
@@ -120,9 +130,13 @@ void TMainForm::WPRichText1KeyPress(QChar& key) {
 }
 
 void TMainForm::WPRichText1Notice(const QString& text) {
-    // Said of the edit just made: one taken back has already been told by the beep.
+    // Said of the edit just made: of one taken back the status bar tells that instead.
     if (!LastEditTakenBack)
-        statusBar()->showMessage(text, 10000);
+        ShowEditNotice(text);
+}
+
+void TMainForm::ShowEditNotice(const QString& text) {
+    statusBar()->showMessage(text, 10000);
 }
 
 void TMainForm::SetDefaultFontNow() {
@@ -245,9 +259,13 @@ void TMainForm::mnuClearAllCellContentsClick() {
 void TMainForm::GetSymbolbuttonClick() {
     if (!UI().ChooseSymbol(this))
         return;
+    const TWPWritingAttr typing = WPRichText1->GetWritingAttr();
     // At the caret, replacing the selection; a symbol that does not fit is refused as
     // a typed character is, and the page counts as changed either way.
     WPRichText1->PasteFromClipboard();
     WPRichText1Change();
+    // Typing goes on in the font used before the symbol, not in the symbol's.
+    if (WPRichText1->GetWritingAttr() != typing)
+        WPRichText1->SetWritingAttr(typing);
     SetModified(true);
 }

@@ -12,13 +12,11 @@
 #include "printing/PrintFineTune.h"
 #include "printing/PrinterSetup.h"
 #include "printing/ProgramPrinter.h"
-#include "richtext/SymbolFonts.h"
 #include "symbols/GetSymbol.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QFileDialog>
-#include <QFontDatabase>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPaintEngine>
@@ -200,9 +198,7 @@ void TQtUserInterface::PreviewPrint(QWidget* parent, const QString& title,
 bool TQtUserInterface::ChooseSymbol(QWidget* parent) {
     if (!SymbolDialog) {
         WindowOperations::BeginBusy();
-        SymbolDialog = new TGetSymbol(
-            QFontDatabase::families(),
-            [](const QString& family) { return IsSymbolFontFamily(family); }, parent);
+        SymbolDialog = new TGetSymbol(TGetSymbol::OfferedFonts(), &TGetSymbol::IsOffered, parent);
         SymbolDialog->OnHelp = [this](int contextNumber) { ShowHelp(contextNumber); };
         SymbolDialog->OnInform = [this, parent](const QString& text) { Inform(parent, text); };
         Prepare(SymbolDialog, true);

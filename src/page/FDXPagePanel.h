@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QPainter;
 class SymbolFontCache;
@@ -64,6 +65,9 @@ public:
     std::array<bool, PrintSelectionSize + 1>& PrintSelection;
 
     TClickedInCellEvent ClickedInCellEvent;
+    // While ClickedInCellEvent runs for a mouse click: where the click was, in the
+    // panel's coordinates; empty when the cell is opened otherwise (ClickCell, Tab).
+    std::optional<QPointF> ClickPoint() const { return LastClick; }
 
     int LabelsPerPage() const { return Model->LabelsPerPage(); }
     const QByteArray& LayoutDescription() const { return Model->LayoutDescription(); }
@@ -179,4 +183,5 @@ private:
     std::array<bool, MaxCells + 1> CellDirty{};
     bool PressedInside = false;
     bool InDoubleClick = false;
+    std::optional<QPointF> LastClick;
 };

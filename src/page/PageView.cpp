@@ -299,8 +299,14 @@ void TFDXPagePanel::mouseReleaseEvent(QMouseEvent* event) {
     if (!rect().contains(point.toPoint()))
         return;
     if (const int n = HitTest(ClientPoint(point))) {
-        if (ClickedInCellEvent)
+        if (ClickedInCellEvent) {
+            LastClick = point;
+            const struct Reset {
+                std::optional<QPointF>& click;
+                ~Reset() { click.reset(); }
+            } reset{LastClick};
             RaiseClickedInCell(n);
+        }
     } else {
         emit OnClick();
     }

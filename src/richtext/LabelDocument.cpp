@@ -1,5 +1,6 @@
 #include "LabelDocument.h"
 
+#include "SymbolCodes.h"
 #include "SymbolStandIns.h"
 #include "WPLabelLayout.h"
 
@@ -91,7 +92,8 @@ QStringList FontFamilies() {
 }
 
 QString DrawnFamily(const QString& name) {
-    if (name.isEmpty() || QFontDatabase::hasFamily(name))
+    // The symbol fonts with a stand-in are drawn under their own name.
+    if (name.isEmpty() || SymbolCodes::Of(name) || QFontDatabase::hasFamily(name))
         return name;
     const QString drawn = WithoutFoundry(QFontInfo(QFont(name)).family());
     // A name fontconfig knows nothing of gets its default family, which stands in

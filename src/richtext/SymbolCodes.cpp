@@ -49,6 +49,13 @@ const Table* Of(const QString& family) {
     return nullptr;
 }
 
+QStringList FontNames() {
+    QStringList names;
+    for (const Table& table : Tables)
+        names.append(QString::fromLatin1(table.font));
+    return names;
+}
+
 char32_t Unicode(const Table& table, char16_t code) {
     const int byte = SymbolFonts::SymbolByte(code);
     return byte < 0 ? 0 : table.codes[byte - 0x20];

@@ -21,6 +21,9 @@ struct Table {
 // font is also known by); null for other fonts.
 const Table* Of(const QString& family);
 
+// The names of the fonts with a table, under their usual names.
+QStringList FontNames();
+
 // The Unicode character a byte of the table's font stands for (given as the byte's
 // code or its private-use copy U+F0xx), 0 where it has none.
 char32_t Unicode(const Table& table, char16_t code);

@@ -569,6 +569,23 @@ int TWPRichText::TextHeight() {
     return TWPTextLines::ToPixels(m_page.Top + bottom, DeviceScale());
 }
 
+TWPRichText::LineFitCount TWPRichText::LineFit(int labels) {
+    const qreal depth = m_lines.DepthLimit();
+    // Deeper than the fit check looks, but not without end: a paste of a book would
+    // be laid out whole only to be counted.
+    m_lines.SetDepthLimit(
+        std::max(depth, qreal(labels) * (LabelHeight() + 1) / DeviceScale() - m_page.Top));
+    LineFitCount fit;
+    for (const TWPLine& line : m_lines.Lines()) {
+        ++fit.Lines;
+        if (TWPTextLines::ToPixels(m_page.Top + line.Bottom, DeviceScale()) <= LabelHeight())
+            fit.Fitting = fit.Lines;
+    }
+    fit.Complete = m_lines.Complete();
+    m_lines.SetDepthLimit(depth);
+    return fit;
+}
+
 QTextCursor TWPRichText::TextCursor() const {
     return m_item->textCursor();
 }
@@ -651,8 +668,9 @@ namespace {
 void ApplyFamily(QTextCharFormat& format, const QString& family, SymbolFontCache& fonts) {
     format.clearProperty(QTextFormat::FontFamily);
     LabelDocument::SetFontFamily(format, family);
-    // Text in a symbol font keeps its symbol character set when written as RTF.
-    if (fonts.IsSymbol(family))
+    // Text in a symbol font keeps its symbol character set when written as RTF, also
+    // in one drawn through a stand-in: its characters are the font's bytes.
+    if (fonts.IsSymbol(family) || SymbolCodes::Of(family))
         format.setProperty(SymbolFonts::SymbolCharsetProperty, true);
     else
         format.clearProperty(SymbolFonts::SymbolCharsetProperty);
@@ -1277,23 +1295,28 @@ QRect TWPRichText::CharacterRect(int offset) const {
     return viewportTransform().mapRect(m_item->mapRectToScene(inItem)).toAlignedRect();
 }
 
-int TWPRichText::PositionAt(const QPoint& viewportPoint) const {
-    const QPointF inItem =
-        m_item->mapFromScene(viewportTransform().inverted().map(QPointF(viewportPoint)));
-    const int position = m_document->documentLayout()->hitTest(inItem, Qt::FuzzyHit);
-    return position < 0 ? 0 : position;
-}
-
-QMouseEvent TWPRichText::OntoText(const QMouseEvent& event) const {
-    const QTransform toViewport = viewportTransform();
-    const QPointF scenePoint = toViewport.inverted().map(event.position());
+QPointF TWPRichText::SceneTextPoint(const QPointF& viewportPoint) const {
+    const QPointF scenePoint = viewportTransform().inverted().map(viewportPoint);
     const qreal inset = 1 / Scale();
     QRectF text = m_item->sceneBoundingRect();
     text.adjust(0, 0, -inset, -inset);
-    const QPointF clamped(
-        std::clamp(scenePoint.x(), text.left(), std::max(text.left(), text.right())),
-        std::clamp(scenePoint.y(), text.top(), std::max(text.top(), text.bottom())));
-    const QPointF moved = toViewport.map(clamped) - event.position();
+    return {std::clamp(scenePoint.x(), text.left(), std::max(text.left(), text.right())),
+            std::clamp(scenePoint.y(), text.top(), std::max(text.top(), text.bottom()))};
+}
+
+int TWPRichText::PositionAt(const QPointF& viewportPoint) const {
+    const QPointF onText = m_item->mapFromScene(SceneTextPoint(viewportPoint));
+    return m_document->documentLayout()->hitTest(onText, Qt::FuzzyHit);
+}
+
+void TWPRichText::SetCaretAt(const QPointF& point) {
+    if (const int hit = PositionAt(viewport()->mapFrom(this, point)); hit >= 0)
+        SetCaretPosition(hit);
+}
+
+QMouseEvent TWPRichText::OntoText(const QMouseEvent& event) const {
+    const QPointF moved =
+        viewportTransform().map(SceneTextPoint(event.position())) - event.position();
     return QMouseEvent(event.type(), event.position() + moved, event.scenePosition() + moved,
                        event.globalPosition() + moved, event.button(), event.buttons(),
                        event.modifiers(), event.pointingDevice());

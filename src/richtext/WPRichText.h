@@ -119,10 +119,23 @@ public:
     // last line, 0 for no text).
     int TextHeight();
 
+    // How many lines of the text fit the label's height (TextHeight would not exceed
+    // it with only them), and how many lines there are, counted down to labels times
+    // the label's depth; Complete is false when the text goes on below that.
+    struct LineFitCount {
+        int Fitting = 0;
+        int Lines = 0;
+        bool Complete = true;
+    };
+    LineFitCount LineFit(int labels = 20);
+
     // Offsets count every character from the start, each paragraph end as one.
     int GetCaretPosition() const;
     void SetCaretPosition(int offset);
     void CaretToStart();
+    // The caret where a click at this point of the control (logical pixels) puts it:
+    // the nearest position in the label's layout.
+    void SetCaretAt(const QPointF& point);
 
     TWPWritingAttr GetWritingAttr();
     // Applies to the selection, or to the insertion point; raises OnChange.
@@ -195,9 +208,9 @@ public:
     QList<int> LineStarts() { return m_lines.LineStarts(); }
     QTextCursor TextCursor() const;
     // Where a character is shown, in the viewport's logical pixels (null when it is on
-    // no line laid out), and the offset shown nearest a viewport point.
+    // no line laid out), and the offset shown nearest a viewport point (-1: none).
     QRect CharacterRect(int offset) const;
-    int PositionAt(const QPoint& viewportPoint) const;
+    int PositionAt(const QPointF& viewportPoint) const;
 
 signals:
     // After every edit, including changes of the writing attribute.
@@ -245,6 +258,8 @@ private:
     // The text area in device pixels of the painter's device, when placed.
     std::optional<QRect> PlacedDeviceRect(const QPainter& painter) const;
     QMouseEvent OntoText(const QMouseEvent& event) const;
+    // A point of the viewport in the scene, moved into the text's rectangle.
+    QPointF SceneTextPoint(const QPointF& viewportPoint) const;
     void UpdateLayoutWidth();
     void UpdateSceneRect();
     void SetCursor(const QTextCursor& cursor);

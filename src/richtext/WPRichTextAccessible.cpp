@@ -106,7 +106,7 @@ QRect TWPRichTextAccessible::characterRect(int offset) const {
 }
 
 int TWPRichTextAccessible::offsetAtPoint(const QPoint& point) const {
-    return Editor()->PositionAt(Editor()->viewport()->mapFromGlobal(point));
+    return Editor()->PositionAt(Editor()->viewport()->mapFromGlobal(QPointF(point)));
 }
 
 void TWPRichTextAccessible::scrollToSubstring(int, int) {

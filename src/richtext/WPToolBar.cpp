@@ -2,6 +2,7 @@
 
 #include "LabelDocument.h"
 #include "PaintedIcon.h"
+#include "SymbolCodes.h"
 #include "SymbolFonts.h"
 #include "WPRichText.h"
 
@@ -16,6 +17,8 @@
 #include <QPainterPath>
 #include <QSignalBlocker>
 #include <QStyle>
+
+#include <algorithm>
 
 namespace {
 
@@ -112,6 +115,22 @@ void DrawPicture(QPainter& p, Picture picture) {
     }
 }
 
+// The installed families and, in their places among them, the symbol fonts that are
+// drawn through stand-ins where they are not installed (Symbol, Zapf Dingbats).
+QStringList FontNames() {
+    QStringList names = LabelDocument::FontFamilies();
+    for (const QString& name : SymbolCodes::FontNames()) {
+        if (names.contains(name, Qt::CaseInsensitive))
+            continue;
+        const auto at = std::lower_bound(names.begin(), names.end(), name,
+                                         [](const QString& a, const QString& b) {
+                                             return a.compare(b, Qt::CaseInsensitive) < 0;
+                                         });
+        names.insert(at, name);
+    }
+    return names;
+}
+
 // A button's picture for desktops whose icon theme has none.
 QIcon DrawnIcon(Picture picture) {
     return PaintedIcon(16, [picture](QPainter& painter) { DrawPicture(painter, picture); });
@@ -131,7 +150,7 @@ TWPToolBar::TWPToolBar(QWidget* parent) : QToolBar(parent) {
     m_fontName = new QComboBox(this);
     m_fontName->setEditable(true);
     m_fontName->setInsertPolicy(QComboBox::NoInsert);
-    m_fontName->addItems(LabelDocument::FontFamilies());
+    m_fontName->addItems(FontNames());
     // As wide as the longest name where there is room; narrower only when the
     // toolbar would otherwise hide its buttons. The list always shows whole names.
     m_fontName->setSizeAdjustPolicy(QComboBox::AdjustToContents);

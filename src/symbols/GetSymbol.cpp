@@ -1,11 +1,14 @@
 #include "GetSymbol.h"
 
 #include "RptSpeedButton.h"
+#include "richtext/SymbolCodes.h"
+#include "richtext/SymbolFonts.h"
 #include "richtext/SymbolStandIns.h"
 #include "richtext/WPRichText.h"
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,6 +34,7 @@ TGetSymbol::TGetSymbol(const QStringList& installed,
     SymbolSets = new QComboBox(this);
     SymbolSets->setToolTip(QStringLiteral("Select a symbol font set"));
     SymbolList = new QListWidget(this);
+    SymbolList->setAccessibleName(QStringLiteral("Symbols"));
     SymbolList->setFlow(QListView::TopToBottom);
     SymbolList->setWrapping(true);
     SymbolList->setResizeMode(QListView::Adjust);
@@ -39,8 +43,11 @@ TGetSymbol::TGetSymbol(const QStringList& installed,
     SymbolList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SymbolList->setMinimumSize(360, 220);
     for (int i = 0; i < SymbolPicker::EntryCount; ++i) {
-        auto* item = new QListWidgetItem(QString(QChar(char16_t(i + SymbolPicker::FirstCode))));
+        const int code = i + SymbolPicker::FirstCode;
+        auto* item = new QListWidgetItem(QString(QChar(char16_t(code))));
         item->setTextAlignment(Qt::AlignCenter);
+        // A reader says the code: the glyph a symbol font draws has no name it knows.
+        item->setData(Qt::AccessibleTextRole, QStringLiteral("Code %1").arg(code));
         SymbolList->addItem(item);
     }
     Keystroke = new QLabel(this);
@@ -65,7 +72,7 @@ TGetSymbol::TGetSymbol(const QStringList& installed,
     RptSpeedButton2->setToolTip(QStringLiteral("Make the display font larger"));
     PSpeedButton1 = new QToolButton(this);
     PSpeedButton1->setAutoRaise(true);
-    PSpeedButton1->setText(QStringLiteral("20"));
+    PSpeedButton1->setText(QStringLiteral("Size %1").arg(SymbolPicker::DefaultSize));
     PSpeedButton1->setToolTip(QStringLiteral("Set the display font to its default size"));
 
     auto* top = new QHBoxLayout;
@@ -106,6 +113,14 @@ TGetSymbol::TGetSymbol(const QStringList& installed,
 
 TGetSymbol::~TGetSymbol() = default;
 
+QStringList TGetSymbol::OfferedFonts() {
+    return SymbolCodes::FontNames() + QFontDatabase::families();
+}
+
+bool TGetSymbol::IsOffered(const QString& family) {
+    return IsSymbolFontFamily(family) || !SymbolStandIns::Family(family).isEmpty();
+}
+
 bool TGetSymbol::eventFilter(QObject* watched, QEvent* event) {
     if (watched == SymbolList->viewport() && event->type() == QEvent::Resize)
         ShowGrid();
@@ -140,10 +155,10 @@ void TGetSymbol::FormActivate() {
 }
 
 void TGetSymbol::SymbolSetsClick() {
-    // The grid shows the other font; the pending symbol stays until a character is
-    // chosen, the size changes or the dialog is shown again.
+    // Ok hands over what the grid shows: the current character in this font.
     State.ChooseFont(SymbolSets->currentIndex());
     ShowGrid();
+    SymbolListClick();
 }
 
 void TGetSymbol::SymbolListClick() {

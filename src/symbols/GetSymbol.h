@@ -31,6 +31,12 @@ public:
                QWidget* parent = nullptr);
     ~TGetSymbol() override;
 
+    // The fonts the program's picker offers: the installed families and, before them,
+    // the symbol fonts drawn through stand-ins (Symbol, Zapf Dingbats), which need not
+    // be installed; and its test, a symbol font or one drawn through a stand-in.
+    static QStringList OfferedFonts();
+    static bool IsOffered(const QString& family);
+
     // False when no symbol font is installed: then "No Symbol fonts installed" is
     // shown and the dialog ends as Cancel without being shown.
     bool HasFonts() const { return !State.SymbolSets.isEmpty(); }

@@ -9,7 +9,9 @@ QString KeystrokeText(int code) {
         return QStringLiteral("Keystroke: Spacebar");
     if (code >= 33 && code <= 126)
         return QStringLiteral("Keystroke: ") + QChar(char16_t(code));
-    return QStringLiteral("Keystroke: Alt+0") + QString::number(code);
+    return QStringLiteral("Code %1, U+%2")
+        .arg(code)
+        .arg(QStringLiteral("%1").arg(code, 4, 16, QLatin1Char('0')).toUpper());
 }
 
 int Columns(int size, int current) {
@@ -35,7 +37,7 @@ bool TSymbolPickerState::LoadFontsList(const QStringList& installed,
     CurrentSet = -1;
     QString current;
     for (auto it = installed.crbegin(); it != installed.crend(); ++it) {
-        if (!qualifies(*it))
+        if (SymbolSets.contains(*it, Qt::CaseInsensitive) || !qualifies(*it))
             continue;
         const auto at = std::lower_bound(SymbolSets.begin(), SymbolSets.end(), *it,
                                          [](const QString& a, const QString& b) {

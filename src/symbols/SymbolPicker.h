@@ -17,8 +17,9 @@ inline constexpr int SmallestSize = 6;
 inline constexpr int LargestSize = 72;
 inline constexpr int StartColumns = 8;
 
-// How the character is typed: "Keystroke: Spacebar", "Keystroke: A",
-// "Keystroke: Alt+0169".
+// How the character is typed: "Keystroke: Spacebar", "Keystroke: A"; beyond the
+// keyboard's characters its code and the Unicode value that types it, "Code 169,
+// U+00A9", since Alt+0 codes type nothing on Linux.
 QString KeystrokeText(int code);
 
 // The grid's columns for a size in points; sizes outside 6..72 leave them as they are.
@@ -30,8 +31,8 @@ int Columns(int size, int current);
 class TSymbolPickerState {
 public:
     // Fills the font list from the installed names in the system's order: walked from
-    // the last, each name that qualifies goes into the list sorted by name, and the
-    // first one met becomes the current font. False when none qualifies.
+    // the last, each name that qualifies goes into the list sorted by name, once, and
+    // the first one met becomes the current font. False when none qualifies.
     bool LoadFontsList(const QStringList& installed,
                        const std::function<bool(const QString&)>& qualifies);
 
@@ -45,7 +46,8 @@ public:
     int CurrentCode() const { return CurrentEntry + SymbolPicker::FirstCode; }
     QString Keystroke() const { return SymbolPicker::KeystrokeText(CurrentCode()); }
 
-    // Another font chosen: the grid shows it; nothing else changes.
+    // Another font chosen: the grid shows it, and the pending symbol is made anew in
+    // it; nothing else changes.
     void ChooseFont(int index);
     // The size buttons; true when the size changed (the pending symbol is then made
     // anew).

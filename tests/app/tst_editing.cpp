@@ -182,10 +182,22 @@ private slots:
         symbol.setPosition(2);
         QCOMPARE(symbol.charFormat().fontFamilies().toStringList().value(0),
                  QStringLiteral("Wingdings"));
+        // Typing goes on in the font used before the symbol, at its size.
+        QTextDocument* cell = form.FolioPanel->CellRtfText(1)->RtfText();
+        const auto familyAt = [cell](int position) {
+            return FormatAt(cell, position).fontFamilies().toStringList().value(0);
+        };
+        const QString typing = familyAt(0);
+        QVERIFY(!typing.isEmpty() && typing != QLatin1String("Wingdings"));
+        QCOMPARE(form.WPRichText1->FontName(form.WPRichText1->GetWritingAttr().FontNr), typing);
+        f.Type(form, "d");
+        QCOMPARE(Text(form, 1), QStringLiteral("a\u00fcdc"));
+        QCOMPARE(familyAt(2), typing);
+        QCOMPARE(FormatAt(cell, 2).fontPointSize(), FormatAt(cell, 0).fontPointSize());
         // Cancelled: nothing changes.
         f.UI.SymbolAnswers.push_back(std::nullopt);
         QTest::mouseClick(form.GetSymbolbutton, Qt::LeftButton);
-        QCOMPARE(Text(form, 1), QStringLiteral("a\u00fcc"));
+        QCOMPARE(Text(form, 1), QStringLiteral("a\u00fcdc"));
     }
 
     // A symbol that does not fit is refused like a typed character, with a beep; the
@@ -248,9 +260,13 @@ private slots:
         const int beeps = f.UI.Beeps;
         form.WPRichText1->PasteFromClipboard();
         if (!fits) {
+            // The status bar says that the label is full, not how the paste went.
             QCOMPARE(Text(form, 1), QString());
             QCOMPARE(f.UI.Beeps, beeps + 1);
-            QVERIFY(form.statusBar()->isHidden());
+            QVERIFY(!form.statusBar()->isHidden());
+            QVERIFY2(form.statusBar()->currentMessage().startsWith(
+                         QStringLiteral("The label is full: ")),
+                     qPrintable(form.statusBar()->currentMessage()));
             return;
         }
         QCOMPARE(Text(form, 1), text);
@@ -260,6 +276,61 @@ private slots:
                  QStringLiteral("The clipboard's HTML is nested too deeply or has too many "
                                 "elements: its text was pasted without formatting."));
         form.statusBar()->clearMessage();
+        QVERIFY(form.statusBar()->isHidden());
+    }
+
+    // An edit the label cannot hold is refused with a beep, and the status bar says
+    // why: how many lines of the refused text the label shows, and how many it has.
+    void labelFullIsToldInTheStatusBar_data() {
+        QTest::addColumn<int>("pasted"); // lines pasted; 0: the keystroke after a full label
+        QTest::addColumn<bool>("counted");
+        QTest::newRow("a keystroke") << 0 << true;
+        QTest::newRow("a paste of five lines") << 5 << true;
+        QTest::newRow("a paste of 100,000 lines") << 100000 << false;
+    }
+    void labelFullIsToldInTheStatusBar() {
+        QFETCH(int, pasted);
+        QFETCH(bool, counted);
+        EditingFixture f;
+        TMainForm& form = f.Open();
+        QVERIFY(form.statusBar()->isHidden());
+        // How many lines the label holds, found by typing them.
+        const int fitting = f.FillUntilFull(form);
+        QCOMPARE(f.UI.Beeps, 1);
+        QVERIFY(fitting >= 2 && fitting < 5);
+        // A keystroke refused: the Return after the last line that fits.
+        const QString expected = QStringLiteral("The label is full: %1 of %2 lines fit")
+                                     .arg(fitting)
+                                     .arg(pasted == 0 ? fitting + 1 : pasted);
+        if (pasted > 0) {
+            form.Clear1Click();
+            form.statusBar()->clearMessage();
+            QStringList lines;
+            for (int i = 1; i <= pasted; ++i)
+                lines << QStringLiteral("Line %1").arg(i);
+            auto* data = new QMimeData;
+            data->setText(lines.join(u'\n'));
+            QGuiApplication::clipboard()->setMimeData(data);
+            form.WPRichText1->PasteFromClipboard();
+            QCOMPARE(f.UI.Beeps, 2);
+            QVERIFY(form.FolioPanel->CellRtfText(1)->IsEmpty());
+        }
+        QVERIFY(!form.statusBar()->isHidden());
+        const QString shown = form.statusBar()->currentMessage();
+        if (counted) {
+            QCOMPARE(shown, expected);
+        } else {
+            // Not laid out whole only to be counted.
+            const QString start =
+                QStringLiteral("The label is full: %1 of more than ").arg(fitting);
+            QVERIFY2(shown.startsWith(start) && shown.endsWith(QLatin1String(" lines fit")),
+                     qPrintable(shown));
+            const int more = shown.mid(start.size()).section(u' ', 0, 0).toInt();
+            QVERIFY2(more > fitting && more < pasted, qPrintable(shown));
+        }
+        // An edit that fits says nothing more.
+        form.statusBar()->clearMessage();
+        QTest::keyClick(form.WPRichText1, Qt::Key_Backspace);
         QVERIFY(form.statusBar()->isHidden());
     }
 
@@ -541,13 +612,36 @@ private slots:
         QVERIFY(!(attr.Style & WPStyle::Bold));
     }
 
+    // Cancelled, it applies the stored font to the insertion point all the same, but
+    // the page is no more changed than it was.
+    void cancelledDefaultFontDialogStillAppliesTheStoredFont_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("modified");
+        QTest::newRow("empty label, page unchanged") << "" << false;
+        QTest::newRow("label with text, page unchanged") << "Taxes" << false;
+        QTest::newRow("page changed before") << "Taxes" << true;
+    }
     void cancelledDefaultFontDialogStillAppliesTheStoredFont() {
+        QFETCH(QString, text);
+        QFETCH(bool, modified);
         EditingFixture f;
         TMainForm& form = f.Open();
+        f.Type(form, text);
+        form.Modified = modified; // as after a save, or not
+        form.UpdateControls();
         TProfileFile(f.IniPath()).WriteInteger("Default Font", "Size", 20);
         f.UI.FontAnswers.push_back(std::nullopt);
         form.DefaultEditorFont1->trigger();
         QCOMPARE(form.WPRichText1->GetWritingAttr().Size, 20.0);
+        QCOMPARE(form.Modified, modified);
+        QCOMPARE(form.Savebutton->isHidden(), !modified);
+        QCOMPARE(Text(form, 1), text);
+        // What is typed next is in it, and that is a change.
+        f.Type(form, "x");
+        QCOMPARE(
+            FormatAt(form.FolioPanel->CellRtfText(1)->RtfText(), int(text.size())).fontPointSize(),
+            20.0);
+        QVERIFY(form.Modified);
     }
 
     void ctrlASelectsAllAndTypesNothing() {

@@ -7,11 +7,16 @@
 #include "base/DevicePixels.h"
 #include "base/LengthConversions.h"
 #include "layouts/SheetGeometry.h"
+#include "richtext/LabelDocument.h"
+#include "richtext/WPRenderer.h"
 #include "richtext/WPRtfStorage.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 namespace {
 
@@ -27,6 +32,10 @@ const QByteArray LabelRtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Ti
 const QByteArray AlignedRtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0\\fs24"
                               "\\pard\\qr \\u9604?\\u9604?\\u9604?\\par"
                               "\\pard\\qc \\u9604?\\u9604?\\u9604?\\par}";
+
+// Two left-aligned paragraphs, for clicks into their lines.
+const QByteArray TwoLinesRtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0\\fs24 "
+                               "Accounts 2026\\par Taxes and receipts\\par}";
 
 struct ScaledFixture : MainFormFixture {
     TMainForm& Open(int zoom = 100) {
@@ -44,6 +53,25 @@ struct ScaledFixture : MainFormFixture {
         return form;
     }
 };
+
+// Where a document offset of cell n lies in the cell's own layout, in the page view's
+// device pixels (client coordinates): the caret's x and the middle of its line.
+QPointF LaidOutPoint(TMainForm& form, int n, int position) {
+    TWPRenderer paper;
+    paper.Assign(*form.FolioPanel->CellRtfText(n));
+    paper.SetPageLayout(0, 0, 0, 0, FreeWidthTwips(form.FolioPanel->CurrentLayout),
+                        FreeHeightTwips(form.FolioPanel->CurrentLayout));
+    paper.LineStarts(); // lays it out
+    const QTextBlock block = paper.RtfText()->findBlock(position);
+    const QTextLayout* lines = block.layout();
+    const QTextLine line = lines->lineForTextPosition(position - block.position());
+    const qreal x = lines->position().x() + line.cursorToX(position - block.position());
+    const qreal y = lines->position().y() + line.y() + line.height() / 2;
+    const qreal pixelsPerTwip = form.FolioPanel->Magnification() / 100.0 *
+                                form.FolioPanel->PixelsPerInch() / LabelDocument::TwipsPerInch;
+    const TCellRect free = form.FolioPanel->CellRects[n].FreeRect;
+    return {free.Left + x * pixelsPerTwip, free.Top + y * pixelsPerTwip};
+}
 
 QImage WindowImage(TMainForm& form) {
     return form.grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -136,6 +164,64 @@ private slots:
                               form.FolioPanel->WidgetPoint(inside).toPoint());
             QCOMPARE(form.CurrentCell, n);
         }
+    }
+
+    // A click into a closed label opens it with the caret where the click was in the
+    // label's own layout, as a click into the open label puts it.
+    void clickIntoAClosedLabelPutsTheCaretThere_data() {
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<int>("cell");
+        QTest::addColumn<int>("position"); // -1: the end of the first line
+        QTest::addColumn<int>("offset");   // device pixels right of the position
+        for (int zoom : {100, 70}) {
+            const QString at = QStringLiteral(" at %1 %").arg(zoom);
+            QTest::newRow(qPrintable("first line, inside a word" + at)) << zoom << 4 << 3 << 2;
+            QTest::newRow(qPrintable("first line, right half of its first letter" + at))
+                << zoom << 4 << 1 << -2;
+            QTest::newRow(qPrintable("second line, middle of a word" + at))
+                << zoom << 4 << 14 + 2 << -2;
+            QTest::newRow(qPrintable("after the end of the first line" + at))
+                << zoom << 4 << -1 << 0;
+            QTest::newRow(qPrintable("an empty label" + at)) << zoom << 5 << 0 << 0;
+        }
+    }
+    void clickIntoAClosedLabelPutsTheCaretThere() {
+        QFETCH(int, zoom);
+        QFETCH(int, cell);
+        QFETCH(int, position);
+        QFETCH(int, offset);
+        ScaledFixture f;
+        TMainForm& form = f.Open(zoom);
+        form.FolioPanel->CellRtfText(4)->LoadRtf(TwoLinesRtf);
+        form.FolioPanel->update();
+        QCOMPARE(form.CurrentCell, 1);
+        const TCellRect free = form.FolioPanel->CellRects[cell].FreeRect;
+        QPointF target;
+        int expected = position;
+        if (position < 0) {
+            // Far right of the first line, which ends with its paragraph.
+            expected = QStringLiteral("Accounts 2026").size();
+            target = QPointF(free.Right - 3, LaidOutPoint(form, cell, 0).y());
+        } else if (form.FolioPanel->CellRtfText(cell)->IsEmpty()) {
+            target = QPointF((free.Left + free.Right) / 2.0, (free.Top + free.Bottom) / 2.0);
+        } else {
+            target = LaidOutPoint(form, cell, position) + QPointF(offset, 0);
+        }
+        const QPoint pixel(int(std::floor(target.x())), int(std::floor(target.y())));
+        QTest::mouseClick(form.FolioPanel, Qt::LeftButton, {},
+                          form.FolioPanel->WidgetPoint(pixel).toPoint());
+        QCOMPARE(form.CurrentCell, cell);
+        QVERIFY(form.WPRichText1->isVisible());
+        QCOMPARE(form.WPRichText1->GetCaretPosition(), expected);
+        // Typing goes in there, and a refused edit would bring the caret back there.
+        QCOMPARE(form.SavedCaretPosition, expected);
+        QTest::keyClicks(form.WPRichText1, QStringLiteral("#"));
+        QCOMPARE(form.FolioPanel->CellRtfText(cell)->RtfText()->toPlainText().indexOf(u'#'),
+                 expected);
+        // Opened otherwise than by a click, the caret starts at the start.
+        form.FolioPanel->ClickCell(6);
+        form.FolioPanel->ClickCell(4);
+        QCOMPARE(form.WPRichText1->GetCaretPosition(), 0);
     }
 
     // Right-aligned and centred lines too: they end at, or are centred in, the text

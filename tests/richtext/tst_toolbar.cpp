@@ -125,10 +125,16 @@ private slots:
             QVERIFY(!action->icon().isNull() || !action->iconText().isEmpty());
     }
 
-    // One entry per family, named as fontconfig (and every other program) names it.
+    // One entry per family, named as fontconfig (and every other program) names it,
+    // and the symbol fonts the program draws through stand-ins under their own names.
     void fontListNamesEachFamilyOnce() {
-        const QSet<QString> known = FontconfigFamilies();
+        QSet<QString> known = FontconfigFamilies();
         QVERIFY2(known.contains(Sans), "fc-list (package fontconfig) lists the fonts");
+        const QStringList standIns{"Symbol", "Zapf Dingbats", "Wingdings", "Webdings"};
+        for (const QString& name : standIns) {
+            QVERIFY2(m_toolBar->FontNameBox()->findText(name) >= 0, qPrintable(name));
+            known.insert(name);
+        }
         QComboBox* names = m_toolBar->FontNameBox();
         QSet<QString> seen;
         for (int i = 0; i < names->count(); ++i) {
@@ -147,6 +153,16 @@ private slots:
             copy.Assign(m_editor->RtfText());
             const QByteArray rtf = copy.SaveRtf();
             QVERIFY2(rtf.contains(' ' + names->itemText(i).toUtf8() + ';'), rtf.constData());
+        }
+        // A stand-in's font shows as itself, not as what fontconfig would put in for it,
+        // and its text keeps the symbol character set.
+        for (const QString& name : standIns) {
+            m_editor->SelectAllText();
+            Enter(names, name);
+            QCOMPARE(names->currentText(), name);
+            TWPRtfStorage copy;
+            copy.Assign(m_editor->RtfText());
+            QVERIFY(copy.SaveRtf().contains("\\fcharset2 " + name.toUtf8() + ';'));
         }
     }
 

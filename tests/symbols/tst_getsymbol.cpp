@@ -25,10 +25,15 @@ QByteArray ClipboardRtf() {
     return {};
 }
 
+// The picker as the program makes it.
 std::unique_ptr<TGetSymbol> Picker() {
-    return std::make_unique<TGetSymbol>(QFontDatabase::families(), [](const QString& family) {
-        return IsSymbolFontFamily(family);
-    });
+    return std::make_unique<TGetSymbol>(TGetSymbol::OfferedFonts(), &TGetSymbol::IsOffered);
+}
+
+// Chooses a font in the list as a user does.
+void ChooseFont(TGetSymbol& dialog, const QString& family) {
+    dialog.SymbolSets->setCurrentIndex(int(dialog.State.SymbolSets.indexOf(family)));
+    dialog.SymbolSetsClick();
 }
 
 } // namespace
@@ -49,7 +54,9 @@ private slots:
         QVERIFY(dialog->HasFonts());
         QVERIFY(dialog->State.SymbolSets.contains(QStringLiteral("Wingdings")));
         for (const QString& family : dialog->State.SymbolSets)
-            QVERIFY2(IsSymbolFontFamily(family), qPrintable(family));
+            QVERIFY2(IsSymbolFontFamily(family) || family == QLatin1String("Symbol") ||
+                         family == QLatin1String("Zapf Dingbats"),
+                     qPrintable(family));
         QCOMPARE(dialog->SymbolList->count(), 224);
         QCOMPARE(dialog->SymbolList->item(0)->text(), QStringLiteral(" "));
         QCOMPARE(dialog->SymbolList->item(223)->text(), QString(QChar(0xFF)));
@@ -58,17 +65,46 @@ private slots:
         dialog->SymbolList->setCurrentRow(65 - 32);
         QCOMPARE(dialog->Keystroke->text(), QStringLiteral("Keystroke: A"));
         dialog->SymbolList->setCurrentRow(252 - 32);
-        QCOMPARE(dialog->Keystroke->text(), QStringLiteral("Keystroke: Alt+0252"));
+        QCOMPARE(dialog->Keystroke->text(), QStringLiteral("Code 252, U+00FC"));
         QCOMPARE(dialog->SymbolList->font().pointSize(), 12);
+        QCOMPARE(dialog->PSpeedButton1->text(), QStringLiteral("Size 20"));
+    }
+
+    // The symbol fonts the program draws through its stand-ins are offered beside the
+    // installed ones, though fontconfig has no symbol font of their names here, and
+    // hand over their bytes in the symbol character set.
+    void standInFontsAreOffered_data() {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QByteArray>("byte");
+        QTest::newRow("Symbol, the heart") << "Symbol" << 0xA9 << QByteArray("\\'a9");
+        QTest::newRow("Zapf Dingbats, an arrow") << "Zapf Dingbats" << 0xE0 << QByteArray("\\'e0");
+        QTest::newRow("Zapf Dingbats, an ornament of the 0x80s")
+            << "Zapf Dingbats" << 0x80 << QByteArray("\\'80");
+    }
+    void standInFontsAreOffered() {
+        QFETCH(QString, family);
+        QFETCH(int, code);
+        QFETCH(QByteArray, byte);
+        QVERIFY(!IsSymbolFontFamily(family));
+        auto dialog = Picker();
+        QVERIFY(dialog->State.SymbolSets.contains(QStringLiteral("Wingdings")));
+        QVERIFY(dialog->SymbolSets->findText(family) >= 0);
+        ChooseFont(*dialog, family);
+        dialog->FormActivate();
+        dialog->SymbolList->setCurrentRow(code - 32);
+        dialog->CopyCharButtonClick();
+        const QByteArray rtf = ClipboardRtf();
+        QVERIFY2(rtf.contains(family.toLatin1() + ';'), rtf.constData());
+        QVERIFY(rtf.contains("\\fcharset2 " + family.toLatin1() + ';'));
+        QVERIFY2(rtf.contains(byte), rtf.constData());
     }
 
     // Ok puts the character on the clipboard in its font and size: RTF that keeps
     // the symbol character set and the byte, and plain text.
     void okHandsOverThePendingSymbol() {
         auto dialog = Picker();
-        dialog->SymbolSets->setCurrentIndex(
-            int(dialog->State.SymbolSets.indexOf(QStringLiteral("Wingdings"))));
-        dialog->SymbolSetsClick();
+        ChooseFont(*dialog, QStringLiteral("Wingdings"));
         dialog->FormActivate();
         dialog->SymbolList->setCurrentRow(252 - 32);
         dialog->show();
@@ -82,27 +118,25 @@ private slots:
         QVERIFY(QGuiApplication::clipboard()->mimeData()->hasText());
     }
 
-    // A font chosen without choosing a character hands over the old symbol; shown
-    // again, the dialog builds it in the new font.
-    void fontChangeAloneKeepsThePendingSymbol() {
+    // Ok hands over what the grid shows: after another font is chosen, the current
+    // character in that font.
+    void okAfterAFontChangeHandsOverTheShownFontsCharacter() {
         auto dialog = Picker();
-        const int wingdings = int(dialog->State.SymbolSets.indexOf(QStringLiteral("Wingdings")));
-        const int webdings = int(dialog->State.SymbolSets.indexOf(QStringLiteral("Webdings")));
-        if (webdings < 0)
-            QSKIP("needs Webdings beside Wingdings");
-        dialog->SymbolSets->setCurrentIndex(wingdings);
-        dialog->SymbolSetsClick();
+        ChooseFont(*dialog, QStringLiteral("Wingdings"));
         dialog->FormActivate();
-        dialog->SymbolList->setCurrentRow(100);
-        dialog->SymbolSets->setCurrentIndex(webdings);
-        dialog->SymbolSetsClick();
+        dialog->SymbolList->setCurrentRow(0xA9 - 32);
+        ChooseFont(*dialog, QStringLiteral("Symbol"));
+        QCOMPARE(dialog->SymbolList->currentRow(), 0xA9 - 32);
         dialog->CopyCharButtonClick();
-        QVERIFY(ClipboardRtf().contains("Wingdings"));
-        dialog->FormActivate();
+        const QByteArray rtf = ClipboardRtf();
+        QVERIFY2(rtf.contains("Symbol;") && !rtf.contains("Wingdings"), rtf.constData());
+        QVERIFY(rtf.contains("\\'a9"));
+        // And back: the same character in the first font again.
+        ChooseFont(*dialog, QStringLiteral("Wingdings"));
         dialog->CopyCharButtonClick();
-        const QByteArray again = ClipboardRtf();
-        QVERIFY(again.contains("Webdings"));
-        QVERIFY(!again.contains("Wingdings"));
+        const QByteArray back = ClipboardRtf();
+        QVERIFY2(back.contains("Wingdings;") && !back.contains("Symbol;"), back.constData());
+        QVERIFY(back.contains("\\'a9"));
     }
 
     void sizesAndColumns() {

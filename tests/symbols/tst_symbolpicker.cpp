@@ -13,10 +13,13 @@ private slots:
         QTest::newRow("!") << 33 << "Keystroke: !";
         QTest::newRow("A") << 65 << "Keystroke: A";
         QTest::newRow("~") << 126 << "Keystroke: ~";
-        QTest::newRow("127") << 127 << "Keystroke: Alt+0127";
-        QTest::newRow("169") << 169 << "Keystroke: Alt+0169";
-        QTest::newRow("252, the check mark") << 252 << "Keystroke: Alt+0252";
-        QTest::newRow("255") << 255 << "Keystroke: Alt+0255";
+        // No key types them, and Alt+0 codes type nothing on Linux: the code and the
+        // Unicode value that types the character (Ctrl+Shift+U) instead.
+        QTest::newRow("127") << 127 << "Code 127, U+007F";
+        QTest::newRow("no-break space") << 160 << "Code 160, U+00A0";
+        QTest::newRow("169") << 169 << "Code 169, U+00A9";
+        QTest::newRow("252, the check mark") << 252 << "Code 252, U+00FC";
+        QTest::newRow("255") << 255 << "Code 255, U+00FF";
     }
     void keystrokeText() {
         QFETCH(int, code);
@@ -93,6 +96,13 @@ private slots:
         state.ChooseFont(3);
         QCOMPARE(state.GridFontName, QStringLiteral("Wingdings"));
         QCOMPARE(state.GridSize, 12); // only the font changes
+
+        // Names offered twice (a stand-in's and the installed font's) are listed once.
+        TSymbolPickerState twice;
+        QVERIFY(
+            twice.LoadFontsList({"Symbol", "Wingdings", "Arial", "wingdings", "Symbol"}, symbol));
+        QCOMPARE(twice.SymbolSets, (QStringList{"Symbol", "wingdings"}));
+        QCOMPARE(twice.GridFontName, QStringLiteral("Symbol"));
 
         TSymbolPickerState none;
         QVERIFY(!none.LoadFontsList({"Arial", "DejaVu Sans"}, symbol));
