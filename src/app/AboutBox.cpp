@@ -18,6 +18,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("About ") + App::GlobalApplicationName);
     auto* picture = new QLabel(this);
     picture->setPixmap(ProgramPicture(64));
+    picture->setAccessibleName(App::GlobalApplicationName + QStringLiteral(" picture"));
     auto* name = new QLabel(App::GlobalApplicationName, this);
     QFont big = name->font();
     big.setBold(true);

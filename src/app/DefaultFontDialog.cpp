@@ -9,6 +9,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -27,6 +28,7 @@ TDefaultFontDialog::TDefaultFontDialog(const TDefaultFont& font, QWidget* parent
         NameBox->setCurrentIndex(listed);
     NameBox->setEditText(listed >= 0 ? NameBox->itemText(listed)
                                      : font.Name); // kept if not installed
+    NameBox->lineEdit()->setAccessibleName(QStringLiteral("Font"));
     SizeBox = new QSpinBox(this);
     SizeBox->setRange(1, 1638);
     SizeBox->setSuffix(QStringLiteral(" pt"));

@@ -228,6 +228,7 @@ THelpViewer::THelpViewer(const QString& helpFolder, const QList<QRect>& screens,
     prompt->setBuddy(Edit);
     List = new QListWidget(searchPane);
     List->setToolTip(QStringLiteral("Double-click a keyword, or press Enter, to show its topic"));
+    List->setAccessibleName(QStringLiteral("Keywords"));
     Note = new QLabel(searchPane);
     Note->setWordWrap(true);
     Note->hide();
@@ -240,6 +241,7 @@ THelpViewer::THelpViewer(const QString& helpFolder, const QList<QRect>& screens,
     searchColumn->addWidget(display);
 
     View = new THelpBrowser(splitter);
+    View->setAccessibleName(QStringLiteral("Help topic"));
     View->setOpenLinks(true);
     View->setOpenExternalLinks(false);
     View->setSearchPaths({Folder});

@@ -160,6 +160,7 @@ void TMainForm::CreateEditorArea() {
 
     ScrollBox2 = new QScrollArea(central);
     ScrollBox2->setObjectName(QStringLiteral("ScrollBox2"));
+    ScrollBox2->setAccessibleName(QStringLiteral("Page"));
     ScrollBox2->setFrameShape(QFrame::NoFrame);
     ScrollBox2->setBackgroundRole(QPalette::Button);
     ScrollBox2->setWidgetResizable(false);

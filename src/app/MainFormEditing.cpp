@@ -46,6 +46,7 @@ void TMainForm::FolioPanelClickedInCellEvent(QWidget*, TCellRect, TCellRect rFre
     WPRichText1->PlaceOver(FolioPanel, QRect(rFree.Left + border, rFree.Top + border, w, h),
                            TFDXPagePanel::TextArea(rFree).width());
     WPRichText1->Assign(rtfstorage);
+    WPRichText1->setAccessibleName(FolioPanel->LabelName(iNumber));
     WPRichText1->show();
     WPRichText1->raise();
     WPRichText1->SetFocus();
@@ -165,6 +166,15 @@ bool TMainForm::AppMessage(QKeyEvent* key) {
         return true;
     case Qt::Key_PageUp:
         RunGuarded([this] { ZoomMinusButtonClick(); });
+        return true;
+    case Qt::Key_Escape:
+        // Leaves the label for the page view, where the arrow keys choose another.
+        if (WPRichText1->isHidden() || !WPRichText1->hasFocus())
+            return false;
+        RunGuarded([this] {
+            EndCellEdit();
+            FolioPanel->setFocus(Qt::OtherFocusReason);
+        });
         return true;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:

@@ -37,6 +37,8 @@ TSelectLayout::TSelectLayout(QWidget* parent)
     LayoutList->setToolTip(QStringLiteral("Select a layout from this list"));
     LayoutList->setMinimumSize(510, 145);
     Label1->setBuddy(LayoutList);
+    // Item views take no name from their label's buddy.
+    LayoutList->setAccessibleName(QStringLiteral("Available Layouts"));
 
     Label2 = new QLabel(QStringLiteral("Description"), this);
     ListBox1 = new QListWidget(this);
@@ -49,6 +51,7 @@ TSelectLayout::TSelectLayout(QWidget* parent)
     ListBox1->setSelectionMode(QAbstractItemView::NoSelection);
     ListBox1->setFocusPolicy(Qt::NoFocus);
     Label2->setBuddy(ListBox1);
+    ListBox1->setAccessibleName(QStringLiteral("Description"));
 
     okbutton = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton),
                                QStringLiteral("Ok"), this);

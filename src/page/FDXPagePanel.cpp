@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTextBlock>
 
 namespace {
 
@@ -36,18 +37,25 @@ TFDXPagePanel::TFDXPagePanel(QWidget* owner, int screenPixelsPerInch,
     QPalette colours = palette();
     colours.setColor(QPalette::Window, Qt::white);
     setPalette(colours);
-    setFocusPolicy(Qt::ClickFocus);
+    // Focus from the keyboard too: the labels can be chosen with the arrow keys.
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleDescription(QCoreApplication::translate(
+        "TFDXPagePanel", "Arrow keys and Tab choose a label; Enter edits it."));
     setAttribute(Qt::WA_NoSystemBackground);
     Ratio = devicePixelRatioF();
     connect(Model.get(), &TFDXPage::SheetChanged, this, [this] {
         SizeToSheet();
         InvalidatePage();
+        UpdateAccessibleName();
     });
     // Whoever changes a cell's text, the page view redraws that cell at its next paint.
     connect(Model.get(), &TFDXPage::CellChanged, this, [this](int n) {
         CellDirty[n] = true;
         update();
+        if (n == Selected)
+            UpdateAccessibleName();
     });
+    UpdateAccessibleName();
     connect(Model.get(), &TFDXPage::CellCleared, this, [this](int n) {
         CellRects[n] = {};
         InvalidatePage();
@@ -78,6 +86,42 @@ void TFDXPagePanel::SetSelectedCell(int cell) {
     // Only the frames change: the old one's pixels and the new one's are redrawn.
     UpdateFrame(old);
     UpdateFrame(cell);
+    UpdateAccessibleName();
+}
+
+QString TFDXPagePanel::LabelName(int n) const {
+    return QCoreApplication::translate("TFDXPagePanel", "Label %1 of %2")
+        .arg(n)
+        .arg(LabelsPerPage());
+}
+
+QString TFDXPagePanel::LabelAnnouncement(int n) {
+    QString line;
+    if (TWPRtfStorage* storage = n >= 1 && n <= LabelsPerPage() ? CellRtfText(n) : nullptr) {
+        // The first line with text among the label's first paragraphs, read only as
+        // deep as that needs.
+        constexpr int ParagraphsLooked = 20;
+        QTextBlock block = storage->ReadSoFar()->firstBlock();
+        for (int i = 0; i < ParagraphsLooked && line.isEmpty(); ++i) {
+            while (!block.next().isValid() && storage->ReadMore())
+                block = storage->ReadSoFar()->findBlockByNumber(i);
+            if (!block.isValid())
+                break;
+            line = block.text().section(QChar::LineSeparator, 0, 0).simplified();
+            block = block.next();
+        }
+    }
+    constexpr int LongestSaid = 80;
+    if (line.size() > LongestSaid)
+        line = line.left(LongestSaid) + QChar(0x2026);
+    return LabelName(n) + QStringLiteral(": ") +
+           (line.isEmpty() ? QCoreApplication::translate("TFDXPagePanel", "empty") : line);
+}
+
+void TFDXPagePanel::UpdateAccessibleName() {
+    setAccessibleName(Selected >= 1 && Selected <= LabelsPerPage()
+                          ? LabelAnnouncement(Selected)
+                          : QCoreApplication::translate("TFDXPagePanel", "Sheet of labels"));
 }
 
 void TFDXPagePanel::InvalidatePage() {

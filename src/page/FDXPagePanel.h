@@ -75,6 +75,10 @@ public:
     void SetMagnification(int magnification);
     int SelectedCell() const { return Selected; }
     void SetSelectedCell(int cell);
+    // What a screen reader says of a label: its name, "Label 4 of 30", and with its
+    // first line of text, "Label 4 of 30: Smith, John" (or ": empty").
+    QString LabelName(int n) const;
+    QString LabelAnnouncement(int n);
     // The screen's logical resolution, as the desktop reports it.
     int ScreenPixelsPerInch() const { return ScreenPpi; }
     // The resolution the sheet is drawn at: the screen's real one, its logical
@@ -153,6 +157,10 @@ protected:
     bool event(QEvent* e) override;
 
 private:
+    // The keyboard's way round the sheet: arrows, Home, End, Tab and Shift+Tab move the
+    // selection; Enter, Space and F2 open the selected label. False: not such a key.
+    bool MoveByKey(const QKeyEvent& event);
+    void UpdateAccessibleName();
     std::int32_t ScreenLength(std::int32_t thousandths) const; // Magnify(ToScreenPixels(v))
     QRect FrameRect(int n) const;
     void UpdateFrame(int n);

@@ -12,6 +12,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 
@@ -330,4 +331,54 @@ bool TFDXPagePanel::event(QEvent* e) {
 
 void TFDXPagePanel::keyPressEvent(QKeyEvent* event) {
     emit OnKeyDown(event);
+    MoveByKey(*event);
+}
+
+bool TFDXPagePanel::MoveByKey(const QKeyEvent& event) {
+    const int count = LabelsPerPage();
+    if (count < 1 ||
+        (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    const int across = std::max(1, int(CurrentLayout.NumberAcross));
+    const int from = std::clamp(Selected, 0, count);
+    const int column = from >= 1 ? (from - 1) % across : 0;
+    int to = from;
+    switch (event.key()) {
+    case Qt::Key_Left:
+        to = from == 0 ? 1 : (column > 0 ? from - 1 : from);
+        break;
+    case Qt::Key_Right:
+        to = from == 0 ? 1 : (column + 1 < across && from < count ? from + 1 : from);
+        break;
+    case Qt::Key_Up:
+        to = from == 0 ? 1 : (from - across >= 1 ? from - across : from);
+        break;
+    case Qt::Key_Down:
+        to = from == 0 ? 1 : (from + across <= count ? from + across : from);
+        break;
+    case Qt::Key_Home:
+        to = 1;
+        break;
+    case Qt::Key_End:
+        to = count;
+        break;
+    case Qt::Key_Tab:
+        to = std::min(from + 1, count);
+        break;
+    case Qt::Key_Backtab:
+        to = std::max(from - 1, 1);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+    case Qt::Key_F2:
+        // Only a label already drawn has the rectangles the editor is laid over.
+        if (from >= 1 && !CellRects[from].FreeRect.IsZero() && ClickedInCellEvent)
+            RaiseClickedInCell(from);
+        return true;
+    default:
+        return false;
+    }
+    SetSelectedCell(to);
+    return true;
 }

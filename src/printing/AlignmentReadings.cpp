@@ -68,10 +68,11 @@ TAlignmentReadings::TAlignmentReadings(const TLabelLayoutRecord& layout,
         explanation->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
         auto* column = new QVBoxLayout(frame);
         column->setContentsMargins(1, 1, 1, 6);
-        column->addWidget(DialogParts::TitleStrip(
-            QStringLiteral("%1: %2").arg(Capitalised(Alignment::PlaceName(*labels[box])),
-                                         QString::fromLatin1(texts.Edge)),
-            frame, palette()));
+        const QString title = QStringLiteral("%1: %2").arg(
+            Capitalised(Alignment::PlaceName(*labels[box])), QString::fromLatin1(texts.Edge));
+        column->addWidget(DialogParts::TitleStrip(title, frame, palette()));
+        spin->setAccessibleName(title);
+        spin->setAccessibleDescription(explanation->text());
         auto* inner = new QVBoxLayout;
         inner->setContentsMargins(8, 6, 8, 0);
         // The unit beside the box rather than in it, so that selecting the box's text

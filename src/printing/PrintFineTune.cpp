@@ -42,6 +42,7 @@ TPrintFineTune::TPrintFineTune(const TPrinterCorrections& values, QWidget* paren
 
         auto* spinner = new TSpinButton(frame);
         spinner->setToolTip(QString::fromLatin1(texts.Tip).replace(u'\r', u'\n'));
+        spinner->setAccessibleName(QString::fromLatin1(texts.Title));
         auto* value = new QLabel(frame);
         value->setFont(DialogParts::DialogFont(12, true));
         QPalette black = value->palette();

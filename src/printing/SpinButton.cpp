@@ -24,7 +24,9 @@ TSpinButton::TSpinButton(QWidget* parent) : QWidget(parent) {
         return button;
     };
     UpButton = arrow(Qt::UpArrow);
+    UpButton->setAccessibleName(QStringLiteral("Up"));
     DownButton = arrow(Qt::DownArrow);
+    DownButton->setAccessibleName(QStringLiteral("Down"));
     connect(UpButton, &QToolButton::clicked, this, &TSpinButton::OnUpClick);
     connect(DownButton, &QToolButton::clicked, this, &TSpinButton::OnDownClick);
     setFocusPolicy(Qt::StrongFocus);

@@ -5,10 +5,12 @@
 #include "SymbolCodes.h"
 #include "SymbolFonts.h"
 #include "WPLabelLayout.h"
+#include "WPRichTextAccessible.h"
 #include "base/BoundedFile.h"
 #include "base/DevicePixels.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -328,6 +330,9 @@ TWPRichText::TWPRichText(QWidget* parent, std::shared_ptr<SymbolFontCache> fonts
       m_document(m_storage.RtfText()), m_item(new TWPTextItem(this)), m_lines(m_document) {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         m_screenPixelsPerInch = std::max(1, qRound(screen->logicalDotsPerInchY()));
+    // Screen readers read and edit the label through the editor's own operations.
+    static const bool readable = (QAccessible::installFactory(&TWPRichTextAccessible::Make), true);
+    Q_UNUSED(readable);
     FontIndex(LabelDocument::DefaultFont().family());
     for (const QColor& color : WPColor::Standard()) {
         m_colorIndex.insert(color.rgb(), int(m_colors.size()));
@@ -1092,6 +1097,10 @@ void TWPRichText::TakeBackEdit(const TWPRtfStorage& accepted) {
 void TWPRichText::DocumentChanged() {
     if (m_quiet == 0)
         emit OnChange();
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent changed(this, m_document->toPlainText());
+        QAccessible::updateAccessibility(&changed);
+    }
     NotifyCaret();
 }
 
@@ -1123,6 +1132,10 @@ void TWPRichText::NotifyCaret() {
     m_lastFormat = format;
     m_lastAlignment = alignment;
     RestartBlink();
+    if (QAccessible::isActive()) {
+        QAccessibleTextCursorEvent moved(this, cursor.position());
+        QAccessible::updateAccessibility(&moved);
+    }
     emit CaretMoved();
 }
 
@@ -1265,6 +1278,23 @@ void TWPRichText::inputMethodEvent(QInputMethodEvent* event) {
 // The text item covers only the text, and a press beside or below it would take the
 // focus from the text; it goes to the nearest point of the text instead, as in any
 // editor.
+QRect TWPRichText::CharacterRect(int offset) const {
+    const QTextBlock block = m_document->findBlock(offset);
+    const QTextLayout* layout = block.layout();
+    if (!block.isValid() || !layout || layout->lineCount() == 0)
+        return {};
+    const int inBlock = offset - block.position();
+    const QTextLine line = layout->lineForTextPosition(inBlock);
+    if (!line.isValid())
+        return {};
+    const QPointF blockTopLeft = m_document->documentLayout()->blockBoundingRect(block).topLeft();
+    const qreal left = line.cursorToX(inBlock);
+    const qreal right = inBlock < block.length() - 1 ? line.cursorToX(inBlock + 1) : left;
+    const QRectF inItem(blockTopLeft + QPointF(left, line.y()),
+                        QSizeF(std::max<qreal>(right - left, 0), line.height()));
+    return viewportTransform().mapRect(m_item->mapRectToScene(inItem)).toAlignedRect();
+}
+
 QPointF TWPRichText::SceneTextPoint(const QPointF& viewportPoint) const {
     const QPointF scenePoint = viewportTransform().inverted().map(viewportPoint);
     const qreal inset = 1 / Scale();
@@ -1274,10 +1304,13 @@ QPointF TWPRichText::SceneTextPoint(const QPointF& viewportPoint) const {
             std::clamp(scenePoint.y(), text.top(), std::max(text.top(), text.bottom()))};
 }
 
+int TWPRichText::PositionAt(const QPointF& viewportPoint) const {
+    const QPointF onText = m_item->mapFromScene(SceneTextPoint(viewportPoint));
+    return m_document->documentLayout()->hitTest(onText, Qt::FuzzyHit);
+}
+
 void TWPRichText::SetCaretAt(const QPointF& point) {
-    const QPointF onText = m_item->mapFromScene(SceneTextPoint(viewport()->mapFrom(this, point)));
-    const int hit = m_document->documentLayout()->hitTest(onText, Qt::FuzzyHit);
-    if (hit >= 0)
+    if (const int hit = PositionAt(viewport()->mapFrom(this, point)); hit >= 0)
         SetCaretPosition(hit);
 }
 

@@ -207,6 +207,10 @@ public:
     int LineCount() { return m_lines.LineCount(); }
     QList<int> LineStarts() { return m_lines.LineStarts(); }
     QTextCursor TextCursor() const;
+    // Where a character is shown, in the viewport's logical pixels (null when it is on
+    // no line laid out), and the offset shown nearest a viewport point (-1: none).
+    QRect CharacterRect(int offset) const;
+    int PositionAt(const QPointF& viewportPoint) const;
 
 signals:
     // After every edit, including changes of the writing attribute.

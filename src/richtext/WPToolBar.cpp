@@ -160,6 +160,7 @@ TWPToolBar::TWPToolBar(QWidget* parent) : QToolBar(parent) {
                            2 * names->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) +
                            names->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     m_fontName->setToolTip(tr("Font"));
+    m_fontName->lineEdit()->setAccessibleName(tr("Font"));
     addWidget(m_fontName);
     connect(m_fontName, &QComboBox::textActivated, this, &TWPToolBar::ApplyFontName);
     // A typed name that is not in the list reaches the editor too.
@@ -179,6 +180,7 @@ TWPToolBar::TWPToolBar(QWidget* parent) : QToolBar(parent) {
     m_fontSize->setMinimumContentsLength(3);
     m_fontSize->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_fontSize->setToolTip(tr("Font size"));
+    m_fontSize->lineEdit()->setAccessibleName(tr("Font size"));
     addWidget(m_fontSize);
     connect(m_fontSize, &QComboBox::textActivated, this, &TWPToolBar::ApplyFontSize);
     connect(m_fontSize->lineEdit(), &QLineEdit::returnPressed, this, [this] {

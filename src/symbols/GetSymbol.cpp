@@ -35,6 +35,7 @@ TGetSymbol::TGetSymbol(const QStringList& installed,
     SymbolSets = new QComboBox(this);
     SymbolSets->setToolTip(QStringLiteral("Select a symbol font set"));
     SymbolList = new QListWidget(this);
+    SymbolList->setAccessibleName(QStringLiteral("Symbols"));
     SymbolList->setFlow(QListView::TopToBottom);
     SymbolList->setWrapping(true);
     SymbolList->setResizeMode(QListView::Adjust);
@@ -43,8 +44,11 @@ TGetSymbol::TGetSymbol(const QStringList& installed,
     SymbolList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SymbolList->setMinimumSize(360, 220);
     for (int i = 0; i < SymbolPicker::EntryCount; ++i) {
-        auto* item = new QListWidgetItem(QString(QChar(char16_t(i + SymbolPicker::FirstCode))));
+        const int code = i + SymbolPicker::FirstCode;
+        auto* item = new QListWidgetItem(QString(QChar(char16_t(code))));
         item->setTextAlignment(Qt::AlignCenter);
+        // A reader says the code: the glyph a symbol font draws has no name it knows.
+        item->setData(Qt::AccessibleTextRole, QStringLiteral("Code %1").arg(code));
         SymbolList->addItem(item);
     }
     Keystroke = new QLabel(this);
