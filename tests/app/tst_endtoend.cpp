@@ -2,6 +2,7 @@
 // a person would, in a fresh program folder: make a page, type into two labels, save,
 // quit, start again; read the help beside a dialog.
 
+#include "FileChooserDriver.h"
 #include "ProgramFolderFixture.h"
 #include "ScratchMounts.h"
 #include "TestFiles.h"
@@ -19,8 +20,6 @@
 #include "richtext/WPRtfStorage.h"
 #include "symbols/GetSymbol.h"
 #include "symbols/SymbolFontFolders.h"
-#include "widgets/FileChooser.h"
-#include "widgets/NativeFolderModel.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -43,7 +42,6 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeView>
 
 #include <functional>
 #include <memory>
@@ -364,9 +362,7 @@ private slots:
         WhenShown<TFileChooser>([&](TFileChooser* dialog) {
             auto close = qScopeGuard([dialog] { dialog->reject(); });
             QCOMPARE(dialog->FileTypes->currentText(), QStringLiteral("Label Page File (*.fdx)"));
-            QStringList listed;
-            for (int row = 0; row < dialog->Model->rowCount(); ++row)
-                listed << dialog->Model->index(row, 0).data().toString();
+            const QStringList listed = FileChooserDriver::Listed(*dialog->Model);
             QVERIFY(listed.contains("a.FDX") && listed.contains("b.fdx") &&
                     listed.contains("c.Fdx"));
             QVERIFY(!listed.contains("d.txt"));
@@ -401,13 +397,7 @@ private slots:
         QTRY_VERIFY(!form.FirstActivation);
 
         WhenShown<TFileChooser>([&](TFileChooser* dialog) {
-            int row = -1;
-            for (int i = 0; i < dialog->Model->rowCount(); ++i)
-                if (dialog->Model->index(i, 0).data().toString() == "caf\uFFFD.FDX")
-                    row = i;
-            QVERIFY(row >= 0);
-            const QRect place = dialog->FileList->visualRect(dialog->Model->index(row, 0));
-            QTest::mouseClick(dialog->FileList->viewport(), Qt::LeftButton, {}, place.center());
+            FileChooserDriver::Click(*dialog, "caf\uFFFD.FDX");
             QCOMPARE(dialog->FileNameEdit->text(), "caf\uFFFD.FDX");
             QTest::mouseClick(dialog->AcceptButton, Qt::LeftButton);
         });

@@ -1,3 +1,4 @@
+#include "FileChooserDriver.h"
 #include "WhenShown.h"
 #include "base/NativeFileName.h"
 #include "widgets/FileChooser.h"
@@ -57,12 +58,7 @@ struct TFolder {
     QString Folder() const { return Path().chopped(1); }
 };
 
-QStringList Shown(const TNativeFolderModel& model) {
-    QStringList names;
-    for (int row = 0; row < model.rowCount(); ++row)
-        names << model.index(row, TNativeFolderModel::NameColumn).data().toString();
-    return names;
-}
+using FileChooserDriver::Listed;
 
 TFileDialogRequest PageRequest(const QString& verb, const QString& folder) {
     return {verb + QStringLiteral(" Label Page File"),
@@ -81,29 +77,10 @@ struct TShown {
         Dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&Dialog));
     }
-    int Row(const QString& shown) const { return Shown(*Dialog.Model).indexOf(shown); }
-    // A click on the entry, as a person picks it.
-    void Click(const QString& shown, bool twice = false) const {
-        const int row = Row(shown);
-        QVERIFY2(row >= 0, qPrintable(shown));
-        const QRect place = Dialog.FileList->visualRect(Dialog.Model->index(row, 0));
-        QTest::mouseClick(Dialog.FileList->viewport(), Qt::LeftButton, {}, place.center());
-        if (twice)
-            QTest::mouseDClick(Dialog.FileList->viewport(), Qt::LeftButton, {}, place.center());
+    void Click(const QString& shown, bool twice = false) {
+        FileChooserDriver::Click(Dialog, shown, twice);
     }
-    void Type(const QString& text) const {
-        Dialog.FileNameEdit->setFocus();
-        Dialog.FileNameEdit->selectAll();
-        // Keys for what a keyboard types; what it cannot comes as an input method's text.
-        bool ascii = true;
-        for (const QChar c : text)
-            ascii = ascii && c.unicode() < 0x80;
-        if (ascii)
-            QTest::keyClicks(Dialog.FileNameEdit, text);
-        else
-            Dialog.FileNameEdit->insert(text);
-        QTest::keyClick(Dialog.FileNameEdit, Qt::Key_Return);
-    }
+    void Type(const QString& text) { FileChooserDriver::Type(Dialog, text); }
 };
 
 } // namespace
@@ -119,7 +96,7 @@ private slots:
         TNativeFolderModel model;
         QVERIFY(model.SetFolder(folder.Folder()));
         model.SetExtensions({QStringLiteral("FDX")});
-        const QStringList shown = Shown(model);
+        const QStringList shown = Listed(model);
         QCOMPARE(shown.mid(0, 2), (QStringList{FolderShown, QStringLiteral("plain")}));
         QCOMPARE(shown.mid(2).size(), 5);
         for (const QString& name : {QStringLiteral("b.fdx"), QStringLiteral("c.Fdx"),
@@ -138,9 +115,9 @@ private slots:
             "FDX File");
 
         model.SetShowHidden(true);
-        QVERIFY(Shown(model).contains(".hidden.FDX"));
+        QVERIFY(Listed(model).contains(".hidden.FDX"));
         model.SetExtensions({});
-        QCOMPARE(Shown(model).size(), 10);
+        QCOMPARE(Listed(model).size(), 10);
     }
 
     // Every column sorts both ways, with the folders first in either order.
@@ -168,7 +145,7 @@ private slots:
         QVERIFY(model.SetFolder(folder.Folder()));
         model.sort(column, Qt::SortOrder(order));
         QVERIFY(model.IsFolder(0) && model.IsFolder(1));
-        QCOMPARE(Shown(model).value(2), firstFile);
+        QCOMPARE(Listed(model).value(2), firstFile);
     }
 
     void modelSaysWhyAFolderCannotBeRead() {
@@ -205,17 +182,17 @@ private slots:
         TFolder folder;
         TShown chooser(TFileChooser::TMode::Open, PageRequest("Open", folder.Path()));
         QCOMPARE(chooser.Dialog.FileTypes->currentText(), "Label Page File (*.fdx)");
-        QStringList shown = Shown(*chooser.Dialog.Model);
+        QStringList shown = Listed(*chooser.Dialog.Model);
         QVERIFY(shown.contains("b.fdx") && shown.contains("c.Fdx") && shown.contains("big.FDX"));
         QVERIFY(!shown.contains("d.txt") && !shown.contains("e.fdx2"));
         QVERIFY(!shown.contains(".hidden.FDX"));
         chooser.Dialog.FileTypes->setCurrentIndex(1);
         QCOMPARE(chooser.Dialog.FileTypes->currentText(), "All files (*)");
-        shown = Shown(*chooser.Dialog.Model);
+        shown = Listed(*chooser.Dialog.Model);
         QVERIFY(shown.contains("d.txt") && shown.contains("e.fdx2"));
         QTest::keyClick(&chooser.Dialog, Qt::Key_H, Qt::ControlModifier);
         QVERIFY(chooser.Dialog.HiddenBox->isChecked());
-        QVERIFY(Shown(*chooser.Dialog.Model).contains(".hidden.FDX"));
+        QVERIFY(Listed(*chooser.Dialog.Model).contains(".hidden.FDX"));
     }
 
     // Typed names: a folder opens (its name typed as shown), ".." and a full path
