@@ -4,6 +4,7 @@
 #include "base/NativeFileName.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
@@ -77,8 +78,11 @@ TFileChooser::TFileChooser(TMode mode, const TFileDialogRequest& request,
     PlacesList = new QListWidget(this);
     PlacesList->setAccessibleName(tr("Places"));
     for (const TFileChooserPlace& place : places) {
-        auto* item =
-            new QListWidgetItem(style()->standardIcon(QStyle::SP_DirIcon), place.Name, PlacesList);
+        const QStyle::StandardPixmap icon =
+            place.Folder == QLatin1String("/")     ? QStyle::SP_DriveHDIcon
+            : place.Folder == NativeFolder::Home() ? QStyle::SP_DirHomeIcon
+                                                   : QStyle::SP_DirIcon;
+        auto* item = new QListWidgetItem(style()->standardIcon(icon), place.Name, PlacesList);
         item->setData(Qt::UserRole, place.Folder);
         item->setToolTip(NativeFileName::Display(place.Folder));
     }
@@ -123,6 +127,18 @@ TFileChooser::TFileChooser(TMode mode, const TFileDialogRequest& request,
     FileTypes->addItem(tr("All files (*)"), QStringList{});
 
     HiddenBox = new QCheckBox(tr("Show &hidden files"), this);
+    // The list's context menu: what the dialog offers for the folder shown.
+    FileList->setContextMenuPolicy(Qt::ActionsContextMenu);
+    if (mode == TMode::Save) {
+        auto* makeFolder = new QAction(tr("&New Folder..."), FileList);
+        connect(makeFolder, &QAction::triggered, this, &TFileChooser::MakeFolder);
+        FileList->addAction(makeFolder);
+    }
+    auto* showHidden = new QAction(tr("Show &hidden files"), FileList);
+    showHidden->setCheckable(true);
+    connect(showHidden, &QAction::toggled, HiddenBox, &QCheckBox::setChecked);
+    connect(HiddenBox, &QCheckBox::toggled, showHidden, &QAction::setChecked);
+    FileList->addAction(showHidden);
     AcceptButton = new QPushButton(mode == TMode::Open ? tr("&Open") : tr("&Save"), this);
     // Enter is the field's, the list's and the places' own (keyPressEvent): a
     // default button would take it from the field while its completion shows, and
@@ -186,10 +202,11 @@ TFileChooser::TFileChooser(TMode mode, const TFileDialogRequest& request,
         UpdateButtons();
     });
     connect(FileNameEdit, &QLineEdit::textChanged, this, &TFileChooser::UpdateButtons);
+    connect(FileNameEdit, &QLineEdit::textEdited, this, [this] { UpdateCompletion(false); });
     connect(FileTypes, &QComboBox::currentIndexChanged, this, &TFileChooser::TypeChosen);
     connect(HiddenBox, &QCheckBox::toggled, this, [this](bool show) {
         Model->SetShowHidden(show);
-        CompletionNames->setStringList(Model->DisplayNames());
+        UpdateCompletion(true);
     });
 
     const auto shortcut = [this](const QKeySequence& keys, QWidget* on, auto action) {
@@ -254,10 +271,15 @@ void TFileChooser::Show(const QString& folder) {
                               : tr("Cannot read the folder %1 (%2)")
                                     .arg(NativeFileName::Display(folder), Model->Error()));
     FolderError->setVisible(!read);
-    CompletionNames->setStringList(Model->DisplayNames());
+    UpdateCompletion(true);
     PickedName.clear();
     PickedText.clear();
     FileList->scrollToTop();
+    const QSignalBlocker quiet(PlacesList);
+    PlacesList->clearSelection();
+    for (int row = 0; row < PlacesList->count(); ++row)
+        if (PlacesList->item(row)->data(Qt::UserRole).toString() == folder)
+            PlacesList->setCurrentRow(row);
     UpdateLookIn();
     UpdateButtons();
 }
@@ -311,7 +333,28 @@ void TFileChooser::UpdateButtons() {
 
 void TFileChooser::TypeChosen(int index) {
     Model->SetExtensions(FileTypes->itemData(index).toStringList());
-    CompletionNames->setStringList(Model->DisplayNames());
+    UpdateCompletion(true);
+}
+
+void TFileChooser::UpdateCompletion(bool folderChanged) {
+    const QString text = FileNameEdit->text();
+    const QString typedFolder = text.left(text.lastIndexOf(QLatin1Char('/')) + 1);
+    if (typedFolder == CompletedFolder && !folderChanged)
+        return;
+    CompletedFolder = typedFolder;
+    if (typedFolder.isEmpty()) {
+        CompletionNames->setStringList(Model->DisplayNames());
+        return;
+    }
+    // A path typed: the names of the folder it leads to, after what was typed.
+    TNativeFolderModel listing;
+    listing.SetShowHidden(Model->ShowHidden());
+    listing.SetExtensions(Model->ShownExtensions());
+    listing.SetFolder(Resolve(typedFolder));
+    QStringList names = listing.DisplayNames();
+    for (QString& name : names)
+        name.prepend(typedFolder);
+    CompletionNames->setStringList(names);
 }
 
 void TFileChooser::Go() {

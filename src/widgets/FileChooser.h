@@ -88,6 +88,8 @@ private:
     void UpdateLookIn();
     void UpdateButtons();
     void TypeChosen(int index);
+    // The names the field completes: the folder's, or those of a folder typed in it.
+    void UpdateCompletion(bool folderChanged);
     // The typed text as a full name, each part matched to the folder's entries.
     QString Resolve(const QString& typed) const;
 
@@ -102,4 +104,5 @@ private:
     QString PickedText;
     QCompleter* Completer;
     QStringListModel* CompletionNames;
+    QString CompletedFolder; // the folder part of the text the names complete
 };

@@ -32,6 +32,7 @@ public:
     // The extensions of the files shown (without the dot, in any letter case); none
     // shows every file. Folders always show.
     void SetExtensions(const QStringList& extensions);
+    const QStringList& ShownExtensions() const { return Extensions; }
     // Names that start with a dot show only when asked.
     void SetShowHidden(bool show);
     bool ShowHidden() const { return HiddenShown; }

@@ -6,7 +6,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -39,8 +41,12 @@ struct TFolder {
              {"caf\xe9.FDX", "caf\xc3\xa9.FDX", ".hidden.FDX", "b.fdx", "c.Fdx", "d.txt", "e.fdx2"})
             Write(name, "x");
         Write("big.FDX", QByteArray(5000, 'x'));
+        // The oldest file.
+        const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+        ::utimensat(AT_FDCWD, Bytes + "big.FDX", old, 0);
         ::mkdir(Bytes + "d\xe9p", 0755);
         ::mkdir(Bytes + "plain", 0755);
+        Write("plain/inner.FDX", "x");
     }
     ~TFolder() {
         ::nftw(
@@ -135,6 +141,8 @@ private slots:
                                  << "b.fdx";
         QTest::newRow("type down")
             << int(TNativeFolderModel::TypeColumn) << int(Qt::DescendingOrder) << "d.txt";
+        QTest::newRow("date up") << int(TNativeFolderModel::DateColumn) << int(Qt::AscendingOrder)
+                                 << "big.FDX";
     }
     void modelSorts() {
         QFETCH(int, column);
@@ -223,6 +231,41 @@ private slots:
         chooser.Type("plain/../b.fdx");
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(dialog.ChosenFile(), folder.Path("b.fdx"));
+    }
+
+    // The name field completes the names of the folder shown, and those of a folder
+    // typed in it.
+    void nameFieldCompletes_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("completed");
+        QTest::newRow("in the folder") << "pl"
+                                       << "plain";
+        QTest::newRow("in a folder typed") << "plain/in"
+                                           << "plain/inner.FDX";
+    }
+    void nameFieldCompletes() {
+        QFETCH(QString, typed);
+        QFETCH(QString, completed);
+        TFolder folder;
+        TShown chooser(TFileChooser::TMode::Open, PageRequest("Open", folder.Path()));
+        QLineEdit* field = chooser.Dialog.FileNameEdit;
+        field->setFocus();
+        QTest::keyClicks(field, typed);
+        QCOMPARE(field->completer()->currentCompletion(), completed);
+    }
+
+    // A folder that cannot be read is said so under the list; Back leaves it.
+    void unreadableFolderIsSaid() {
+        TFolder folder;
+        TShown chooser(TFileChooser::TMode::Open, PageRequest("Open", folder.Path()));
+        chooser.Dialog.GoTo(QStringLiteral("/no/such/folder"));
+        QVERIFY(chooser.Dialog.FolderError->isVisible());
+        QCOMPARE(chooser.Dialog.FolderError->text(),
+                 "Cannot read the folder /no/such/folder (No such file or directory)");
+        QCOMPARE(chooser.Dialog.Model->rowCount(), 0);
+        QTest::keyClick(&chooser.Dialog, Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(chooser.Dialog.Folder(), folder.Folder());
+        QVERIFY(!chooser.Dialog.FolderError->isVisible());
     }
 
     // Back, Forward and Up by their keys and Backspace in the list, and a place.
