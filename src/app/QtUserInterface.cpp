@@ -31,6 +31,8 @@
 #include <QScreen>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 QString MessageLines(const QString& text) {
     QString lines = text;
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -112,7 +114,11 @@ std::optional<QString> TQtUserInterface::ChooseFile(QWidget* parent, TFileChoose
         places.append({QStringLiteral("Page folder"), asked});
     places.append({QStringLiteral("Computer"), QStringLiteral("/")});
     for (const QString& folder : std::as_const(RecentFolders))
-        places.append({NativeFileName::Display(folder.mid(folder.lastIndexOf('/') + 1)), folder});
+        if (std::none_of(places.begin(), places.end(), [&folder](const TFileChooserPlace& place) {
+                return place.Folder == folder;
+            }))
+            places.append(
+                {NativeFileName::Display(folder.mid(folder.lastIndexOf('/') + 1)), folder});
 
     TFileChooser dialog(mode, request, places, parent);
     Prepare(&dialog, false);

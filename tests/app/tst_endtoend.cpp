@@ -397,6 +397,15 @@ private slots:
         QTRY_VERIFY(!form.FirstActivation);
 
         WhenShown<TFileChooser>([&](TFileChooser* dialog) {
+            // Offered beside the list: the home folder, the page folder, the root.
+            QStringList places;
+            for (int row = 0; row < dialog->PlacesList->count(); ++row)
+                places << dialog->PlacesList->item(row)->text() + "=" +
+                              dialog->PlacesList->item(row)->data(Qt::UserRole).toString();
+            QVERIFY(places.contains("Home=" + QDir::homePath()));
+            QVERIFY(places.contains("Page folder=" + folder.Path().chopped(1)));
+            QCOMPARE(places.last(), QStringLiteral("Computer=/"));
+            QCOMPARE(dialog->PlacesList->currentItem()->text(), QStringLiteral("Page folder"));
             FileChooserDriver::Click(*dialog, "caf\uFFFD.FDX");
             QCOMPARE(dialog->FileNameEdit->text(), "caf\uFFFD.FDX");
             QTest::mouseClick(dialog->AcceptButton, Qt::LeftButton);
