@@ -4,6 +4,8 @@
 #include "widgets/FileChooser.h"
 #include "widgets/NativeFolderModel.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
@@ -347,6 +349,32 @@ private slots:
             QVERIFY(chooser.Dialog.isVisible());
             QVERIFY(chooser.Dialog.ChosenFile().isEmpty());
         }
+    }
+
+    // Tab walks every part in reading order, each named for a screen reader, and
+    // comes back to the name field, which has the focus first.
+    void keyboardWalksEveryPart() {
+        TFolder folder;
+        TShown chooser(TFileChooser::TMode::Save, PageRequest("Save", folder.Path()));
+        TFileChooser& dialog = chooser.Dialog;
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QCOMPARE(QApplication::focusWidget(), dialog.FileNameEdit);
+        chooser.Type("plain"); // so that Back can take the focus
+        QTest::keyClicks(dialog.FileNameEdit, "new"); // and Save
+        QStringList walked;
+        for (int step = 0; step < 12; ++step) {
+            const QWidget* focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            const auto* button = qobject_cast<const QAbstractButton*>(focus);
+            walked << (focus->accessibleName().isEmpty() && button ? button->text()
+                                                                   : focus->accessibleName());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(walked,
+                 (QStringList{"File name", "Files of type", "&Save", "Cancel", "Show &hidden files",
+                              "Look in", "Back (Alt+Left)", "Up (Alt+Up)", "Create New Folder",
+                              "Places", "Files", "File name"}));
     }
 
     // New Folder makes the folder and puts it under the cursor: Enter opens it.
