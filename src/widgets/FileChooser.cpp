@@ -332,6 +332,7 @@ void TFileChooser::UpdateButtons() {
 }
 
 void TFileChooser::TypeChosen(int index) {
+    Model->SetPattern({});
     Model->SetExtensions(FileTypes->itemData(index).toStringList());
     UpdateCompletion(true);
 }
@@ -350,6 +351,7 @@ void TFileChooser::UpdateCompletion(bool folderChanged) {
     TNativeFolderModel listing;
     listing.SetShowHidden(Model->ShowHidden());
     listing.SetExtensions(Model->ShownExtensions());
+    listing.SetPattern(Model->Pattern());
     listing.SetFolder(Resolve(typedFolder));
     QStringList names = listing.DisplayNames();
     for (QString& name : names)
@@ -399,6 +401,13 @@ QString TFileChooser::Resolve(const QString& typed) const {
 void TFileChooser::Choose(const QString& typed) {
     if (typed.isEmpty())
         return;
+    // A pattern typed picks the files shown, as the type list does.
+    if (!typed.contains(QLatin1Char('/')) &&
+        (typed.contains(QLatin1Char('*')) || typed.contains(QLatin1Char('?')))) {
+        Model->SetPattern(typed);
+        UpdateCompletion(true);
+        return;
+    }
     QString path = Resolve(typed);
     if (NativeFolder::IsFolder(path)) {
         GoTo(path);

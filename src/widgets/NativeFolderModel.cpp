@@ -111,6 +111,15 @@ void TNativeFolderModel::SetExtensions(const QStringList& extensions) {
     endResetModel();
 }
 
+void TNativeFolderModel::SetPattern(const QString& wildcard) {
+    beginResetModel();
+    Wildcard = wildcard;
+    WildcardMatch = QRegularExpression(QRegularExpression::wildcardToRegularExpression(wildcard),
+                                       QRegularExpression::CaseInsensitiveOption);
+    Arrange();
+    endResetModel();
+}
+
 void TNativeFolderModel::SetShowHidden(bool show) {
     beginResetModel();
     HiddenShown = show;
@@ -128,7 +137,11 @@ QString TNativeFolderModel::TypeText(const TEntry& entry) {
 bool TNativeFolderModel::Shows(const TEntry& entry) const {
     if (!HiddenShown && entry.Name.startsWith(QLatin1Char('.')))
         return false;
-    if (entry.Folder || Extensions.isEmpty())
+    if (entry.Folder)
+        return true;
+    if (!Wildcard.isEmpty() && !WildcardMatch.match(entry.Shown).hasMatch())
+        return false;
+    if (Extensions.isEmpty())
         return true;
     const qsizetype dot = entry.Name.lastIndexOf(QLatin1Char('.'));
     if (dot < 0)

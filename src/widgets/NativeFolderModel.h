@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QDateTime>
 #include <QIcon>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -33,6 +34,10 @@ public:
     // shows every file. Folders always show.
     void SetExtensions(const QStringList& extensions);
     const QStringList& ShownExtensions() const { return Extensions; }
+    // Files shown only when their name matches a wildcard pattern ("*.txt", "LF0?"), in
+    // any letter case, besides the extensions; an empty pattern matches every name.
+    void SetPattern(const QString& wildcard);
+    QString Pattern() const { return Wildcard; }
     // Names that start with a dot show only when asked.
     void SetShowHidden(bool show);
     bool ShowHidden() const { return HiddenShown; }
@@ -70,6 +75,8 @@ private:
     std::vector<TEntry> Entries;
     std::vector<int> Rows; // the entries shown, in order
     QStringList Extensions;
+    QString Wildcard;
+    QRegularExpression WildcardMatch;
     bool HiddenShown = false;
     QIcon FolderIcon;
     QIcon FileIcon;

@@ -203,6 +203,15 @@ private slots:
         QTest::keyClick(&chooser.Dialog, Qt::Key_H, Qt::ControlModifier);
         QVERIFY(chooser.Dialog.HiddenBox->isChecked());
         QVERIFY(Listed(*chooser.Dialog.Model).contains(".hidden.FDX"));
+
+        // A pattern typed shows the files it matches, in any letter case, and the
+        // folders; choosing a type again shows the type's files.
+        chooser.Type("CAF*");
+        QVERIFY(chooser.Dialog.isVisible());
+        QCOMPARE(Listed(*chooser.Dialog.Model),
+                 (QStringList{FolderShown, "plain", Utf8Name, Latin1Shown}));
+        chooser.Dialog.FileTypes->setCurrentIndex(0);
+        QVERIFY(Listed(*chooser.Dialog.Model).contains("b.fdx"));
     }
 
     // Typed names: a folder opens (its name typed as shown), ".." and a full path
@@ -360,7 +369,7 @@ private slots:
         QApplication::setActiveWindow(&dialog);
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         QCOMPARE(QApplication::focusWidget(), dialog.FileNameEdit);
-        chooser.Type("plain"); // so that Back can take the focus
+        chooser.Type("plain");                        // so that Back can take the focus
         QTest::keyClicks(dialog.FileNameEdit, "new"); // and Save
         QStringList walked;
         for (int step = 0; step < 12; ++step) {
