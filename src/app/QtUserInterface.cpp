@@ -4,6 +4,7 @@
 #include "AppGlobals.h"
 #include "DefaultFontDialog.h"
 #include "WindowOperations.h"
+#include "base/NativeFileName.h"
 #include "layouts/SelectLayout.h"
 #include "page/FDXPagePanel.h"
 #include "printing/AlignmentReadings.h"
@@ -13,10 +14,12 @@
 #include "printing/PrinterSetup.h"
 #include "printing/ProgramPrinter.h"
 #include "symbols/GetSymbol.h"
+#include "widgets/NativeFolderModel.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
-#include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPaintEngine>
@@ -24,6 +27,9 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScreen>
+#include <QStandardPaths>
+
+#include <algorithm>
 
 QString MessageLines(const QString& text) {
     QString lines = text;
@@ -94,50 +100,45 @@ void TQtUserInterface::ShowError(QWidget* parent, const QString& text) {
     box.exec();
 }
 
-QString FileDialogFilter(const TFileDialogRequest& request) {
-    return QStringLiteral("%1 (*.%2)").arg(request.FilterName, request.FilterExtension.toLower());
+std::optional<QString> TQtUserInterface::ChooseFile(QWidget* parent, TFileChooser::TMode mode,
+                                                    const TFileDialogRequest& request) {
+    QList<TFileChooserPlace> places{{QStringLiteral("Home"), NativeFolder::Home()}};
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && documents != QDir::homePath() && QFileInfo(documents).isDir())
+        places.append({QStringLiteral("Documents"), documents});
+    QString asked = request.Folder;
+    while (asked.size() > 1 && asked.endsWith(QLatin1Char('/')))
+        asked.chop(1);
+    if (!asked.isEmpty())
+        places.append({QStringLiteral("Page folder"), asked});
+    places.append({QStringLiteral("Computer"), QStringLiteral("/")});
+    for (const QString& folder : std::as_const(RecentFolders))
+        if (std::none_of(places.begin(), places.end(), [&folder](const TFileChooserPlace& place) {
+                return place.Folder == folder;
+            }))
+            places.append(
+                {NativeFileName::Display(folder.mid(folder.lastIndexOf('/') + 1)), folder});
+
+    TFileChooser dialog(mode, request, places, parent);
+    Prepare(&dialog, false);
+    if (dialog.exec() != QDialog::Accepted || dialog.ChosenFile().isEmpty())
+        return std::nullopt;
+    const QString folder = NativeFolder::Parent(dialog.ChosenFile());
+    RecentFolders.removeAll(folder);
+    RecentFolders.prepend(folder);
+    while (RecentFolders.size() > 5)
+        RecentFolders.removeLast();
+    return dialog.ChosenFile();
 }
-
-namespace {
-
-QFileDialog* MakeDialog(QWidget* parent, const TFileDialogRequest& request) {
-    auto* dialog =
-        new QFileDialog(parent, request.Title, request.Folder, FileDialogFilter(request));
-    dialog->setWindowTitle(request.Title);
-    dialog->setDefaultSuffix(request.DefaultExtension);
-    // The program's own dialog, not the desktop's: only it matches the name filter in
-    // any letter case (GTK's patterns, for one, match case by case), so page files
-    // named .FDX, .fdx or .Fdx all show under "*.fdx".
-    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
-    dialog->setOption(QFileDialog::ReadOnly, false);
-    return dialog;
-}
-
-} // namespace
 
 std::optional<QString> TQtUserInterface::GetOpenFileName(QWidget* parent,
                                                          const TFileDialogRequest& request) {
-    std::unique_ptr<QFileDialog> dialog(MakeDialog(parent, request));
-    Prepare(dialog.get(), false);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
-        return std::nullopt;
-    return dialog->selectedFiles().first();
+    return ChooseFile(parent, TFileChooser::TMode::Open, request);
 }
 
 std::optional<QString> TQtUserInterface::GetSaveFileName(QWidget* parent,
                                                          const TFileDialogRequest& request) {
-    std::unique_ptr<QFileDialog> dialog(MakeDialog(parent, request));
-    Prepare(dialog.get(), false);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    if (!request.ProposedName.isEmpty())
-        dialog->selectFile(request.ProposedName);
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
-        return std::nullopt;
-    return dialog->selectedFiles().first();
+    return ChooseFile(parent, TFileChooser::TMode::Save, request);
 }
 
 std::optional<QByteArray> TQtUserInterface::ChooseLayout(QWidget* parent, TFDXPagePanel& source) {

@@ -3,6 +3,7 @@
 #include "UserInterface.h"
 
 #include <QPointer>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -61,6 +62,9 @@ public:
     TProgramPrinter& ProgramPrinter() { return Printers; }
 
 private:
+    // The file dialog in that mode; the name chosen, as NativeFileName keeps it.
+    std::optional<QString> ChooseFile(QWidget* parent, TFileChooser::TMode mode,
+                                      const TFileDialogRequest& request);
     // Runs a dialog that may change the program's printer, and keeps a change as the
     // user's choice; the dialog's result.
     int KeepingPrinterChoice(const std::function<int()>& dialog);
@@ -71,11 +75,9 @@ private:
     // parent window owns it and may delete it first; else it goes with this object.
     QPointer<TGetSymbol> SymbolDialog;
     std::function<void(int)> Help;
+    // The folders files were chosen in, most recent first, offered as places.
+    QStringList RecentFolders;
 };
 
 // A carriage return in a message starts a new line.
 QString MessageLines(const QString& text);
-
-// The file dialog's filter as the user sees it: "Label Page File (*.fdx)". The
-// program's own file dialog matches it in any letter case.
-QString FileDialogFilter(const TFileDialogRequest& request);

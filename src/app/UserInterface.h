@@ -5,6 +5,7 @@
 #include "printing/PrinterAvailability.h"
 #include "printing/PrinterCorrections.h"
 #include "printing/ProgramPrinter.h"
+#include "widgets/FileChooser.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -30,16 +31,6 @@ struct TDefaultFont {
     bool Strikeout = false;
     int Color = 0; // 0x00BBGGRR
     bool operator==(const TDefaultFont&) const = default;
-};
-
-// A file dialog's settings.
-struct TFileDialogRequest {
-    QString Title;
-    QString Folder;
-    QString DefaultExtension; // without the dot
-    QString FilterName;       // "Label Page File"
-    QString FilterExtension;  // "FDX": matched in any letter case
-    QString ProposedName;     // save dialogs: the name to start with
 };
 
 // Everything the main window asks of the user goes through this seam: the program

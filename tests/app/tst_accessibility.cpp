@@ -19,6 +19,7 @@
 #include "richtext/WPRtfStorage.h"
 #include "symbols/GetSymbol.h"
 #include "symbols/SymbolFontFolders.h"
+#include "widgets/FileChooser.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -75,6 +76,18 @@ private slots:
                     return IsSymbolFontFamily(family);
                 }));
         });
+        for (const auto mode : {TFileChooser::TMode::Open, TFileChooser::TMode::Save})
+            QTest::newRow(mode == TFileChooser::TMode::Open ? "Open" : "Save As")
+                << TMakeWindow([mode] {
+                       const TFileDialogRequest request{
+                           QStringLiteral("Open"), QStringLiteral(TABWRIGHT_BIN_DIR),
+                           QStringLiteral("FDX"),  QStringLiteral("Label Page File"),
+                           QStringLiteral("FDX"),  QStringLiteral("page.FDX")};
+                       return std::unique_ptr<QWidget>(std::make_unique<TFileChooser>(
+                           mode, request,
+                           QList<TFileChooserPlace>{{QStringLiteral("Page folder"),
+                                                     QStringLiteral(TABWRIGHT_BIN_DIR)}}));
+                   });
         QTest::newRow("Help") << TMakeWindow([] {
             return std::unique_ptr<QWidget>(
                 std::make_unique<THelpViewer>(QStringLiteral(TABWRIGHT_BIN_DIR "/help")));

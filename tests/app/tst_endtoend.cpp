@@ -2,6 +2,7 @@
 // a person would, in a fresh program folder: make a page, type into two labels, save,
 // quit, start again; read the help beside a dialog.
 
+#include "FileChooserDriver.h"
 #include "ProgramFolderFixture.h"
 #include "ScratchMounts.h"
 #include "TestFiles.h"
@@ -25,11 +26,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -260,7 +259,7 @@ private slots:
                     QTest::keyClick(told, Qt::Key_Return);
                 });
             else
-                WhenShown<QFileDialog>([&](QFileDialog* dialog) {
+                WhenShown<TFileChooser>([&](TFileChooser* dialog) {
                     seen << dialog->windowTitle();
                     QTest::keyClick(dialog, Qt::Key_Escape);
                 });
@@ -424,34 +423,67 @@ private slots:
         QTRY_VERIFY(!form.FirstActivation);
 
         bool done = false;
-        WhenShown<QFileDialog>([&](QFileDialog* dialog) {
+        WhenShown<TFileChooser>([&](TFileChooser* dialog) {
             auto close = qScopeGuard([dialog] { dialog->reject(); });
-            auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-            QVERIFY(types);
-            QCOMPARE(types->currentText(), QStringLiteral("Label Page File (*.fdx)"));
-            auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
-            QVERIFY(list);
-            const auto listed = [list] {
-                QStringList names;
-                const QModelIndex root = list->rootIndex();
-                for (int row = 0; row < list->model()->rowCount(root); ++row)
-                    names << list->model()->index(row, 0, root).data().toString();
-                return names;
-            };
-            // The folder is read in the background: wait until the page files are in.
-            QTRY_VERIFY(listed().contains("a.FDX") && listed().contains("b.fdx") &&
-                        listed().contains("c.Fdx"));
-            QVERIFY(!listed().contains("d.txt"));
-            QVERIFY(!listed().contains("e.fdx2"));
+            QCOMPARE(dialog->FileTypes->currentText(), QStringLiteral("Label Page File (*.fdx)"));
+            const QStringList listed = FileChooserDriver::Listed(*dialog->Model);
+            QVERIFY(listed.contains("a.FDX") && listed.contains("b.fdx") &&
+                    listed.contains("c.Fdx"));
+            QVERIFY(!listed.contains("d.txt"));
+            QVERIFY(!listed.contains("e.fdx2"));
             done = true;
         });
         form.Open1->trigger();
         QVERIFY(done);
     }
 
+    // A page whose file name is not UTF-8 (the Latin-1 "caf\xe9.FDX") picked in the
+    // Open dialog, where it reads with U+FFFD beside a page of the UTF-8 name: the
+    // page of those very bytes opens.
+    void openAPageWhoseNameIsNotUtf8() {
+        ProgramFolder folder;
+        const QByteArray bytes = NativeFileName::Encode(folder.Path()) + "caf\xe9.FDX";
+        const auto write = [&folder](const QByteArray& name, const QString& text) {
+            TFDXPagePanel page(nullptr, 96);
+            LoadLLOFile(folder.Path(), page.Layouts, [](const QString&) {});
+            page.SetLayout(Layout.toUtf8(), false);
+            page.CellRtfText(1)->RtfText()->setPlainText(text);
+            page.SaveToNativeFile(name);
+        };
+        write(bytes, QStringLiteral("Latin-1 page"));
+        write(NativeFileName::Encode(folder.Path()) + "caf\xc3\xa9.FDX",
+              QStringLiteral("UTF-8 page"));
+        const auto remove = qScopeGuard([&] { ::unlink(bytes.constData()); });
+        TProgram program({folder.Path(), 96, QRect(0, 0, 1280, 1024), nullptr, {}});
+        TMainForm& form = program.MainForm();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_VERIFY(!form.FirstActivation);
+
+        WhenShown<TFileChooser>([&](TFileChooser* dialog) {
+            // Offered beside the list: the home folder, the page folder, the root.
+            QStringList places;
+            for (int row = 0; row < dialog->PlacesList->count(); ++row)
+                places << dialog->PlacesList->item(row)->text() + "=" +
+                              dialog->PlacesList->item(row)->data(Qt::UserRole).toString();
+            QVERIFY(places.contains("Home=" + QDir::homePath()));
+            QVERIFY(places.contains("Page folder=" + folder.Path().chopped(1)));
+            QCOMPARE(places.last(), QStringLiteral("Computer=/"));
+            QCOMPARE(dialog->PlacesList->currentItem()->text(), QStringLiteral("Page folder"));
+            FileChooserDriver::Click(*dialog, "caf\uFFFD.FDX");
+            QCOMPARE(dialog->FileNameEdit->text(), "caf\uFFFD.FDX");
+            QTest::mouseClick(dialog->AcceptButton, Qt::LeftButton);
+        });
+        form.Open1->trigger();
+        QCOMPARE(NativeFileName::Encode(form.CurrentFileName), bytes);
+        QCOMPARE(FirstLabel(form), QStringLiteral("Latin-1 page"));
+        QCOMPARE(form.windowTitle(), QStringLiteral("Tabwright   [caf\uFFFD.FDX]    [100%]"));
+        QVERIFY(form.close());
+    }
+
     // Save As of a page whose file name is not UTF-8 (the Latin-1 "caf\xe9.FDX"): the
     // real dialog proposes the name as it reads, with U+FFFD, and Enter on it saves
-    // the page's own file, not a new one under the shown name.
+    // over the page's own file, not a new one under the shown name.
     void saveAsKeepsANameThatIsNotUtf8() {
         ProgramFolder folder;
         const QByteArray bytes = NativeFileName::Encode(folder.Path()) + "caf\xe9.FDX";
@@ -474,14 +506,20 @@ private slots:
         QTest::keyClicks(form.WPRichText1, "kept");
 
         QString proposed;
-        WhenShown<QFileDialog>([&](QFileDialog* dialog) {
-            auto* nameField = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            QVERIFY(nameField);
-            proposed = nameField->text();
-            QTest::keyClick(nameField, Qt::Key_Return);
+        QString asked;
+        WhenShown<TFileChooser>([&](TFileChooser* dialog) {
+            proposed = dialog->FileNameEdit->text();
+            WhenShown<QMessageBox>([&](QMessageBox* box) {
+                asked = box->text();
+                QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+            });
+            QTest::keyClick(dialog->FileNameEdit, Qt::Key_Return);
         });
         form.mnuSaveAs->trigger();
         QCOMPARE(proposed, QFileInfo(shown).fileName());
+        // The name is the page's own file, which is there: saving over it is asked.
+        QCOMPARE(asked,
+                 QFileInfo(shown).fileName() + " already exists.\nDo you want to replace it?");
         QCOMPARE(NativeFileName::Encode(form.CurrentFileName), bytes);
         QVERIFY(!form.Modified);
         QVERIFY(!QFile::exists(shown));
@@ -531,13 +569,13 @@ private slots:
             QVERIFY(form.Savebutton->isVisible());
 
             // The green Save button on a page without a name: the Save dialog.
-            WhenShown<QFileDialog>([&](QFileDialog* dialog) {
+            WhenShown<TFileChooser>([&](TFileChooser* dialog) {
                 QCOMPARE(dialog->windowTitle(), QStringLiteral("Save Label Page File"));
-                QVERIFY(dialog->selectedFiles().value(0).endsWith("LF000000.FDX"));
+                QCOMPARE(dialog->Folder() + '/', programFolder);
+                QCOMPARE(dialog->FileNameEdit->text(), QStringLiteral("LF000000.FDX"));
                 // As a person does: replace the proposed name in the name field, press
                 // Enter. Keys go to the field whether or not it has the focus yet.
-                auto* nameField = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                QVERIFY(nameField);
+                QLineEdit* nameField = dialog->FileNameEdit;
                 QTest::keyClick(nameField, Qt::Key_A, Qt::ControlModifier);
                 QTest::keyClicks(nameField, QFileInfo(pagePath).fileName());
                 QCOMPARE(nameField->text(), QFileInfo(pagePath).fileName());

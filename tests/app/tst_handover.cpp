@@ -15,9 +15,9 @@
 #include "page/FDXPagePanel.h"
 #include "printing/LabelPrintPrep.h"
 #include "richtext/WPRtfStorage.h"
+#include "widgets/FileChooser.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -167,7 +167,7 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(form.PendingHandOvers, QStringList{third}, 20000);
             QCOMPARE(QApplication::activeModalWidget(), box);
             if (!othersOpen) {
-                WhenShown<QFileDialog>([&](QFileDialog* dialog) {
+                WhenShown<TFileChooser>([&](TFileChooser* dialog) {
                     saveAsShown = true;
                     dialog->reject();
                 });

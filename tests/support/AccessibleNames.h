@@ -38,7 +38,12 @@ inline QStringList NamelessControls(QWidget* window) {
         const QAccessible::State state = item->state();
         if (state.invisible || state.offscreen)
             return;
-        const bool control = controls.contains(item->role()) || state.focusable;
+        // The cells of a table's other columns may be empty (a folder's size): a reader
+        // names the row by its first.
+        static const QList<QAccessible::Role> cells = {QAccessible::TreeItem, QAccessible::Cell,
+                                                       QAccessible::Row};
+        const bool control =
+            controls.contains(item->role()) || (state.focusable && !cells.contains(item->role()));
         if (control && item->text(QAccessible::Name).trimmed().isEmpty())
             found << describe(item);
         // The items of long lists are checked by the first few: they come from one model.
