@@ -6,8 +6,10 @@
 #include "base/Failure.h"
 #include "base/NativeFileName.h"
 #include "base/ProgramFolders.h"
+#include "layouts/LayoutCheck.h"
 #include "layouts/SelectLayout.h"
 #include "page/FDXPagePanel.h"
+#include "page/LabelFit.h"
 #include "widgets/MRUFileList.h"
 
 #include <QDir>
@@ -59,8 +61,14 @@ bool TMainForm::CheckSaveNeeded() {
     EndCellEdit();
     if (!Modified)
         return true;
-    if (!Confirm(QStringLiteral("Save changes?"), QStringLiteral("Save")))
-        return true; // No: the changes may go
+    switch (UI().Ask(this, QStringLiteral("Save changes?"), QStringLiteral("Save"))) {
+    case TUserInterface::TAnswer::No:
+        return true; // the changes may go
+    case TUserInterface::TAnswer::Cancel:
+        return false;
+    case TUserInterface::TAnswer::Yes:
+        break;
+    }
     // Yes: when the save does not happen after all (Save As cancelled, a failed write)
     // the caller keeps the page, still modified, rather than drop what the user just
     // asked to keep.
@@ -69,20 +77,69 @@ bool TMainForm::CheckSaveNeeded() {
 
 void TMainForm::ReopenCurrentCell() {
     // Without a page shown there is no label to go back to.
-    if (CurrentCell >= 1 && !FolioPanel->isHidden())
+    if (CurrentCell >= 1 && !FolioPanel->isHidden()) {
+        // The editor still holds the label it closed on, with the caret where it was.
+        const bool same =
+            EditCellStorage && EditCellStorage == FolioPanel->CellRtfText(CurrentCell);
+        const int caret = WPRichText1->GetCaretPosition();
         FolioPanel->ClickCell(CurrentCell);
+        if (same) {
+            WPRichText1->SetCaretPosition(caret);
+            SavedCaretPosition = WPRichText1->GetCaretPosition();
+        }
+    }
     UpdateControls();
 }
 
-void TMainForm::OpenFolioFile(QString name) {
+bool TMainForm::LayoutUsable(const QByteArray& name) {
+    const int slot = FolioPanel->Layouts.FindLast(name);
+    if (slot == 0)
+        return true; // SetLayout keeps the page's own
+    const QString problem = LayoutCheck::Problem(FolioPanel->Layouts[slot]);
+    if (problem.isEmpty())
+        return true;
+    Inform(QStringLiteral("Unable to use the layout ") + ShownLayoutName(name, fontMetrics()) +
+           QLatin1Char('.') + CR + QStringLiteral("(the layout's ") + problem + QLatin1Char(')'));
+    return false;
+}
+
+bool TMainForm::TextShownWholeOrAccepted(const QByteArray& name) {
+    const int slot = FolioPanel->Layouts.FindLast(name);
+    if (slot == 0)
+        return true;
+    StoreCellEdit(); // the label being typed in counts as it stands
+    const QList<int> cells = LabelFit::CellsBeyond(FolioPanel->Page(), FolioPanel->Layouts[slot]);
+    return cells.isEmpty() ||
+           UI().Warn(this, LabelFit::Warning(cells), QStringLiteral("Change Layout"));
+}
+
+bool TMainForm::OpenFolioFile(QString name) {
+    // The page shown before, put back when the file cannot be read.
+    struct TShown {
+        bool Page = false;
+        QByteArray Bytes;
+        QString FileName;
+        TFileStamp Stamp;
+        bool Modified = false;
+        int Cell = 0;
+    } shown;
+    shown.Page = !FolioPanel->isHidden();
+    shown.FileName = CurrentFileName;
+    shown.Stamp = CurrentFileStamp;
+    shown.Modified = Modified;
+    shown.Cell = CurrentCell;
     CurrentFileName.clear();
     EndCellEdit();
+    bool opened = false;
+    bool restored = false;
     if (!NativeFileName::Exists(name)) {
         Inform(QStringLiteral("File ") + NativeFileName::Display(name) +
                QStringLiteral(" no longer exists"));
     } else {
         try {
             WindowOperations::BeginBusy();
+            if (shown.Page)
+                shown.Bytes = FolioPanel->SaveToBytes();
             FolioPanel->ClearAllCells();
             // Taken before reading: a change while it is read shows at the next save.
             const TFileStamp stamp = TFileStamp::Of(NativeFileName::Encode(name));
@@ -90,6 +147,7 @@ void TMainForm::OpenFolioFile(QString name) {
             WindowOperations::EndBusy();
             CurrentFileName = name;
             CurrentFileStamp = stamp;
+            opened = true;
             MRUList->AddFile(name);
             MRUList->SaveToSettings();
         } catch (const Failure& failure) {
@@ -103,23 +161,40 @@ void TMainForm::OpenFolioFile(QString name) {
                    (failure.reason().isEmpty()
                         ? QString()
                         : CR + QStringLiteral("(") + failure.reason() + QLatin1Char(')')));
+            opened = false;
+            restored = shown.Page && RestorePage(shown.Bytes);
+            if (restored) {
+                CurrentFileName = shown.FileName;
+                CurrentFileStamp = shown.Stamp;
+            }
         }
     }
     ProcessPendingRepaints();
     UpdateControls();
-    FolioPanel->setVisible(!CurrentFileName.isEmpty());
-    CurrentCell = 1;
-    FolioPanel->SetSelectedCell(1);
+    FolioPanel->setVisible(opened || restored);
+    CurrentCell =
+        restored ? std::clamp(shown.Cell, 1, std::max(1, FolioPanel->LabelsPerPage())) : 1;
+    FolioPanel->SetSelectedCell(CurrentCell);
     RepaintPage();
     ProcessPendingRepaints();
     // A failed read may have left part of the file in the cells: with the page hidden
     // the editor stays closed, or it would stand editable over the empty window.
     if (!FolioPanel->isHidden())
-        FolioPanel->ClickCell(1);
-    SetModified(false);
+        FolioPanel->ClickCell(CurrentCell);
+    SetModified(restored && shown.Modified);
     UpdateControls();
     WindowOperations::EndBusy();
     UpdateCaption();
+    return opened;
+}
+
+bool TMainForm::RestorePage(const QByteArray& bytes) {
+    try {
+        FolioPanel->LoadFromBytes(bytes);
+        return true;
+    } catch (const Failure&) {
+        return false; // nothing to go back to: no page is shown
+    }
 }
 
 bool TMainForm::SaveFolioFile(const QString& name) {
@@ -159,7 +234,7 @@ bool TMainForm::SaveFolioFile(const QString& name) {
 
 void TMainForm::New1Click() {
     const std::optional<QByteArray> name = UI().ChooseLayout(this, *FolioPanel);
-    if (!name)
+    if (!name || !LayoutUsable(*name))
         return;
     if (!CheckSaveNeeded()) { // the question comes after the layout was chosen
         ReopenCurrentCell();
@@ -266,9 +341,9 @@ bool TMainForm::mnuSaveAsClick() {
 void TMainForm::CancelButtonClick() {
     if (!Confirm(QStringLiteral("Cancel all changes?"), QStringLiteral("CANCEL")))
         return;
-    if (!CurrentFileName.isEmpty())
-        OpenFolioFile(CurrentFileName);
-    SetModified(false);
+    // A reload that fails keeps the page as it was, changes and all.
+    if (CurrentFileName.isEmpty() || OpenFolioFile(CurrentFileName))
+        SetModified(false);
     UpdateControls();
 }
 
@@ -276,9 +351,8 @@ void TMainForm::mnuCancelChangesClick() {
     if (!Confirm(QStringLiteral("Cancel all changes?"), QStringLiteral("CANCEL")))
         return;
     WindowOperations::BeginBusy();
-    if (!CurrentFileName.isEmpty())
-        OpenFolioFile(CurrentFileName);
-    SetModified(false);
+    if (CurrentFileName.isEmpty() || OpenFolioFile(CurrentFileName))
+        SetModified(false);
     WindowOperations::EndBusy();
     UpdateControls();
 }
@@ -292,7 +366,7 @@ void TMainForm::SavebuttonClick() {
 
 void TMainForm::mnuChangeLayoutClick() {
     const std::optional<QByteArray> name = UI().ChooseLayout(this, *FolioPanel);
-    if (!name)
+    if (!name || !LayoutUsable(*name) || !TextShownWholeOrAccepted(*name))
         return;
     if (!CheckSaveNeeded()) {
         ReopenCurrentCell();

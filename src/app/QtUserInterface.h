@@ -24,6 +24,8 @@ public:
     void Inform(QWidget* parent, const QString& text) override;
     bool Confirm(QWidget* parent, const QString& text, const QString& caption) override;
     void ShowError(QWidget* parent, const QString& text) override;
+    TAnswer Ask(QWidget* parent, const QString& text, const QString& caption) override;
+    bool Warn(QWidget* parent, const QString& text, const QString& caption) override;
     std::optional<QString> GetOpenFileName(QWidget* parent,
                                            const TFileDialogRequest& request) override;
     std::optional<QString> GetSaveFileName(QWidget* parent,
