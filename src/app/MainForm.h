@@ -274,8 +274,6 @@ private:
     }
     QString PlacementSection() const;
     QMargins FrameMargins() const;
-    // The page shown before a failed read, from its bytes; false when it cannot be.
-    bool RestorePage(const QByteArray& bytes);
     // Back to the label that was open, after a command stopped short.
     void ReopenCurrentCell();
     // Whether the page can take the named layout of the table; when not, the user is

@@ -114,32 +114,30 @@ bool TMainForm::TextShownWholeOrAccepted(const QByteArray& name) {
 }
 
 bool TMainForm::OpenFolioFile(QString name) {
-    // The page shown before, put back when the file cannot be read.
+    // The page shown before, which stays when the file cannot be read.
     struct TShown {
-        bool Page = false;
-        QByteArray Bytes;
+        bool Page;
         QString FileName;
         TFileStamp Stamp;
-        bool Modified = false;
-        int Cell = 0;
-    } shown;
-    shown.Page = !FolioPanel->isHidden();
-    shown.FileName = CurrentFileName;
-    shown.Stamp = CurrentFileStamp;
-    shown.Modified = Modified;
-    shown.Cell = CurrentCell;
+        bool Modified;
+        int Cell;
+    } const shown{!FolioPanel->isHidden(), CurrentFileName, CurrentFileStamp, Modified,
+                  CurrentCell};
     CurrentFileName.clear();
     EndCellEdit();
     bool opened = false;
-    bool restored = false;
+    bool kept = false;
     if (!NativeFileName::Exists(name)) {
         Inform(QStringLiteral("File ") + NativeFileName::Display(name) +
                QStringLiteral(" no longer exists"));
     } else {
+        bool cleared = false;
         try {
             WindowOperations::BeginBusy();
-            if (shown.Page)
-                shown.Bytes = FolioPanel->SaveToBytes();
+            // Read aside first, so that a file that cannot be read leaves the page as it
+            // is. Labels are read only as deep as they are shown, so this costs little.
+            TFDXPage(FolioPanel->Fonts()).LoadFromFile(name);
+            cleared = true;
             FolioPanel->ClearAllCells();
             // Taken before reading: a change while it is read shows at the next save.
             const TFileStamp stamp = TFileStamp::Of(NativeFileName::Encode(name));
@@ -151,7 +149,10 @@ bool TMainForm::OpenFolioFile(QString name) {
             MRUList->AddFile(name);
             MRUList->SaveToSettings();
         } catch (const Failure& failure) {
-            CurrentFileName.clear();
+            opened = false;
+            kept = shown.Page && !cleared;
+            CurrentFileName = kept ? shown.FileName : QString();
+            CurrentFileStamp = kept ? shown.Stamp : TFileStamp();
             WindowOperations::EndBusy();
             // Where the file could not even be read (too large, not a file), why.
             Inform(QStringLiteral("Unable to open ") + NativeFileName::Display(name) +
@@ -161,19 +162,12 @@ bool TMainForm::OpenFolioFile(QString name) {
                    (failure.reason().isEmpty()
                         ? QString()
                         : CR + QStringLiteral("(") + failure.reason() + QLatin1Char(')')));
-            opened = false;
-            restored = shown.Page && RestorePage(shown.Bytes);
-            if (restored) {
-                CurrentFileName = shown.FileName;
-                CurrentFileStamp = shown.Stamp;
-            }
         }
     }
     ProcessPendingRepaints();
     UpdateControls();
-    FolioPanel->setVisible(opened || restored);
-    CurrentCell =
-        restored ? std::clamp(shown.Cell, 1, std::max(1, FolioPanel->LabelsPerPage())) : 1;
+    FolioPanel->setVisible(opened || kept);
+    CurrentCell = kept ? std::max(shown.Cell, 1) : 1;
     FolioPanel->SetSelectedCell(CurrentCell);
     RepaintPage();
     ProcessPendingRepaints();
@@ -181,20 +175,11 @@ bool TMainForm::OpenFolioFile(QString name) {
     // the editor stays closed, or it would stand editable over the empty window.
     if (!FolioPanel->isHidden())
         FolioPanel->ClickCell(CurrentCell);
-    SetModified(restored && shown.Modified);
+    SetModified(kept && shown.Modified);
     UpdateControls();
     WindowOperations::EndBusy();
     UpdateCaption();
     return opened;
-}
-
-bool TMainForm::RestorePage(const QByteArray& bytes) {
-    try {
-        FolioPanel->LoadFromBytes(bytes);
-        return true;
-    } catch (const Failure&) {
-        return false; // nothing to go back to: no page is shown
-    }
 }
 
 bool TMainForm::SaveFolioFile(const QString& name) {

@@ -572,6 +572,25 @@ private slots:
         QVERIFY(!form.Modified);
     }
 
+    // Cancelling all changes of a page whose file another program damaged meanwhile:
+    // the reload fails and the page stays, changes and all, still to be saved.
+    void cancelChangesOfADamagedFileKeepsThePage() {
+        CommandFixture f;
+        TMainForm& form = f.Show();
+        const QString path = f.MakeFile("damaged.FDX", "x");
+        form.FolioPanel->ClickCell(1);
+        f.Type(form, "y");
+        TestFiles::WriteAll(path, "not a page any more");
+        f.UI.ConfirmAnswers.push_back(true);
+        form.CancelButton->click();
+        QVERIFY(f.UI.Messages("Inform").last().startsWith("Unable to open " + path));
+        QCOMPARE(form.CurrentFileName, path);
+        QCOMPARE(Text(form, 1), QStringLiteral("yx"));
+        QVERIFY(form.Modified);
+        QVERIFY(!form.FolioPanel->isHidden());
+        QVERIFY(!form.WPRichText1->isHidden());
+    }
+
     void cancelChangesReloads() {
         CommandFixture f;
         f.Show();
