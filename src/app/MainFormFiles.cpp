@@ -134,9 +134,10 @@ bool TMainForm::OpenFolioFile(QString name) {
         bool cleared = false;
         try {
             WindowOperations::BeginBusy();
-            // Read aside first, so that a file that cannot be read leaves the page as it
-            // is. Labels are read only as deep as they are shown, so this costs little.
-            TFDXPage(FolioPanel->Fonts()).LoadFromFile(name);
+            // Over a page shown, read aside first, so that a file that cannot be read
+            // leaves that page as it is. Labels are read only as deep as they are shown.
+            if (shown.Page)
+                TFDXPage(FolioPanel->Fonts()).LoadFromFile(name);
             cleared = true;
             FolioPanel->ClearAllCells();
             // Taken before reading: a change while it is read shows at the next save.
