@@ -186,11 +186,13 @@ public:
     void mnuClearAllCellContentsClick();
 
     // Page file commands.
-    // False when the user wanted the page saved and it was not (Save As cancelled, a
-    // failed write): the caller must then keep the page rather than drop it.
+    // False when the user cancelled, or wanted the page saved and it was not (Save As
+    // cancelled, a failed write): the caller must then stop and keep the page.
     bool CheckSaveNeeded();
-    // name by value: callers pass CurrentFileName, which this empties first.
-    void OpenFolioFile(QString name);
+    // name by value: callers pass CurrentFileName, which this empties first. True when
+    // the page was read; a file that cannot be read leaves the page shown before as it
+    // was.
+    bool OpenFolioFile(QString name);
     // True when the page was written. Over a page file another program changed since
     // the page read or wrote it, only when the user agrees.
     bool SaveFolioFile(const QString& name);
@@ -278,6 +280,12 @@ private:
     QMargins FrameMargins() const;
     // Back to the label that was open, after a command stopped short.
     void ReopenCurrentCell();
+    // Whether the page can take the named layout of the table; when not, the user is
+    // told why (LayoutCheck's reason).
+    bool LayoutUsable(const QByteArray& name);
+    // Whether the labels of the named layout show the page's text whole, or the user,
+    // told which do not, goes on all the same.
+    bool TextShownWholeOrAccepted(const QByteArray& name);
 
     TProgramContext Context;
     // Commands running now (RunGuarded, the first activation), nested ones counted.

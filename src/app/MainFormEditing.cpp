@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 
 void TMainForm::ProcessPendingRepaints() {
@@ -118,8 +119,11 @@ void TMainForm::WPRichText1Click() {
 
 void TMainForm::WPRichText1Enter() {
     WPToolBar1->setEnabled(true);
-    if (WPRichText1->RtfText()->isEmpty())
+    if (WPRichText1->RtfText()->isEmpty()) {
+        // The font typing starts in, not a change of the label: the page stays as it was.
+        const QScopedValueRollback<bool> entering(EditorLoaded, false);
         SetDefaultFontNow();
+    }
 }
 
 void TMainForm::WPRichText1KeyPress(QChar& key) {

@@ -6,8 +6,10 @@
 #include "base/Failure.h"
 #include "base/NativeFileName.h"
 #include "base/ProgramFolders.h"
+#include "layouts/LayoutCheck.h"
 #include "layouts/SelectLayout.h"
 #include "page/FDXPagePanel.h"
+#include "page/LabelFit.h"
 #include "widgets/MRUFileList.h"
 
 #include <QDir>
@@ -59,8 +61,14 @@ bool TMainForm::CheckSaveNeeded() {
     EndCellEdit();
     if (!Modified)
         return true;
-    if (!Confirm(QStringLiteral("Save changes?"), QStringLiteral("Save")))
-        return true; // No: the changes may go
+    switch (UI().Ask(this, QStringLiteral("Save changes?"), QStringLiteral("Save"))) {
+    case TUserInterface::TAnswer::No:
+        return true; // the changes may go
+    case TUserInterface::TAnswer::Cancel:
+        return false;
+    case TUserInterface::TAnswer::Yes:
+        break;
+    }
     // Yes: when the save does not happen after all (Save As cancelled, a failed write)
     // the caller keeps the page, still modified, rather than drop what the user just
     // asked to keep.
@@ -69,20 +77,68 @@ bool TMainForm::CheckSaveNeeded() {
 
 void TMainForm::ReopenCurrentCell() {
     // Without a page shown there is no label to go back to.
-    if (CurrentCell >= 1 && !FolioPanel->isHidden())
+    if (CurrentCell >= 1 && !FolioPanel->isHidden()) {
+        // The editor still holds the label it closed on, with the caret where it was.
+        const bool same =
+            EditCellStorage && EditCellStorage == FolioPanel->CellRtfText(CurrentCell);
+        const int caret = WPRichText1->GetCaretPosition();
         FolioPanel->ClickCell(CurrentCell);
+        if (same) {
+            WPRichText1->SetCaretPosition(caret);
+            SavedCaretPosition = WPRichText1->GetCaretPosition();
+        }
+    }
     UpdateControls();
 }
 
-void TMainForm::OpenFolioFile(QString name) {
+bool TMainForm::LayoutUsable(const QByteArray& name) {
+    const int slot = FolioPanel->Layouts.FindLast(name);
+    if (slot == 0)
+        return true; // SetLayout keeps the page's own
+    const QString problem = LayoutCheck::Problem(FolioPanel->Layouts[slot]);
+    if (problem.isEmpty())
+        return true;
+    Inform(QStringLiteral("Unable to use the layout ") + ShownLayoutName(name, fontMetrics()) +
+           QLatin1Char('.') + CR + QStringLiteral("(the layout's ") + problem + QLatin1Char(')'));
+    return false;
+}
+
+bool TMainForm::TextShownWholeOrAccepted(const QByteArray& name) {
+    const int slot = FolioPanel->Layouts.FindLast(name);
+    if (slot == 0)
+        return true;
+    StoreCellEdit(); // the label being typed in counts as it stands
+    const QList<int> cells = LabelFit::CellsBeyond(FolioPanel->Page(), FolioPanel->Layouts[slot]);
+    return cells.isEmpty() ||
+           UI().Warn(this, LabelFit::Warning(cells), QStringLiteral("Change Layout"));
+}
+
+bool TMainForm::OpenFolioFile(QString name) {
+    // The page shown before, which stays when the file cannot be read.
+    struct TShown {
+        bool Page;
+        QString FileName;
+        TFileStamp Stamp;
+        bool Modified;
+        int Cell;
+    } const shown{!FolioPanel->isHidden(), CurrentFileName, CurrentFileStamp, Modified,
+                  CurrentCell};
     CurrentFileName.clear();
     EndCellEdit();
+    bool opened = false;
+    bool kept = false;
     if (!NativeFileName::Exists(name)) {
         Inform(QStringLiteral("File ") + NativeFileName::Display(name) +
                QStringLiteral(" no longer exists"));
     } else {
+        bool cleared = false;
         try {
             WindowOperations::BeginBusy();
+            // Over a page shown, read aside first, so that a file that cannot be read
+            // leaves that page as it is. Labels are read only as deep as they are shown.
+            if (shown.Page)
+                TFDXPage(FolioPanel->Fonts()).LoadFromFile(name);
+            cleared = true;
             FolioPanel->ClearAllCells();
             // Taken before reading: a change while it is read shows at the next save.
             const TFileStamp stamp = TFileStamp::Of(NativeFileName::Encode(name));
@@ -90,10 +146,14 @@ void TMainForm::OpenFolioFile(QString name) {
             WindowOperations::EndBusy();
             CurrentFileName = name;
             CurrentFileStamp = stamp;
+            opened = true;
             MRUList->AddFile(name);
             MRUList->SaveToSettings();
         } catch (const Failure& failure) {
-            CurrentFileName.clear();
+            opened = false;
+            kept = shown.Page && !cleared;
+            CurrentFileName = kept ? shown.FileName : QString();
+            CurrentFileStamp = kept ? shown.Stamp : TFileStamp();
             WindowOperations::EndBusy();
             // Where the file could not even be read (too large, not a file), why.
             Inform(QStringLiteral("Unable to open ") + NativeFileName::Display(name) +
@@ -107,19 +167,20 @@ void TMainForm::OpenFolioFile(QString name) {
     }
     ProcessPendingRepaints();
     UpdateControls();
-    FolioPanel->setVisible(!CurrentFileName.isEmpty());
-    CurrentCell = 1;
-    FolioPanel->SetSelectedCell(1);
+    FolioPanel->setVisible(opened || kept);
+    CurrentCell = kept ? std::max(shown.Cell, 1) : 1;
+    FolioPanel->SetSelectedCell(CurrentCell);
     RepaintPage();
     ProcessPendingRepaints();
     // A failed read may have left part of the file in the cells: with the page hidden
     // the editor stays closed, or it would stand editable over the empty window.
     if (!FolioPanel->isHidden())
-        FolioPanel->ClickCell(1);
-    SetModified(false);
+        FolioPanel->ClickCell(CurrentCell);
+    SetModified(kept && shown.Modified);
     UpdateControls();
     WindowOperations::EndBusy();
     UpdateCaption();
+    return opened;
 }
 
 bool TMainForm::SaveFolioFile(const QString& name) {
@@ -159,7 +220,7 @@ bool TMainForm::SaveFolioFile(const QString& name) {
 
 void TMainForm::New1Click() {
     const std::optional<QByteArray> name = UI().ChooseLayout(this, *FolioPanel);
-    if (!name)
+    if (!name || !LayoutUsable(*name))
         return;
     if (!CheckSaveNeeded()) { // the question comes after the layout was chosen
         ReopenCurrentCell();
@@ -266,9 +327,9 @@ bool TMainForm::mnuSaveAsClick() {
 void TMainForm::CancelButtonClick() {
     if (!Confirm(QStringLiteral("Cancel all changes?"), QStringLiteral("CANCEL")))
         return;
-    if (!CurrentFileName.isEmpty())
-        OpenFolioFile(CurrentFileName);
-    SetModified(false);
+    // A reload that fails keeps the page as it was, changes and all.
+    if (CurrentFileName.isEmpty() || OpenFolioFile(CurrentFileName))
+        SetModified(false);
     UpdateControls();
 }
 
@@ -276,9 +337,8 @@ void TMainForm::mnuCancelChangesClick() {
     if (!Confirm(QStringLiteral("Cancel all changes?"), QStringLiteral("CANCEL")))
         return;
     WindowOperations::BeginBusy();
-    if (!CurrentFileName.isEmpty())
-        OpenFolioFile(CurrentFileName);
-    SetModified(false);
+    if (CurrentFileName.isEmpty() || OpenFolioFile(CurrentFileName))
+        SetModified(false);
     WindowOperations::EndBusy();
     UpdateControls();
 }
@@ -292,7 +352,7 @@ void TMainForm::SavebuttonClick() {
 
 void TMainForm::mnuChangeLayoutClick() {
     const std::optional<QByteArray> name = UI().ChooseLayout(this, *FolioPanel);
-    if (!name)
+    if (!name || !LayoutUsable(*name) || !TextShownWholeOrAccepted(*name))
         return;
     if (!CheckSaveNeeded()) {
         ReopenCurrentCell();

@@ -93,6 +93,32 @@ bool TQtUserInterface::Confirm(QWidget* parent, const QString& text, const QStri
     return box.exec() == QMessageBox::Yes;
 }
 
+TUserInterface::TAnswer TQtUserInterface::Ask(QWidget* parent, const QString& text,
+                                              const QString& caption) {
+    QMessageBox box(QMessageBox::Question, caption, MessageLines(text),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    Prepare(&box, false);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return TAnswer::Yes;
+    case QMessageBox::No:
+        return TAnswer::No;
+    default: // Cancel, Escape, the window closed
+        return TAnswer::Cancel;
+    }
+}
+
+bool TQtUserInterface::Warn(QWidget* parent, const QString& text, const QString& caption) {
+    QMessageBox box(QMessageBox::Warning, caption, MessageLines(text),
+                    QMessageBox::Ok | QMessageBox::Cancel, parent);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Cancel);
+    Prepare(&box, false);
+    return box.exec() == QMessageBox::Ok;
+}
+
 void TQtUserInterface::ShowError(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::Critical, App::GlobalApplicationName, MessageLines(text),
                     QMessageBox::Ok, parent);

@@ -26,6 +26,8 @@ public:
     bool Confirm(QWidget* parent, const QString& text, const QString& caption,
                  TPreset preset) override;
     void ShowError(QWidget* parent, const QString& text) override;
+    TAnswer Ask(QWidget* parent, const QString& text, const QString& caption) override;
+    bool Warn(QWidget* parent, const QString& text, const QString& caption) override;
     std::optional<QString> GetOpenFileName(QWidget* parent,
                                            const TFileDialogRequest& request) override;
     std::optional<QString> GetSaveFileName(QWidget* parent,

@@ -49,6 +49,11 @@ public:
                          TPreset preset) = 0;
     // An error no command caught, shown by the application's general error report.
     virtual void ShowError(QWidget* parent, const QString& text) = 0;
+    // A question with Yes (the default), No and Cancel (also Escape), question icon.
+    enum class TAnswer { Yes, No, Cancel };
+    virtual TAnswer Ask(QWidget* parent, const QString& text, const QString& caption) = 0;
+    // A warning with OK (the default) and Cancel (also Escape); true for OK.
+    virtual bool Warn(QWidget* parent, const QString& text, const QString& caption) = 0;
 
     virtual std::optional<QString> GetOpenFileName(QWidget* parent,
                                                    const TFileDialogRequest& request) = 0;

@@ -212,6 +212,14 @@ int TWPRenderer::PaintToCanvas(QPainter* canvas, int left, int top, int width, i
     return end;
 }
 
+bool TWPRenderer::FitsPage() {
+    const qreal height = m_page.Height - m_page.Top;
+    // The first line that ends below the limit is the last one listed.
+    Current().lines.SetDepthLimit(height);
+    Lines();
+    return Current().lines.Bottom() <= height + 1e-6;
+}
+
 int TWPRenderer::TextHeight(int screenPixelsPerInch) {
     Current().lines.SetDepthLimit(std::numeric_limits<qreal>::infinity());
     Lines();

@@ -80,6 +80,11 @@ public:
     // of a screen of this resolution at the current zoom.
     int TextHeight(int screenPixelsPerInch);
 
+    // Whether every line of the current document ends within the page's height (from
+    // its top margin down): what a painting of the whole page shows in full. Lays out
+    // only as deep as the page.
+    bool FitsPage();
+
     // How deep the current document's lines are laid out, in twips; PaintToCanvas sets
     // it to the depth it paints.
     void SetDepthLimit(qreal twips);

@@ -116,9 +116,10 @@ class TestHandOver : public QObject {
     Q_OBJECT
 
 private slots:
-    // A changed page, and a page handed over: "Save changes?" comes, and whatever the
-    // answer the program goes on. A second page handed over while the question is open
-    // waits its turn and opens after the first.
+    // A changed page, and a page handed over: "Save changes?" comes; Yes and No go on,
+    // Cancel keeps the changed page. A second page handed over while the question is
+    // open waits its turn and opens after the first, or asks again when the first did
+    // not open.
     void pageHandedOverWhileTheSaveQuestionIsOpen_data() {
         QTest::addColumn<bool>("titled");
         QTest::addColumn<QString>("answer");
@@ -128,6 +129,8 @@ private slots:
         // Yes on an untitled page asks for a name; Cancel there keeps the page.
         QTest::newRow("untitled, Yes, Save As cancelled") << false << "Yes" << false;
         QTest::newRow("untitled, No") << false << "No" << true;
+        QTest::newRow("titled, Cancel") << true << "Cancel" << false;
+        QTest::newRow("untitled, Cancel") << false << "Cancel" << false;
     }
     void pageHandedOverWhileTheSaveQuestionIsOpen() {
         QFETCH(bool, titled);
@@ -167,22 +170,24 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(form.PendingHandOvers, QStringList{third}, 20000);
             QCOMPARE(QApplication::activeModalWidget(), box);
             if (!othersOpen) {
-                WhenShown<TFileChooser>([&](TFileChooser* dialog) {
-                    saveAsShown = true;
-                    dialog->reject();
-                });
+                if (answer == QLatin1String("Yes"))
+                    WhenShown<TFileChooser>([&](TFileChooser* dialog) {
+                        saveAsShown = true;
+                        dialog->reject();
+                    });
                 // Then the third page's turn: the page is still changed, so it asks
                 // again; No opens it.
                 WhenShown<QMessageBox>([&](QMessageBox* next) {
                     nextQuestion = next->text();
-                    QCOMPARE(form.CurrentFileName, QString());
+                    QCOMPARE(form.CurrentFileName, titled ? first : QString());
                     QCOMPARE(FirstLabel(form), typed);
                     QTest::mouseClick(next->button(QMessageBox::No), Qt::LeftButton);
                 });
             }
-            QTest::mouseClick(
-                box->button(answer == QLatin1String("Yes") ? QMessageBox::Yes : QMessageBox::No),
-                Qt::LeftButton);
+            QTest::mouseClick(box->button(answer == QLatin1String("Yes")  ? QMessageBox::Yes
+                                          : answer == QLatin1String("No") ? QMessageBox::No
+                                                                          : QMessageBox::Cancel),
+                              Qt::LeftButton);
         });
         const std::unique_ptr<QProcess> firstCopy = copy.HandOver(second);
         VERIFY_HANDED_OVER(firstCopy);
@@ -204,9 +209,10 @@ private slots:
                 QCOMPARE(saved.CellRtfText(1)->RtfText()->toPlainText(), typed);
             }
         } else {
-            // Save As cancelled: the second page did not open over the changed one.
+            // Save As or the question cancelled: the second page did not open over the
+            // changed one.
             QTRY_COMPARE_WITH_TIMEOUT(form.CurrentFileName, third, 20000);
-            QVERIFY(saveAsShown);
+            QCOMPARE(saveAsShown, answer == QLatin1String("Yes"));
             QCOMPARE(nextQuestion, QStringLiteral("Save changes?"));
         }
         QVERIFY(form.PendingHandOvers.isEmpty());

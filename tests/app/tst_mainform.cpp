@@ -855,11 +855,21 @@ private slots:
         QVERIFY(form.FolioPanel->isVisible());
         QVERIFY(!form.PageHint->isVisible());
 
-        // A failed open hides the page again: the hint is back.
+        // A failed open keeps the page shown.
         const QString damaged = f.Folder() + "damaged.FDX";
         TestFiles::WriteAll(damaged, "not a page");
         f.UI.OpenAnswers.push_back(damaged);
         form.Open1->trigger();
+        QVERIFY(form.FolioPanel->isVisible());
+        QVERIFY(!form.PageHint->isVisible());
+
+        // Going back to a file that is gone hides the page: the hint is back.
+        const QString gone = f.Folder() + "gone.FDX";
+        f.UI.SaveAnswers.push_back(gone);
+        form.mnuSaveAs->trigger();
+        QVERIFY(QFile::remove(gone));
+        f.UI.ConfirmAnswers.push_back(true);
+        form.mnuCancelChanges->trigger();
         QVERIFY(form.FolioPanel->isHidden());
         QCOMPARE(area->childAt(area->rect().center()), form.PageHint);
     }
@@ -1245,7 +1255,7 @@ private slots:
         // Changed, then another page handed over: Save changes? No drops the change.
         QTextCursor(form.FolioPanel->CellRtfText(2)->RtfText()).insertText("change");
         form.SetModified(true);
-        f.UI.ConfirmAnswers.push_back(false);
+        f.UI.AskAnswers.push_back(TUserInterface::TAnswer::No);
         form.OpenPageFromOutside(other);
         QCOMPARE(f.UI.Log.last().caption, QStringLiteral("Save"));
         QCOMPARE(form.CurrentFileName, other);

@@ -95,9 +95,9 @@ private slots:
         f.Type(form, "unsaved");
         f.UI.Log.clear();
         f.UI.LayoutAnswers.push_back(Ten);
-        f.UI.ConfirmAnswers.push_back(false);
+        f.UI.AskAnswers.push_back(TUserInterface::TAnswer::No);
         form.New1->trigger();
-        QCOMPARE(f.UI.Kinds(), (QStringList{"Layout", "Confirm"}));
+        QCOMPARE(f.UI.Kinds(), (QStringList{"Layout", "Ask"}));
         QCOMPARE(f.UI.Log[1].text, QStringLiteral("Save changes?"));
         QCOMPARE(f.UI.Log[1].caption, QStringLiteral("Save"));
         QCOMPARE(form.FolioPanel->LabelsPerPage(), 10);
@@ -123,10 +123,10 @@ private slots:
         form.FolioPanel->ClickCell(4);
         f.Type(form, "four");
         f.UI.Log.clear();
-        f.UI.ConfirmAnswers.push_back(false);
+        f.UI.AskAnswers.push_back(TUserInterface::TAnswer::No);
         f.UI.OpenAnswers.push_back(std::nullopt);
         form.Open1->trigger();
-        QCOMPARE(f.UI.Kinds(), (QStringList{"Confirm", "Open"}));
+        QCOMPARE(f.UI.Kinds(), (QStringList{"Ask", "Open"}));
         const TFileDialogRequest& request = f.UI.FileRequests.last();
         QCOMPARE(request.Title, QStringLiteral("Open Label Page File"));
         QCOMPARE(request.Folder, f.Folder());
@@ -228,39 +228,47 @@ private slots:
         CommandFixture f;
         TMainForm& form = f.NewPage();
         f.Type(form, "never saved");
-        f.UI.ConfirmAnswers.push_back(true);
+        f.UI.AskAnswers.push_back(TUserInterface::TAnswer::Yes);
         f.UI.SaveAnswers.push_back(std::nullopt); // Save As cancelled
         QVERIFY(!form.close());
-        QCOMPARE(f.UI.Kinds().mid(1), (QStringList{"Confirm", "Save"}));
+        QCOMPARE(f.UI.Kinds().mid(1), (QStringList{"Ask", "Save"}));
         QVERIFY(form.isVisible());
         QVERIFY(form.Modified);
         QVERIFY(!form.Savebutton->isHidden());
         QCOMPARE(Text(form, 1), QStringLiteral("never saved"));
         QVERIFY(!form.WPRichText1->isHidden()); // back in the label
-        f.UI.ConfirmAnswers.push_back(false);
+        f.UI.AskAnswers.push_back(TUserInterface::TAnswer::No);
         QVERIFY(form.close());
         QVERIFY(!f.UI.OutOfAnswers);
     }
 
-    // A Yes to "Save changes?" whose save did not happen stops the command that asked:
-    // the page stays as it was, still modified, with its label open again.
+    // "Save changes?" answered Cancel, or Yes and the save did not happen, stops the
+    // command that asked: the page stays as it was, still modified, under its caption
+    // and file name, with its label open again and the caret where it was.
     void commandsKeepAPageWhoseSaveDidNotHappen_data() {
         QTest::addColumn<QString>("command");
-        QTest::addColumn<bool>("writeFails");
-        for (const char* command : {"New", "Open", "Change Layout", "recent file"}) {
-            QTest::addRow("%s, Save As cancelled", command) << QString(command) << false;
-            QTest::addRow("%s, write refused", command) << QString(command) << true;
+        QTest::addColumn<QString>("answer");
+        // A titled page lies in a folder that refuses writes, so Yes fails to save it.
+        QTest::addColumn<bool>("titled");
+        for (const char* command :
+             {"New", "Open", "Change Layout", "recent file", "handed over", "Exit"}) {
+            QTest::addRow("%s, Save As cancelled", command) << QString(command) << "Yes" << false;
+            QTest::addRow("%s, write refused", command) << QString(command) << "Yes" << true;
+            QTest::addRow("%s, Cancel, untitled", command) << QString(command) << "Cancel" << false;
+            QTest::addRow("%s, Cancel, titled", command) << QString(command) << "Cancel" << true;
         }
     }
     void commandsKeepAPageWhoseSaveDidNotHappen() {
         QFETCH(QString, command);
-        QFETCH(bool, writeFails);
+        QFETCH(QString, answer);
+        QFETCH(bool, titled);
+        const bool cancel = answer == QLatin1String("Cancel");
         CommandFixture f;
         TMainForm& form = f.Show();
         const QString other = f.MakeFile(QStringLiteral("other.FDX"), QStringLiteral("other"));
         QString name; // the page's file: none, or one in a folder that refuses writes
         std::unique_ptr<ScratchMount> locked;
-        if (writeFails) {
+        if (titled) {
             locked = std::make_unique<ScratchMount>(
                 ScratchMount::ReadOnly,
                 QList<QPair<QString, QByteArray>>{{"locked.FDX", TestFiles::ReadAll(other)}});
@@ -275,10 +283,14 @@ private slots:
         }
         form.FolioPanel->ClickCell(3);
         f.Type(form, "keep me");
+        QTest::keyClick(form.WPRichText1, Qt::Key_Left);
+        const int caret = form.WPRichText1->GetCaretPosition();
+        const QString caption = form.windowTitle();
         const int labels = form.FolioPanel->LabelsPerPage();
         f.UI.Log.clear();
-        f.UI.ConfirmAnswers.push_back(true);
-        if (!writeFails)
+        f.UI.AskAnswers.push_back(cancel ? TUserInterface::TAnswer::Cancel
+                                         : TUserInterface::TAnswer::Yes);
+        if (!titled && !cancel)
             f.UI.SaveAnswers.push_back(std::nullopt);
 
         if (command == QLatin1String("New")) {
@@ -289,6 +301,13 @@ private slots:
         } else if (command == QLatin1String("Change Layout")) {
             f.UI.LayoutAnswers.push_back(Ten);
             form.mnuChangeLayout->trigger();
+        } else if (command == QLatin1String("handed over")) {
+            form.HandOverPage(other);
+            QTRY_VERIFY(form.PendingHandOvers.isEmpty());
+            QTRY_VERIFY(!f.UI.Log.isEmpty());
+        } else if (command == QLatin1String("Exit")) {
+            form.Exit1->trigger();
+            QVERIFY(form.isVisible());
         } else {
             QAction* entry = nullptr;
             for (QAction* action : form.FileMenu->actions())
@@ -297,16 +316,21 @@ private slots:
             QVERIFY(entry);
             entry->trigger();
         }
-        QCOMPARE(f.UI.Messages("Confirm"), QStringList{"Save changes?"});
-        QCOMPARE(f.UI.Kinds().last(), writeFails ? QStringLiteral("Inform") : "Save");
+        QCOMPARE(f.UI.Messages("Ask"), QStringList{"Save changes?"});
+        QCOMPARE(f.UI.Log[f.UI.Kinds().indexOf("Ask")].caption, QStringLiteral("Save"));
+        QCOMPARE(f.UI.Kinds().last(), cancel   ? QStringLiteral("Ask")
+                                      : titled ? QStringLiteral("Inform")
+                                               : "Save");
         QVERIFY(!f.UI.OutOfAnswers); // nothing asked after the save: no Open dialog
         QCOMPARE(form.FolioPanel->LabelsPerPage(), labels);
         QCOMPARE(Text(form, 3), QStringLiteral("keep me"));
         QCOMPARE(form.CurrentFileName, name);
+        QCOMPARE(form.windowTitle(), caption);
         QVERIFY(form.Modified);
         QVERIFY(!form.Savebutton->isHidden());
         QCOMPARE(form.CurrentCell, 3);
         QVERIFY(!form.WPRichText1->isHidden());
+        QCOMPARE(form.WPRichText1->GetCaretPosition(), caret);
         QVERIFY(f.Recent().contains(other));
     }
 
@@ -382,11 +406,12 @@ private slots:
         form.FolioPanel->ClickCell(1);
         f.Type(form, "more, ");
         TestFiles::WriteAll(path, "not a page any more");
-        f.UI.ConfirmAnswers.push_back(true);
+        f.UI.AskAnswers.push_back(TUserInterface::TAnswer::Yes);
         f.UI.ConfirmAnswers.push_back(false);
         QVERIFY(!form.close());
-        QCOMPARE(f.UI.Messages("Confirm").size(), 2);
-        QVERIFY(f.UI.Messages("Confirm")[1].startsWith(path + " was changed by another program"));
+        QCOMPARE(f.UI.Messages("Ask"), QStringList{"Save changes?"});
+        QVERIFY(
+            f.UI.Messages("Confirm").value(0).startsWith(path + " was changed by another program"));
         QCOMPARE(TestFiles::ReadAll(path), QByteArray("not a page any more"));
         QVERIFY(form.Modified);
         QCOMPARE(Text(form, 1), QStringLiteral("more, mine"));
@@ -470,8 +495,9 @@ private slots:
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     }
 
-    // A file that is not a page file, or a page file cut short, whose first labels
-    // were read before the reading failed.
+    // A file that is not a page file, opened with no page shown, or a page file cut
+    // short, whose first labels were read before the reading failed, opened over a
+    // changed page: that page stays as it was.
     void damagedFile_data() {
         QTest::addColumn<bool>("cutShort");
         QTest::newRow("not a page file") << false;
@@ -482,13 +508,18 @@ private slots:
         CommandFixture f;
         TMainForm& form = f.Show();
         const QString damaged = f.Folder() + "damaged.FDX";
+        QString whole;
+        QString caption;
         if (cutShort) {
-            const QString whole = f.MakeFile("whole.FDX", "first label");
+            whole = f.MakeFile("whole.FDX", "first label");
             form.FolioPanel->ClickCell(2);
             f.Type(form, "second label");
             form.mnuSave->trigger();
             const QByteArray bytes = TestFiles::ReadAll(whole);
             TestFiles::WriteAll(damaged, bytes.left(bytes.size() - 40));
+            f.Type(form, "!");
+            f.UI.AskAnswers.push_back(TUserInterface::TAnswer::No);
+            caption = form.windowTitle();
         } else {
             TestFiles::WriteAll(damaged, QByteArray("\x01\x02\x01\x02\x21\x00\x01garbage", 14));
         }
@@ -503,8 +534,18 @@ private slots:
         QString quoted = told;
         quoted.replace(damaged, QStringLiteral("file")).remove(QLatin1Char('\r'));
         QVERIFY2(help.toPlainText().simplified().contains(quoted), qPrintable(quoted));
-        if (cutShort) // what was read stays in the cells, out of sight
+        QVERIFY(!f.UI.OutOfAnswers);
+        if (cutShort) {
+            QCOMPARE(form.CurrentFileName, whole);
+            QCOMPARE(form.windowTitle(), caption);
             QCOMPARE(Text(form, 1), QStringLiteral("first label"));
+            QCOMPARE(Text(form, 2), QStringLiteral("second label!"));
+            QVERIFY(form.Modified);
+            QVERIFY(!form.FolioPanel->isHidden());
+            QCOMPARE(form.CurrentCell, 2);
+            QVERIFY(!form.WPRichText1->isHidden());
+            return;
+        }
         QVERIFY(form.CurrentFileName.isEmpty());
         QVERIFY(form.FolioPanel->isHidden());
         QVERIFY(form.WPRichText1->isHidden());
@@ -529,6 +570,25 @@ private slots:
         QVERIFY(form.FolioPanel->isHidden());
         QVERIFY(form.WPRichText1->isHidden());
         QVERIFY(!form.Modified);
+    }
+
+    // Cancelling all changes of a page whose file another program damaged meanwhile:
+    // the reload fails and the page stays, changes and all, still to be saved.
+    void cancelChangesOfADamagedFileKeepsThePage() {
+        CommandFixture f;
+        TMainForm& form = f.Show();
+        const QString path = f.MakeFile("damaged.FDX", "x");
+        form.FolioPanel->ClickCell(1);
+        f.Type(form, "y");
+        TestFiles::WriteAll(path, "not a page any more");
+        f.UI.ConfirmAnswers.push_back(true);
+        form.CancelButton->click();
+        QVERIFY(f.UI.Messages("Inform").last().startsWith("Unable to open " + path));
+        QCOMPARE(form.CurrentFileName, path);
+        QCOMPARE(Text(form, 1), QStringLiteral("yx"));
+        QVERIFY(form.Modified);
+        QVERIFY(!form.FolioPanel->isHidden());
+        QVERIFY(!form.WPRichText1->isHidden());
     }
 
     void cancelChangesReloads() {

@@ -19,7 +19,8 @@
 class TScriptedUserInterface : public TUserInterface {
 public:
     struct Shown {
-        QString kind; // "Inform", "Confirm", "Error", "Open", "Save", "Layout", "Font", "About"
+        QString kind; // "Inform", "Confirm", "Ask", "Warn", "Error", "Open", "Save", "Layout",
+                      // "Font", "About"
         QString text; // the message, or the dialog's title
         QString caption;
     };
@@ -27,6 +28,9 @@ public:
     int Beeps = 0;
 
     std::deque<bool> ConfirmAnswers;
+    std::deque<TAnswer> AskAnswers;
+    // Warnings: true is OK, false Cancel.
+    std::deque<bool> WarnAnswers;
     std::deque<std::optional<QString>> OpenAnswers;
     std::deque<std::optional<QString>> SaveAnswers;
     std::deque<std::optional<QByteArray>> LayoutAnswers;
@@ -66,6 +70,14 @@ public:
         Log.append({"Confirm", text, caption});
         ConfirmPresets.append(preset);
         return Take(ConfirmAnswers, false);
+    }
+    TAnswer Ask(QWidget*, const QString& text, const QString& caption) override {
+        Log.append({"Ask", text, caption});
+        return Take(AskAnswers, TAnswer::Cancel);
+    }
+    bool Warn(QWidget*, const QString& text, const QString& caption) override {
+        Log.append({"Warn", text, caption});
+        return Take(WarnAnswers, false);
     }
     void ShowError(QWidget*, const QString& text) override { Log.append({"Error", text, {}}); }
     std::optional<QString> GetOpenFileName(QWidget*, const TFileDialogRequest& request) override {
