@@ -75,6 +75,9 @@ void TMainForm::ReopenCurrentCell() {
 }
 
 void TMainForm::OpenFolioFile(QString name) {
+    // Another page than the one open: its labels start chosen at Labels Print.
+    if (name != CurrentFileName)
+        LabelsPrintChoice.Forget();
     CurrentFileName.clear();
     EndCellEdit();
     if (!NativeFileName::Exists(name)) {
@@ -170,6 +173,7 @@ void TMainForm::New1Click() {
     WindowOperations::EndBusy();
     SetModified(false);
     CurrentFileName.clear();
+    LabelsPrintChoice.Forget();
     FolioPanel->ClearAllCells();
     FolioPanel->SetLayout(*name, false);
     FolioPanel->show();
@@ -304,6 +308,7 @@ void TMainForm::mnuChangeLayoutClick() {
     SetModified(true);
     CurrentFileName.clear(); // an unsaved, untitled page from now on
     FolioPanel->SetLayout(*name, true);
+    LabelsPrintChoice.KeepWithin(FolioPanel->LabelsPerPage());
     FolioPanel->show();
     RepaintPage();
     UpdateControls();

@@ -775,6 +775,65 @@ private slots:
         QVERIFY(!f.UI.OutOfAnswers);
     }
 
+    // Labels Print starts from the labels chosen at the page's last one, names the
+    // command on its button and is told which labels hold text. Change Layout keeps
+    // the labels that remain and forgets the ones it drops; a new page starts with
+    // every label chosen.
+    void labelsPrintKeepsThePagesChoice() {
+        MainFormFixture f;
+        TMainForm& form = StartWithALabel(f);
+        QTextCursor(form.FolioPanel->CellRtfText(7)->RtfText()).insertText("Seven");
+        QTemporaryDir out;
+        QPdfWriter writer(out.filePath(QStringLiteral("job.pdf")));
+        f.UI.PrintDevice = &writer;
+        TScriptedUserInterface::TPrintAnswer answer;
+        answer.Selected.fill(true);
+        answer.Selected[1] = false;
+        answer.Selected[20] = false;
+        f.UI.PrintAnswers.push_back(answer);
+        form.mnuPrintPageClick();
+        const TScriptedUserInterface::TPrintAnswer cancelled{2, {}, 1};
+        f.UI.PrintAnswers.push_back(cancelled);
+        form.mnuPrintPreviewClick();
+        f.UI.PrintAnswers.push_back(answer); // cancelled, what it showed is not kept
+        f.UI.PrintAnswers.back()->Result = 2;
+        f.UI.PrintAnswers.back()->Selected[0] = false;
+        form.mnuExportPdfClick();
+        QCOMPARE(f.UI.PrintAsked.size(), 3);
+        QCOMPARE(f.UI.PrintAsked[0].Command, TLabelsPrintCommand::Print);
+        QCOMPARE(f.UI.PrintAsked[1].Command, TLabelsPrintCommand::Preview);
+        QCOMPARE(f.UI.PrintAsked[2].Command, TLabelsPrintCommand::Export);
+        for (int p = 0; p < 501; ++p) {
+            QCOMPARE(f.UI.PrintAsked[0].HoldsText[p], p == 0 || p == 6);
+            QVERIFY(f.UI.PrintAsked[0].Start[p]);
+            QCOMPARE(f.UI.PrintAsked[1].Start[p], p != 1 && p != 20);
+            QCOMPARE(f.UI.PrintAsked[2].Start[p], p != 1 && p != 20);
+        }
+
+        // Ten labels, then thirty again: label 21 was dropped and comes back chosen.
+        for (const char* layout : {"Shipping 2 x 4 in, 10 per sheet (5163, 8163)",
+                                   "Address 1 x 2-5/8 in, 30 per sheet (5160, 8160)"}) {
+            f.UI.LayoutAnswers.push_back(QByteArray(layout));
+            if (form.Modified)
+                f.UI.ConfirmAnswers.push_back(false);
+            form.mnuChangeLayout->trigger();
+            f.UI.PrintAnswers.push_back(cancelled);
+            form.mnuPrintPageClick();
+            for (int p = 0; p < 501; ++p)
+                QCOMPARE(f.UI.PrintAsked.last().Start[p], p != 1);
+        }
+
+        f.UI.LayoutAnswers.push_back(QByteArray("Address 1 x 2-5/8 in, 30 per sheet (5160, 8160)"));
+        if (form.Modified)
+            f.UI.ConfirmAnswers.push_back(false);
+        form.New1->trigger();
+        f.UI.PrintAnswers.push_back(cancelled);
+        form.mnuPrintPageClick();
+        for (bool chosen : f.UI.PrintAsked.last().Start)
+            QVERIFY(chosen);
+        QVERIFY(!f.UI.OutOfAnswers);
+    }
+
     // Without a printer to print on, each print command says why and prints nothing:
     // no installed printer, or printers but none the default and none chosen.
     void printCommandsSayWhyTheyCannotPrint_data() {
