@@ -113,28 +113,32 @@ bool TLabelSelection::NumbersFit(QSize textSize) const {
     return true;
 }
 
+namespace {
+
+struct TMainButton {
+    const char* Caption;
+    const char* Hint;
+};
+
+// In the order of TLabelsPrintCommand.
+constexpr TMainButton MainButtons[] = {
+    {"&Print", "Click to print"},
+    {"Pre&view", "Click to preview the chosen labels"},
+    {"&Export", "Click to export the chosen labels as a PDF file"},
+};
+
+const TMainButton& MainButton(TLabelsPrintCommand command) {
+    return MainButtons[std::clamp(int(command), 0, int(std::size(MainButtons)) - 1)];
+}
+
+} // namespace
+
 QString TLabelSelection::MainCaption(TLabelsPrintCommand command) {
-    switch (command) {
-    case TLabelsPrintCommand::Preview:
-        return QStringLiteral("Pre&view");
-    case TLabelsPrintCommand::Export:
-        return QStringLiteral("&Export");
-    case TLabelsPrintCommand::Print:
-        break;
-    }
-    return QStringLiteral("&Print");
+    return QString::fromLatin1(MainButton(command).Caption);
 }
 
 QString TLabelSelection::MainHint(TLabelsPrintCommand command) {
-    switch (command) {
-    case TLabelsPrintCommand::Preview:
-        return QStringLiteral("Click to preview the chosen labels");
-    case TLabelsPrintCommand::Export:
-        return QStringLiteral("Click to export the chosen labels as a PDF file");
-    case TLabelsPrintCommand::Print:
-        break;
-    }
-    return QStringLiteral("Click to print");
+    return QString::fromLatin1(MainButton(command).Hint);
 }
 
 QString TLabelSelection::PrintSettingsText(const QString& printer, const QString& paper,

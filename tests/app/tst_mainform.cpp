@@ -834,6 +834,39 @@ private slots:
         QVERIFY(!f.UI.OutOfAnswers);
     }
 
+    // The same page read again (Cancel Changes) keeps its choice; another page opened
+    // starts with every label chosen.
+    void anotherPageStartsWithEveryLabelChosen() {
+        MainFormFixture f;
+        TMainForm& form = StartWithALabel(f);
+        QTemporaryDir dir;
+        const QString first = dir.filePath(QStringLiteral("FIRST.FDX"));
+        const QString second = dir.filePath(QStringLiteral("SECOND.FDX"));
+        form.FolioPanel->Page().SaveToFile(first);
+        form.FolioPanel->Page().SaveToFile(second);
+        form.OpenFolioFile(first);
+        QPdfWriter writer(dir.filePath(QStringLiteral("job.pdf")));
+        f.UI.PrintDevice = &writer;
+        TScriptedUserInterface::TPrintAnswer answer;
+        answer.Selected.fill(true);
+        answer.Selected[2] = false;
+        f.UI.PrintAnswers.push_back(answer);
+        form.mnuPrintPageClick();
+
+        const TScriptedUserInterface::TPrintAnswer cancelled{2, {}, 1};
+        f.UI.ConfirmAnswers.push_back(true); // "Cancel all changes?"
+        form.mnuCancelChangesClick();
+        f.UI.PrintAnswers.push_back(cancelled);
+        form.mnuPrintPageClick();
+        QVERIFY(!f.UI.PrintAsked.last().Start[2]);
+
+        form.OpenFolioFile(second);
+        f.UI.PrintAnswers.push_back(cancelled);
+        form.mnuPrintPageClick();
+        QVERIFY(f.UI.PrintAsked.last().Start[2]);
+        QVERIFY(!f.UI.OutOfAnswers);
+    }
+
     // Without a printer to print on, each print command says why and prints nothing:
     // no installed printer, or printers but none the default and none chosen.
     void printCommandsSayWhyTheyCannotPrint_data() {
