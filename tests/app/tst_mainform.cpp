@@ -14,6 +14,7 @@
 #include "base/ProfileFile.h"
 #include "layouts/LayoutLibrary.h"
 #include "page/FDXPagePanel.h"
+#include "printing/LabelPrintPrep.h"
 #include "richtext/WPToolBar.h"
 #include "widgets/MRUFileList.h"
 
@@ -1076,6 +1077,35 @@ private slots:
         f.UI.SaveAnswers.push_back(std::nullopt);
         form.mnuExportPdf->trigger();
         QVERIFY(!f.UI.OutOfAnswers);
+    }
+
+    // The real Labels Print shows the command, the labels with text and the start it is
+    // given, and hands back what the user chose there.
+    void labelsPrintDialogTakesTheStartAndHandsBackTheChoice() {
+        TQtUserInterface ui;
+        std::array<bool, 501> holdsText{};
+        holdsText[2] = true;
+        std::array<bool, 501> selected;
+        selected.fill(true);
+        selected[4] = false;
+        WhenShown<TLabelPrintPrep>([](TLabelPrintPrep* dialog) {
+            // Whatever the checks find, the dialog closes and the test goes on.
+            auto close = qScopeGuard([dialog] { dialog->reject(); });
+            QCOMPARE(dialog->BitBtn1->text(), QStringLiteral("Pre&view"));
+            QVERIFY(dialog->Selection.HoldsText[2]);
+            QVERIFY(!dialog->Selection.HoldsText[3]);
+            QVERIFY(!dialog->Selection.LabelSelected[4]);
+            dialog->Selection.LabelSelected[0] = false;
+            close.dismiss();
+            dialog->BitBtn1->click();
+        });
+        int copies = 0;
+        QCOMPARE(ui.ChooseLabelsToPrint(nullptr, GridLayout("Grid", 3, 10),
+                                        TLabelsPrintCommand::Preview, holdsText, selected, copies),
+                 TLabelPrintPrep::ResultPrint);
+        QCOMPARE(copies, 1);
+        for (int p = 0; p < 30; ++p)
+            QCOMPARE(selected[p], p != 0 && p != 4);
     }
 
     // The real preview dialog asks for the pages as a preview and shows them.
