@@ -16,7 +16,7 @@
 
 bool TMainForm::ChooseLabelsToPrint(TLabelsPrintCommand command, int& copies) {
     std::array<bool, 501> selected = LabelsPrintChoice.Start();
-    // Marked as printing marks them: the labels it would print something of.
+    // The labels printing would put text on.
     std::array<bool, 501> holdsText{};
     for (int p = 0; p < int(holdsText.size()); ++p)
         if (const TWPRtfStorage* cell = FolioPanel->CellRtfText(p + 1))

@@ -156,6 +156,8 @@ void TMiniPage::keyPressEvent(QKeyEvent* event) {
 
 void TMiniPage::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
+    // The selection may have been given after the mini page was made.
+    DescribeCurrent();
     FillLabelRect(m_selection.Current);
 }
 

@@ -1087,6 +1087,7 @@ private slots:
         holdsText[2] = true;
         std::array<bool, 501> selected;
         selected.fill(true);
+        selected[0] = false;
         selected[4] = false;
         WhenShown<TLabelPrintPrep>([](TLabelPrintPrep* dialog) {
             // Whatever the checks find, the dialog closes and the test goes on.
@@ -1095,7 +1096,11 @@ private slots:
             QVERIFY(dialog->Selection.HoldsText[2]);
             QVERIFY(!dialog->Selection.HoldsText[3]);
             QVERIFY(!dialog->Selection.LabelSelected[4]);
-            dialog->Selection.LabelSelected[0] = false;
+            QTRY_VERIFY(dialog->PaintBox1->hasFocus());
+            QCOMPARE(dialog->PaintBox1->accessibleDescription(),
+                     QStringLiteral("Label 1 of 30, not to print"));
+            dialog->Selection.LabelSelected[0] = true;
+            dialog->Selection.LabelSelected[1] = false;
             close.dismiss();
             dialog->BitBtn1->click();
         });
@@ -1105,7 +1110,7 @@ private slots:
                  TLabelPrintPrep::ResultPrint);
         QCOMPARE(copies, 1);
         for (int p = 0; p < 30; ++p)
-            QCOMPARE(selected[p], p != 0 && p != 4);
+            QCOMPARE(selected[p], p != 1 && p != 4);
     }
 
     // The real preview dialog asks for the pages as a preview and shows them.
