@@ -280,9 +280,15 @@ TLabelPrintPrep::TLabelPrintPrep(const TLabelLayoutRecord& layout, int screenPix
 void TLabelPrintPrep::ShowPrintSettings() {
     // An export goes to a file, not to the printer.
     const bool printed = m_printer && m_command != TLabelsPrintCommand::Export;
+    QString paper;
+    if (printed) {
+        const QPageLayout page = m_printer->pageLayout();
+        paper = page.pageSize().name();
+        if (page.orientation() == QPageLayout::Landscape)
+            paper += QStringLiteral(", landscape");
+    }
     PrintSettings->setText(TLabelSelection::PrintSettingsText(
-        printed ? m_printer->printerName() : QString(),
-        printed ? m_printer->pageLayout().pageSize().name() : QString(), Copies));
+        printed ? m_printer->printerName() : QString(), paper, Copies));
 }
 
 void TLabelPrintPrep::SelectAllClick() {

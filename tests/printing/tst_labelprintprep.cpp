@@ -203,13 +203,18 @@ private slots:
         QCOMPARE(dialog.PrintSettings->text(), QStringLiteral("Paper: A4\nCopies: 3"));
     }
 
-    // An export goes to a file: no printer or paper shown, only the copies.
-    void exportShowsOnlyTheCopies() {
+    // An export goes to a file: no printer or paper shown, only the copies. Printed,
+    // the paper says when it is used sideways.
+    void printSettingsForExportAndLandscape() {
         QPrinter printer;
         printer.setOutputFormat(QPrinter::PdfFormat);
         TLabelPrintPrep dialog(GridLayout("Address 30", 3, 10), 96, &printer,
                                TLabelsPrintCommand::Export);
         QCOMPARE(dialog.PrintSettings->text(), QStringLiteral("Copies: 1"));
+        printer.setPageOrientation(QPageLayout::Landscape);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        TLabelPrintPrep printed(GridLayout("Address 30", 3, 10), 96, &printer);
+        QCOMPARE(printed.PrintSettings->text(), QStringLiteral("Paper: A4, landscape\nCopies: 1"));
     }
 
     // Arrows move the focus mark, Space changes the marked label, Enter is the main
