@@ -221,9 +221,11 @@ public:
     // Commands that come with printing and symbols.
     void mnuPrinterFindtuningClick();
     void GetSymbolbuttonClick();
-    // Labels Print: the chosen labels and the fine-tuning handed to the page; false
-    // when cancelled.
-    bool ChooseLabelsToPrint(int& copies);
+    // Labels Print for command: the chosen labels and the fine-tuning handed to the
+    // page; false when cancelled.
+    bool ChooseLabelsToPrint(TLabelsPrintCommand command, int& copies);
+    // The labels chosen at the page's last Labels Print.
+    TLabelsPrintMemory LabelsPrintChoice;
     // Whether there is a printer to print on; when not, the user is told why.
     bool PrinterReady();
     // Runs a job named title on the program's printer under the busy cursor; a failed

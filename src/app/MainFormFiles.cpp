@@ -165,6 +165,9 @@ bool TMainForm::OpenFolioFile(QString name) {
                         : CR + QStringLiteral("(") + failure.reason() + QLatin1Char(')')));
         }
     }
+    // Another page than the one open: its labels start chosen at Labels Print.
+    if (!kept && name != shown.FileName)
+        LabelsPrintChoice.Forget();
     ProcessPendingRepaints();
     UpdateControls();
     FolioPanel->setVisible(opened || kept);
@@ -231,6 +234,7 @@ void TMainForm::New1Click() {
     WindowOperations::EndBusy();
     SetModified(false);
     CurrentFileName.clear();
+    LabelsPrintChoice.Forget();
     FolioPanel->ClearAllCells();
     FolioPanel->SetLayout(*name, false);
     FolioPanel->show();
@@ -364,6 +368,7 @@ void TMainForm::mnuChangeLayoutClick() {
     SetModified(true);
     CurrentFileName.clear(); // an unsaved, untitled page from now on
     FolioPanel->SetLayout(*name, true);
+    LabelsPrintChoice.KeepWithin(FolioPanel->LabelsPerPage());
     FolioPanel->show();
     RepaintPage();
     UpdateControls();

@@ -10,15 +10,23 @@
 #include "page/PageExport.h"
 #include "printing/AlignmentSheet.h"
 #include "printing/ProgramPrinter.h"
+#include "richtext/WPRtfStorage.h"
 
 #include <QFileInfo>
 
-bool TMainForm::ChooseLabelsToPrint(int& copies) {
-    std::array<bool, 501> selected{};
+bool TMainForm::ChooseLabelsToPrint(TLabelsPrintCommand command, int& copies) {
+    std::array<bool, 501> selected = LabelsPrintChoice.Start();
+    // The labels printing would put text on.
+    std::array<bool, 501> holdsText{};
+    for (int p = 0; p < int(holdsText.size()); ++p)
+        if (const TWPRtfStorage* cell = FolioPanel->CellRtfText(p + 1))
+            holdsText[p] = !cell->IsEmpty();
     copies = 1;
-    const int result = UI().ChooseLabelsToPrint(this, FolioPanel->CurrentLayout, selected, copies);
+    const int result = UI().ChooseLabelsToPrint(this, FolioPanel->CurrentLayout, command, holdsText,
+                                                selected, copies);
     if (result != App::ResultPrint || copies < 1)
         return false;
+    LabelsPrintChoice.Remember(selected, FolioPanel->LabelsPerPage());
     for (int p = 0; p < int(selected.size()); ++p)
         FolioPanel->PrintSelection[p + 1] = selected[p];
     FolioPanel->TopMarginNudgeThousandthInches = Corrections.TopMarginNudge;
@@ -44,7 +52,7 @@ void TMainForm::mnuPrintPageClick() {
     if (!PrinterReady())
         return;
     int copies = 1;
-    if (!ChooseLabelsToPrint(copies))
+    if (!ChooseLabelsToPrint(TLabelsPrintCommand::Print, copies))
         return;
     RunPrintJob(PrintJobTitle(),
                 [this, copies](QPagedPaintDevice& printer, const std::function<void()>& abort) {
@@ -79,7 +87,7 @@ void TMainForm::mnuPrintPreviewClick() {
     if (!PrinterReady())
         return;
     int copies = 1;
-    if (!ChooseLabelsToPrint(copies))
+    if (!ChooseLabelsToPrint(TLabelsPrintCommand::Preview, copies))
         return;
     // The preview draws what printing draws, on the printer's paper, with the
     // outlines for orientation; printed from the preview, the outlines stay off.
@@ -94,7 +102,7 @@ void TMainForm::mnuPrintPreviewClick() {
 
 void TMainForm::mnuExportPdfClick() {
     int copies = 1;
-    if (!ChooseLabelsToPrint(copies))
+    if (!ChooseLabelsToPrint(TLabelsPrintCommand::Export, copies))
         return;
     TFileDialogRequest request;
     request.Title = QStringLiteral("Export PDF");

@@ -236,11 +236,15 @@ bool TQtUserInterface::ChooseSymbol(QWidget* parent) {
 }
 
 int TQtUserInterface::ChooseLabelsToPrint(QWidget* parent, const TLabelLayoutRecord& layout,
+                                          TLabelsPrintCommand command,
+                                          const std::array<bool, 501>& holdsText,
                                           std::array<bool, 501>& selected, int& copies) {
     const QScreen* screen =
         parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
     const int ppi = screen ? qRound(screen->logicalDotsPerInchY()) : 96;
-    TLabelPrintPrep dialog(layout, ppi, &Printers.Printer(), parent);
+    TLabelPrintPrep dialog(layout, ppi, &Printers.Printer(), command, parent);
+    dialog.Selection.LabelSelected = selected;
+    dialog.Selection.HoldsText = holdsText;
     dialog.OnHelp = [this](int contextNumber) { ShowHelp(contextNumber); };
     dialog.OnInform = [this, &dialog](const QString& text) { Inform(&dialog, text); };
     Prepare(&dialog, true);

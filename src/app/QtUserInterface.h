@@ -38,6 +38,7 @@ public:
     bool ReadAlignment(QWidget* parent, const TLabelLayoutRecord& layout,
                        const Alignment::TScalePlaces& places, TPrinterCorrections& values) override;
     int ChooseLabelsToPrint(QWidget* parent, const TLabelLayoutRecord& layout,
+                            TLabelsPrintCommand command, const std::array<bool, 501>& holdsText,
                             std::array<bool, 501>& selected, int& copies) override;
     bool ChoosePrinter(QWidget* parent) override;
     void PrinterSetup(QWidget* parent) override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/AlignmentSheet.h"
+#include "printing/LabelSelection.h"
 #include "printing/PrintJobCheck.h"
 #include "printing/PrinterAvailability.h"
 #include "printing/PrinterCorrections.h"
@@ -75,9 +76,13 @@ public:
                                const Alignment::TScalePlaces& places,
                                TPrinterCorrections& values) = 0;
 
-    // "Labels Print" for a layout: its result (99 print, 2 cancelled), and with 99
-    // the chosen positions (position p is cell p + 1) and the number of copies.
+    // "Labels Print" for a layout, its main button named for command, the positions
+    // that hold text marked (position p is cell p + 1), starting from the positions
+    // in selected: its result (99 print, 2 cancelled), and with 99 the chosen
+    // positions and the number of copies.
     virtual int ChooseLabelsToPrint(QWidget* parent, const TLabelLayoutRecord& layout,
+                                    TLabelsPrintCommand command,
+                                    const std::array<bool, 501>& holdsText,
                                     std::array<bool, 501>& selected, int& copies) = 0;
     // Qt's print dialog on the program's printer (printer choice, Print or Cancel),
     // for a print command that has no dialog of its own; true for Print.

@@ -4,6 +4,7 @@
 #include "widgets/HelpKey.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -28,12 +29,53 @@ void DrawRectangle(QPainter& painter, const TCellRect& r, const QColor& fill) {
     painter.drawRect(QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 2, r.Bottom - 2)));
 }
 
+// The inside of a label, within its outline.
+QRect Inside(const TCellRect& r) {
+    return QRect(QPoint(r.Left + 1, r.Top + 1), QPoint(r.Right - 2, r.Bottom - 2));
+}
+
+// A dog-ear in the label's top right corner, a third of its smaller side at most.
+void DrawTextMark(QPainter& painter, const TCellRect& r) {
+    const QRect inside = Inside(r);
+    const int size = std::min({6, inside.width() / 3, inside.height() / 3});
+    if (size < 2)
+        return;
+    const QPoint corner = inside.topRight();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(TMiniPage::TextMark);
+    painter.drawPolygon(QPolygon({corner, corner - QPoint(size, 0), corner + QPoint(0, size)}));
+}
+
 } // namespace
 
 TMiniPage::TMiniPage(TLabelSelection& selection, QWidget* parent)
     : QWidget(parent), m_selection(selection) {
     setToolTip(QStringLiteral("Click here to select/unselect labels to print"));
+    setAccessibleName(QStringLiteral("Labels to print"));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    DescribeCurrent();
+}
+
+bool TMiniPage::NumbersShown() const {
+    const QString widest = QString::number(m_selection.PositionCount());
+    const QFontMetrics metrics = fontMetrics();
+    return m_selection.NumbersFit(
+        QSize(metrics.horizontalAdvance(widest), metrics.tightBoundingRect(widest).height()));
+}
+
+void TMiniPage::DescribeCurrent() {
+    const int p = m_selection.Current;
+    const int count = m_selection.PositionCount();
+    if (p < 0 || p >= count)
+        return;
+    setAccessibleDescription(
+        QStringLiteral("Label %1 of %2, %3%4")
+            .arg(p + 1)
+            .arg(count)
+            .arg(m_selection.LabelSelected[p] ? QStringLiteral("to print")
+                                              : QStringLiteral("not to print"),
+                 m_selection.HoldsText[p] ? QStringLiteral(", holds text") : QString()));
 }
 
 void TMiniPage::FillLabelRect(int position) {
@@ -45,22 +87,90 @@ void TMiniPage::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Window));
     DrawRectangle(painter, m_selection.SheetRect(), Qt::white);
-    for (int p = 0; p < m_selection.PositionCount(); ++p)
-        DrawRectangle(painter, m_selection.LabelRects[p],
-                      m_selection.LabelSelected[p] ? LightRed : QColor(Qt::white));
+    const bool numbered = NumbersShown();
+    for (int p = 0; p < m_selection.PositionCount(); ++p) {
+        const TCellRect& r = m_selection.LabelRects[p];
+        DrawRectangle(painter, r, m_selection.LabelSelected[p] ? LightRed : QColor(Qt::white));
+        if (m_selection.HoldsText[p])
+            DrawTextMark(painter, r);
+        if (numbered) {
+            painter.setPen(Qt::black);
+            painter.setClipRect(Inside(r));
+            painter.drawText(Inside(r), Qt::AlignCenter, QString::number(p + 1));
+            painter.setClipping(false);
+        }
+    }
+    const int current = m_selection.Current;
+    if (hasFocus() && current >= 0 && current < m_selection.PositionCount()) {
+        // Two pixels wide over the outline, to be seen on small labels too.
+        const TCellRect& r = m_selection.LabelRects[current];
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 0));
+        painter.setBrush(Qt::NoBrush);
+        for (int inset = 0; inset < 2; ++inset)
+            if (r.Right - r.Left - 2 * inset >= 2 && r.Bottom - r.Top - 2 * inset >= 2)
+                painter.drawRect(QRect(QPoint(r.Left + inset, r.Top + inset),
+                                       QPoint(r.Right - 2 - inset, r.Bottom - 2 - inset)));
+    }
 }
 
 void TMiniPage::mousePressEvent(QMouseEvent* event) {
     // Any button; the point in the paint box's pixels.
     const QPoint at = event->position().toPoint();
-    for (int p : m_selection.Press(at.x(), at.y()))
+    const QList<int> changed = m_selection.Press(at.x(), at.y());
+    if (!changed.isEmpty()) {
+        // The keyboard goes on from the label pressed.
+        FillLabelRect(m_selection.Current);
+        m_selection.Current = changed.first();
+        DescribeCurrent();
+    }
+    for (int p : changed)
         FillLabelRect(p);
 }
 
+void TMiniPage::keyPressEvent(QKeyEvent* event) {
+    const int before = m_selection.Current;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        m_selection.MoveCurrent(-1, 0);
+        break;
+    case Qt::Key_Right:
+        m_selection.MoveCurrent(1, 0);
+        break;
+    case Qt::Key_Up:
+        m_selection.MoveCurrent(0, -1);
+        break;
+    case Qt::Key_Down:
+        m_selection.MoveCurrent(0, 1);
+        break;
+    case Qt::Key_Space:
+        m_selection.ToggleCurrent();
+        break;
+    default:
+        // Enter and Escape go on to the dialog's buttons.
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    FillLabelRect(before);
+    FillLabelRect(m_selection.Current);
+    DescribeCurrent();
+}
+
+void TMiniPage::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    // The selection may have been given after the mini page was made.
+    DescribeCurrent();
+    FillLabelRect(m_selection.Current);
+}
+
+void TMiniPage::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    FillLabelRect(m_selection.Current);
+}
+
 TLabelPrintPrep::TLabelPrintPrep(const TLabelLayoutRecord& layout, int screenPixelsPerInch,
-                                 QPrinter* printer, QWidget* parent)
+                                 QPrinter* printer, TLabelsPrintCommand command, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      Selection(layout, screenPixelsPerInch), m_printer(printer) {
+      Selection(layout, screenPixelsPerInch), m_printer(printer), m_command(command) {
     setWindowTitle(QStringLiteral("Labels Print"));
     QFont arial(QStringLiteral("Arial"));
     arial.setPointSize(8);
@@ -105,18 +215,21 @@ TLabelPrintPrep::TLabelPrintPrep(const TLabelLayoutRecord& layout, int screenPix
     panel->addWidget(PaintBox1, 1);
     panel->addWidget(bottom);
 
-    const auto button = [this](const char* caption, const char* hint) {
-        auto* b = new QPushButton(QString::fromLatin1(caption), this);
+    const auto button = [this](const QString& caption, const QString& hint) {
+        auto* b = new QPushButton(caption, this);
         b->setMinimumSize(74, 33);
-        if (hint)
-            b->setToolTip(QString::fromLatin1(hint));
+        if (!hint.isEmpty())
+            b->setToolTip(hint);
         return b;
     };
-    BitBtn1 = button("&Print", "Click to print");
-    BitBtn2 =
-        button("&Setup", "Click to set up the printer, and select the number of copies to print");
-    BitBtn3 = button("&Cancel", "Click to cancel");
-    Helpbutton = button("&Help", nullptr);
+    BitBtn1 = button(TLabelSelection::MainCaption(command), TLabelSelection::MainHint(command));
+    BitBtn2 = button(
+        QStringLiteral("&Setup"),
+        QStringLiteral("Click to set up the printer, and select the number of copies to print"));
+    BitBtn3 = button(QStringLiteral("&Cancel"), QStringLiteral("Click to cancel"));
+    Helpbutton = button(QStringLiteral("&Help"), {});
+    PrintSettings = new QLabel(this);
+    PrintSettings->setAlignment(Qt::AlignCenter);
     HelpKey::Bind(Helpbutton);
     BitBtn1->setDefault(true);
     for (QPushButton* other : {BitBtn2, BitBtn3, Helpbutton})
@@ -133,6 +246,7 @@ TLabelPrintPrep::TLabelPrintPrep(const TLabelLayoutRecord& layout, int screenPix
     centred->addWidget(PagePanel);
     centred->addStretch(1);
     layoutBox->addLayout(centred);
+    layoutBox->addWidget(PrintSettings);
     layoutBox->addLayout(buttons);
     layoutBox->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -142,6 +256,7 @@ TLabelPrintPrep::TLabelPrintPrep(const TLabelLayoutRecord& layout, int screenPix
     connect(BitBtn2, &QPushButton::clicked, this, &TLabelPrintPrep::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TLabelPrintPrep::BitBtn3Click);
     connect(Helpbutton, &QPushButton::clicked, this, &TLabelPrintPrep::HelpbuttonClick);
+    setTabOrder(PaintBox1, SelectAll);
     setTabOrder(SelectAll, Selectnone);
     setTabOrder(Selectnone, BitBtn1);
     setTabOrder(BitBtn1, BitBtn2);
@@ -153,11 +268,29 @@ TLabelPrintPrep::TLabelPrintPrep(const TLabelLayoutRecord& layout, int screenPix
         if (!m_printer)
             return;
         m_printer->setCopyCount(Copies);
-        if (RunPrintDialog(*m_printer, this) == QDialog::Accepted)
+        // It chooses and prints nothing itself.
+        if (RunPrintDialog(*m_printer, this, QStringLiteral("OK")) == QDialog::Accepted)
             Copies = std::max(1, m_printer->copyCount());
         // The job makes its copies as pages; the printer must not repeat them.
         m_printer->setCopyCount(1);
     };
+    ShowPrintSettings();
+    // The keyboard starts on the mini page.
+    PaintBox1->setFocus();
+}
+
+void TLabelPrintPrep::ShowPrintSettings() {
+    // An export goes to a file, not to the printer.
+    const bool printed = m_printer && m_command != TLabelsPrintCommand::Export;
+    QString paper;
+    if (printed) {
+        const QPageLayout page = m_printer->pageLayout();
+        paper = page.pageSize().name();
+        if (page.orientation() == QPageLayout::Landscape)
+            paper += QStringLiteral(", landscape");
+    }
+    PrintSettings->setText(TLabelSelection::PrintSettingsText(
+        printed ? m_printer->printerName() : QString(), paper, Copies));
 }
 
 void TLabelPrintPrep::SelectAllClick() {
@@ -182,6 +315,7 @@ void TLabelPrintPrep::BitBtn1Click() {
 void TLabelPrintPrep::BitBtn2Click() {
     if (OnSetup)
         OnSetup();
+    ShowPrintSettings();
 }
 
 void TLabelPrintPrep::BitBtn3Click() {

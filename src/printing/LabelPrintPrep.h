@@ -2,6 +2,7 @@
 
 #include "LabelSelection.h"
 
+#include <QColor>
 #include <QDialog>
 #include <QWidget>
 
@@ -13,21 +14,34 @@ class QPushButton;
 class QToolButton;
 
 // The mini page of the "Labels Print" dialog: the sheet with every label, light red
-// when chosen; a press changes the labels under it.
+// when chosen, numbered where the numbers fit, a corner mark on labels that hold text;
+// a press changes the labels under it. With the focus, the arrow keys move a mark
+// from label to label and Space changes the marked one.
 class TMiniPage : public QWidget {
     Q_OBJECT
 
 public:
+    // The corner mark of a label that holds text.
+    static inline const QColor TextMark{64, 64, 64};
+
     TMiniPage(TLabelSelection& selection, QWidget* parent);
 
     // Draws one label in its state, at once.
     void FillLabelRect(int position);
+    // The numbers are drawn: the widest fits inside every label.
+    bool NumbersShown() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // The current label to screen readers.
+    void DescribeCurrent();
+
     TLabelSelection& m_selection;
 };
 
@@ -40,8 +54,10 @@ public:
     static constexpr int ResultPrint = 99;
     static constexpr int ResultCancel = 2;
 
-    // printer: the program's printer, which Setup lets the user choose and set copies on.
+    // printer: the program's printer, which Setup lets the user choose and set copies on;
+    // command: what the main button does.
     TLabelPrintPrep(const TLabelLayoutRecord& layout, int screenPixelsPerInch, QPrinter* printer,
+                    TLabelsPrintCommand command = TLabelsPrintCommand::Print,
                     QWidget* parent = nullptr);
 
     TLabelSelection Selection;
@@ -59,7 +75,9 @@ public:
     TMiniPage* PaintBox1 = nullptr;
     QToolButton* SelectAll = nullptr;
     QToolButton* Selectnone = nullptr;
-    QPushButton* BitBtn1 = nullptr; // Print
+    // The printer, its paper and the copies.
+    QLabel* PrintSettings = nullptr;
+    QPushButton* BitBtn1 = nullptr; // Print, Preview or Export
     QPushButton* BitBtn2 = nullptr; // Setup
     QPushButton* BitBtn3 = nullptr; // Cancel
     QPushButton* Helpbutton = nullptr;
@@ -74,6 +92,10 @@ public:
     // Escape cancels, as Cancel does.
     void reject() override { BitBtn3Click(); }
 
+    // Shows the printer, its paper and the copies as they are now.
+    void ShowPrintSettings();
+
 private:
     QPrinter* m_printer;
+    TLabelsPrintCommand m_command;
 };

@@ -3,6 +3,9 @@
 #include "base/LengthConversions.h"
 
 #include <QList>
+#include <QStringList>
+
+#include <algorithm>
 
 TLabelSelection::TLabelSelection(const TLabelLayoutRecord& layout, int screenPixelsPerInch)
     : m_layout(layout), m_ppi(screenPixelsPerInch) {
@@ -80,4 +83,91 @@ bool TLabelSelection::AnyChecked() const {
         if (LabelSelected[p])
             return true;
     return false;
+}
+
+void TLabelSelection::MoveCurrent(int columns, int rows) {
+    const int across = std::max(1, m_layout.NumberAcross);
+    const int count = PositionCount();
+    if (count < 1)
+        return;
+    const int down = (count + across - 1) / across;
+    const int c = std::clamp(Current % across + columns, 0, across - 1);
+    const int r = std::clamp(Current / across + rows, 0, down - 1);
+    Current = std::min(r * across + c, count - 1);
+}
+
+void TLabelSelection::ToggleCurrent() {
+    if (Current >= 0 && Current < PositionCount())
+        LabelSelected[Current] = !LabelSelected[Current];
+}
+
+bool TLabelSelection::NumbersFit(QSize textSize) const {
+    if (PositionCount() < 1)
+        return false;
+    for (int p = 0; p < PositionCount(); ++p) {
+        // Inside the one-pixel outline on each side.
+        const TCellRect& r = LabelRects[p];
+        if (r.Right - r.Left - 2 < textSize.width() || r.Bottom - r.Top - 2 < textSize.height())
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+struct TMainButton {
+    const char* Caption;
+    const char* Hint;
+};
+
+// In the order of TLabelsPrintCommand.
+constexpr TMainButton MainButtons[] = {
+    {"&Print", "Click to print"},
+    {"Pre&view", "Click to preview the chosen labels"},
+    {"&Export", "Click to export the chosen labels as a PDF file"},
+};
+
+const TMainButton& MainButton(TLabelsPrintCommand command) {
+    return MainButtons[std::clamp(int(command), 0, int(std::size(MainButtons)) - 1)];
+}
+
+} // namespace
+
+QString TLabelSelection::MainCaption(TLabelsPrintCommand command) {
+    return QString::fromLatin1(MainButton(command).Caption);
+}
+
+QString TLabelSelection::MainHint(TLabelsPrintCommand command) {
+    return QString::fromLatin1(MainButton(command).Hint);
+}
+
+QString TLabelSelection::PrintSettingsText(const QString& printer, const QString& paper,
+                                           int copies) {
+    QStringList lines;
+    if (!printer.isEmpty())
+        lines << QStringLiteral("Printer: %1").arg(printer);
+    if (!paper.isEmpty())
+        lines << QStringLiteral("Paper: %1").arg(paper);
+    lines << QStringLiteral("Copies: %1").arg(copies);
+    return lines.join(QLatin1Char('\n'));
+}
+
+void TLabelsPrintMemory::Remember(const std::array<bool, Positions>& selected, int positions) {
+    m_selected = selected;
+    m_positions = std::clamp(positions, 0, Positions);
+}
+
+void TLabelsPrintMemory::Forget() {
+    m_positions = 0;
+}
+
+void TLabelsPrintMemory::KeepWithin(int positions) {
+    m_positions = std::clamp(positions, 0, m_positions);
+}
+
+std::array<bool, TLabelsPrintMemory::Positions> TLabelsPrintMemory::Start() const {
+    std::array<bool, Positions> start;
+    start.fill(true);
+    std::copy_n(m_selected.begin(), m_positions, start.begin());
+    return start;
 }

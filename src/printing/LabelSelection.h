@@ -4,8 +4,12 @@
 #include "layouts/SheetGeometry.h"
 
 #include <QSize>
+#include <QString>
 
 #include <array>
+
+// The command that asks for the labels, which the dialog's main button names.
+enum class TLabelsPrintCommand { Print, Preview, Export };
 
 // The rules of the "Labels Print" dialog, without the dialog: the mini page (the sheet
 // at one fifth of its size on screen, from (10, 10) of its paint box), which labels
@@ -28,6 +32,10 @@ public:
     // p + 1). Every position starts chosen.
     std::array<TCellRect, Positions> LabelRects{};
     std::array<bool, Positions> LabelSelected;
+    // Positions whose label holds text; they are marked on the mini page.
+    std::array<bool, Positions> HoldsText{};
+    // The position the keyboard works on.
+    int Current = 0;
 
     // The sheet's rectangle on the mini page.
     TCellRect SheetRect() const;
@@ -47,9 +55,44 @@ public:
     // At least one position of the grid is chosen.
     bool AnyChecked() const;
 
+    // The arrow keys: the current position moves by columns and rows, stopping at the
+    // grid's edges.
+    void MoveCurrent(int columns, int rows);
+    // Space: the current position changes state.
+    void ToggleCurrent();
+    // Numbers of textSize fit inside the outline of every label of the grid.
+    bool NumbersFit(QSize textSize) const;
+    // The main button's caption and tool tip for a command.
+    static QString MainCaption(TLabelsPrintCommand command);
+    static QString MainHint(TLabelsPrintCommand command);
+    // "Printer: Office", "Paper: A4", "Copies: 2", a line each; without a printer
+    // (a PDF file) only the paper and the copies.
+    static QString PrintSettingsText(const QString& printer, const QString& paper, int copies);
+
 private:
     std::int32_t S(std::int32_t thousandths) const;
 
     TLabelLayoutRecord m_layout;
     int m_ppi;
+};
+
+// The labels chosen at a page's last Labels Print, offered at its next one while the
+// program runs. A new or another page forgets them. When the page's layout changes,
+// the labels that remain keep their state and the ones it drops are forgotten, so
+// that labels the layout adds later start chosen.
+class TLabelsPrintMemory {
+public:
+    static constexpr int Positions = TLabelSelection::Positions;
+
+    // The choice made for a grid of positions labels.
+    void Remember(const std::array<bool, Positions>& selected, int positions);
+    void Forget();
+    // The page now has positions labels.
+    void KeepWithin(int positions);
+    // Where a Labels Print starts: the remembered states, every other label chosen.
+    std::array<bool, Positions> Start() const;
+
+private:
+    std::array<bool, Positions> m_selected{};
+    int m_positions = 0;
 };

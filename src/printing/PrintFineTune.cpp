@@ -8,12 +8,38 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
+#include <QValidator>
+
+#include <cstdlib>
 
 namespace {
 
 constexpr int HelpPrinterFineTuning = 1003;
+
+// Whole numbers within the arrows' limits, as typed: "" and "-" on the way to one;
+// any other text, or a number beyond the limits, is refused as it is typed. Left
+// unfinished, the field shows its value again.
+class TNudgeValidator : public QValidator {
+public:
+    TNudgeValidator(const int& value, QObject* parent) : QValidator(parent), m_value(value) {}
+
+    State validate(QString& input, int&) const override {
+        if (input.isEmpty() || input == QLatin1String("-"))
+            return Intermediate;
+        static const QRegularExpression number(QStringLiteral("^-?[0-9]{1,3}$"));
+        if (!number.match(input).hasMatch())
+            return Invalid;
+        return std::abs(input.toInt()) <= FineTune::Limit ? Acceptable : Invalid;
+    }
+    void fixup(QString& input) const override { input = QString::number(m_value); }
+
+private:
+    const int& m_value;
+};
 
 } // namespace
 
@@ -31,6 +57,10 @@ TPrintFineTune::TPrintFineTune(const TPrinterCorrections& values, QWidget* paren
                                  &HorizontalSpacingSpinner};
     QLabel** labels[4] = {&lTopMarginNudge, &LLeftMarginNudge, &LVerticalSpacing,
                           &LHorizontalSpacing};
+    QLineEdit** fields[4] = {&TopMarginNudgeEdit, &LeftMarginNudgeEdit, &VerticalSpacingEdit,
+                             &HorizontalSpacingEdit};
+    int* workingCopies[4] = {&TopMarginNudgeValue, &LeftMarginNudgeValue, &VerticalSpacingValue,
+                             &HorizontalSpacingValue};
     auto* grid = new QGridLayout;
     grid->setSpacing(12);
     for (int box = 0; box < 4; ++box) {
@@ -43,6 +73,17 @@ TPrintFineTune::TPrintFineTune(const TPrinterCorrections& values, QWidget* paren
         auto* spinner = new TSpinButton(frame);
         spinner->setToolTip(QString::fromLatin1(texts.Tip).replace(u'\r', u'\n'));
         spinner->setAccessibleName(QString::fromLatin1(texts.Title));
+        auto* field = new QLineEdit(frame);
+        field->setValidator(new TNudgeValidator(*workingCopies[box], field));
+        field->setAlignment(Qt::AlignRight);
+        field->setFixedWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("-5000")) + 12);
+        field->setToolTip(QStringLiteral("Type the value in thousandths of an inch, from -500 "
+                                         "(up) to 500 (down)"));
+        field->setAccessibleName(QString::fromLatin1(texts.Title) +
+                                 QStringLiteral(" in thousandths of an inch"));
+        connect(
+            field, &QLineEdit::textEdited, this,
+            [this, value = workingCopies[box]](const QString& text) { ValueTyped(*value, text); });
         auto* value = new QLabel(frame);
         value->setFont(DialogParts::DialogFont(12, true));
         QPalette black = value->palette();
@@ -54,6 +95,8 @@ TPrintFineTune::TPrintFineTune(const TPrinterCorrections& values, QWidget* paren
 
         auto* stepping = new QHBoxLayout;
         stepping->addWidget(spinner);
+        stepping->addSpacing(8);
+        stepping->addWidget(field);
         stepping->addSpacing(8);
         stepping->addWidget(value, 1);
         auto* column = new QVBoxLayout(frame);
@@ -68,6 +111,7 @@ TPrintFineTune::TPrintFineTune(const TPrinterCorrections& values, QWidget* paren
         grid->addWidget(frame, box / 2, box % 2);
         *spinners[box] = spinner;
         *labels[box] = value;
+        *fields[box] = field;
     }
 
     connect(TopMarginSpinner, &TSpinButton::OnDownClick, this,
@@ -114,11 +158,15 @@ TPrintFineTune::TPrintFineTune(const TPrinterCorrections& values, QWidget* paren
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    // The focus order: the four arrow pairs, then the buttons.
-    setTabOrder(TopMarginSpinner, LeftMarginSpinner);
-    setTabOrder(LeftMarginSpinner, VerticalSpacingSpinner);
-    setTabOrder(VerticalSpacingSpinner, HorizontalSpacingSpinner);
-    setTabOrder(HorizontalSpacingSpinner, OKButton);
+    // The focus order: the four arrow pairs, each with its field, then the buttons.
+    setTabOrder(TopMarginSpinner, TopMarginNudgeEdit);
+    setTabOrder(TopMarginNudgeEdit, LeftMarginSpinner);
+    setTabOrder(LeftMarginSpinner, LeftMarginNudgeEdit);
+    setTabOrder(LeftMarginNudgeEdit, VerticalSpacingSpinner);
+    setTabOrder(VerticalSpacingSpinner, VerticalSpacingEdit);
+    setTabOrder(VerticalSpacingEdit, HorizontalSpacingSpinner);
+    setTabOrder(HorizontalSpacingSpinner, HorizontalSpacingEdit);
+    setTabOrder(HorizontalSpacingEdit, OKButton);
     setTabOrder(OKButton, Cancelbutton);
     setTabOrder(Cancelbutton, DefaultButton);
     setTabOrder(DefaultButton, Helpbutton);
@@ -136,6 +184,26 @@ void TPrintFineTune::ShowValues() {
     LLeftMarginNudge->setText(FineTune::NudgeText(LeftMarginNudgeValue));
     LVerticalSpacing->setText(FineTune::NudgeText(VerticalSpacingValue));
     LHorizontalSpacing->setText(FineTune::NudgeText(HorizontalSpacingValue));
+    const std::pair<QLineEdit*, int> shown[4] = {{TopMarginNudgeEdit, TopMarginNudgeValue},
+                                                 {LeftMarginNudgeEdit, LeftMarginNudgeValue},
+                                                 {VerticalSpacingEdit, VerticalSpacingValue},
+                                                 {HorizontalSpacingEdit, HorizontalSpacingValue}};
+    for (const auto& [field, value] : shown) {
+        // A field that reads as its value already ("05", "-0" as typed) stays as typed.
+        bool number = false;
+        if (field->text().toInt(&number) != value || !number)
+            field->setText(QString::number(value));
+    }
+}
+
+void TPrintFineTune::ValueTyped(int& value, const QString& text) {
+    bool number = false;
+    const int typed = text.toInt(&number);
+    // The validator lets through only numbers within the limits, or a start of one.
+    if (!number)
+        return;
+    value = typed;
+    ShowValues();
 }
 
 void TPrintFineTune::TopMarginSpinnerDownClick() {

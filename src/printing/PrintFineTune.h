@@ -8,11 +8,12 @@
 #include <functional>
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class TSpinButton;
 
 // "Printer Fine-Tuning": the four printer corrections, stepped a thousandth of an inch
-// at a time with arrow pairs. Working copies until Ok.
+// at a time with arrow pairs or typed in a field beside them. Working copies until Ok.
 class TPrintFineTune : public QDialog {
     Q_OBJECT
 
@@ -40,6 +41,11 @@ public:
     QLabel* LLeftMarginNudge = nullptr;
     QLabel* LVerticalSpacing = nullptr;
     QLabel* LHorizontalSpacing = nullptr;
+    // The values as numbers, typed or shown: whole thousandths from -500 to 500.
+    QLineEdit* TopMarginNudgeEdit = nullptr;
+    QLineEdit* LeftMarginNudgeEdit = nullptr;
+    QLineEdit* VerticalSpacingEdit = nullptr;
+    QLineEdit* HorizontalSpacingEdit = nullptr;
     QPushButton* OKButton = nullptr;
     QPushButton* Cancelbutton = nullptr;
     QPushButton* DefaultButton = nullptr;
@@ -56,6 +62,9 @@ public:
     void HorizontalSpacingSpinnerUpClick();
 
 private:
+    // A value typed in one of the fields becomes its working copy.
+    void ValueTyped(int& value, const QString& text);
+
     void OKButtonClick();
     void DefaultButtonClick();
     void HelpbuttonClick();

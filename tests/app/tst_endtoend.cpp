@@ -146,8 +146,11 @@ private slots:
             ui.ChooseLayout(&main, source);
         } else if (dialog == "Labels Print") {
             std::array<bool, 501> selected{};
+            selected.fill(true);
+            const std::array<bool, 501> holdsText{};
             int copies = 1;
-            ui.ChooseLabelsToPrint(&main, source.CurrentLayout, selected, copies);
+            ui.ChooseLabelsToPrint(&main, source.CurrentLayout, TLabelsPrintCommand::Print,
+                                   holdsText, selected, copies);
         } else if (dialog == "Printer Fine Tuning") {
             ui.FineTunePrinter(&main, values);
         } else if (dialog == "Symbol Selector") {

@@ -15,6 +15,7 @@
 #include "base/ProfileFile.h"
 #include "layouts/LayoutLibrary.h"
 #include "page/FDXPagePanel.h"
+#include "printing/LabelPrintPrep.h"
 #include "richtext/WPToolBar.h"
 #include "widgets/MRUFileList.h"
 
@@ -990,6 +991,98 @@ private slots:
         QVERIFY(!f.UI.OutOfAnswers);
     }
 
+    // Labels Print starts from the labels chosen at the page's last one, names the
+    // command on its button and is told which labels hold text. Change Layout keeps
+    // the labels that remain and forgets the ones it drops; a new page starts with
+    // every label chosen.
+    void labelsPrintKeepsThePagesChoice() {
+        MainFormFixture f;
+        TMainForm& form = StartWithALabel(f);
+        QTextCursor(form.FolioPanel->CellRtfText(7)->RtfText()).insertText("Seven");
+        QTemporaryDir out;
+        QPdfWriter writer(out.filePath(QStringLiteral("job.pdf")));
+        f.UI.PrintDevice = &writer;
+        TScriptedUserInterface::TPrintAnswer answer;
+        answer.Selected.fill(true);
+        answer.Selected[1] = false;
+        answer.Selected[20] = false;
+        f.UI.PrintAnswers.push_back(answer);
+        form.mnuPrintPageClick();
+        const TScriptedUserInterface::TPrintAnswer cancelled{2, {}, 1};
+        f.UI.PrintAnswers.push_back(cancelled);
+        form.mnuPrintPreviewClick();
+        f.UI.PrintAnswers.push_back(answer); // cancelled, what it showed is not kept
+        f.UI.PrintAnswers.back()->Result = 2;
+        f.UI.PrintAnswers.back()->Selected[0] = false;
+        form.mnuExportPdfClick();
+        QCOMPARE(f.UI.PrintAsked.size(), 3);
+        QCOMPARE(f.UI.PrintAsked[0].Command, TLabelsPrintCommand::Print);
+        QCOMPARE(f.UI.PrintAsked[1].Command, TLabelsPrintCommand::Preview);
+        QCOMPARE(f.UI.PrintAsked[2].Command, TLabelsPrintCommand::Export);
+        for (int p = 0; p < 501; ++p) {
+            QCOMPARE(f.UI.PrintAsked[0].HoldsText[p], p == 0 || p == 6);
+            QVERIFY(f.UI.PrintAsked[0].Start[p]);
+            QCOMPARE(f.UI.PrintAsked[1].Start[p], p != 1 && p != 20);
+            QCOMPARE(f.UI.PrintAsked[2].Start[p], p != 1 && p != 20);
+        }
+
+        // Ten labels, then thirty again: label 21 was dropped and comes back chosen.
+        for (const char* layout : {"Shipping 2 x 4 in, 10 per sheet (5163, 8163)",
+                                   "Address 1 x 2-5/8 in, 30 per sheet (5160, 8160)"}) {
+            f.UI.LayoutAnswers.push_back(QByteArray(layout));
+            if (form.Modified)
+                f.UI.AskAnswers.push_back(TUserInterface::TAnswer::No);
+            form.mnuChangeLayout->trigger();
+            f.UI.PrintAnswers.push_back(cancelled);
+            form.mnuPrintPageClick();
+            for (int p = 0; p < 501; ++p)
+                QCOMPARE(f.UI.PrintAsked.last().Start[p], p != 1);
+        }
+
+        f.UI.LayoutAnswers.push_back(QByteArray("Address 1 x 2-5/8 in, 30 per sheet (5160, 8160)"));
+        if (form.Modified)
+            f.UI.AskAnswers.push_back(TUserInterface::TAnswer::No);
+        form.New1->trigger();
+        f.UI.PrintAnswers.push_back(cancelled);
+        form.mnuPrintPageClick();
+        for (bool chosen : f.UI.PrintAsked.last().Start)
+            QVERIFY(chosen);
+        QVERIFY(!f.UI.OutOfAnswers);
+    }
+
+    // The same page read again (Cancel Changes) keeps its choice; another page opened
+    // starts with every label chosen.
+    void anotherPageStartsWithEveryLabelChosen() {
+        MainFormFixture f;
+        TMainForm& form = StartWithALabel(f);
+        QTemporaryDir dir;
+        const QString first = dir.filePath(QStringLiteral("FIRST.FDX"));
+        const QString second = dir.filePath(QStringLiteral("SECOND.FDX"));
+        form.FolioPanel->Page().SaveToFile(first);
+        form.FolioPanel->Page().SaveToFile(second);
+        form.OpenFolioFile(first);
+        QPdfWriter writer(dir.filePath(QStringLiteral("job.pdf")));
+        f.UI.PrintDevice = &writer;
+        TScriptedUserInterface::TPrintAnswer answer;
+        answer.Selected.fill(true);
+        answer.Selected[2] = false;
+        f.UI.PrintAnswers.push_back(answer);
+        form.mnuPrintPageClick();
+
+        const TScriptedUserInterface::TPrintAnswer cancelled{2, {}, 1};
+        f.UI.ConfirmAnswers.push_back(true); // "Cancel all changes?"
+        form.mnuCancelChangesClick();
+        f.UI.PrintAnswers.push_back(cancelled);
+        form.mnuPrintPageClick();
+        QVERIFY(!f.UI.PrintAsked.last().Start[2]);
+
+        form.OpenFolioFile(second);
+        f.UI.PrintAnswers.push_back(cancelled);
+        form.mnuPrintPageClick();
+        QVERIFY(f.UI.PrintAsked.last().Start[2]);
+        QVERIFY(!f.UI.OutOfAnswers);
+    }
+
     // Without a printer to print on, each print command says why and prints nothing:
     // no installed printer, or printers but none the default and none chosen.
     void printCommandsSayWhyTheyCannotPrint_data() {
@@ -1199,6 +1292,40 @@ private slots:
         f.UI.SaveAnswers.push_back(std::nullopt);
         form.mnuExportPdf->trigger();
         QVERIFY(!f.UI.OutOfAnswers);
+    }
+
+    // The real Labels Print shows the command, the labels with text and the start it is
+    // given, and hands back what the user chose there.
+    void labelsPrintDialogTakesTheStartAndHandsBackTheChoice() {
+        TQtUserInterface ui;
+        std::array<bool, 501> holdsText{};
+        holdsText[2] = true;
+        std::array<bool, 501> selected;
+        selected.fill(true);
+        selected[0] = false;
+        selected[4] = false;
+        WhenShown<TLabelPrintPrep>([](TLabelPrintPrep* dialog) {
+            // Whatever the checks find, the dialog closes and the test goes on.
+            auto close = qScopeGuard([dialog] { dialog->reject(); });
+            QCOMPARE(dialog->BitBtn1->text(), QStringLiteral("Pre&view"));
+            QVERIFY(dialog->Selection.HoldsText[2]);
+            QVERIFY(!dialog->Selection.HoldsText[3]);
+            QVERIFY(!dialog->Selection.LabelSelected[4]);
+            QTRY_VERIFY(dialog->PaintBox1->hasFocus());
+            QCOMPARE(dialog->PaintBox1->accessibleDescription(),
+                     QStringLiteral("Label 1 of 30, not to print"));
+            dialog->Selection.LabelSelected[0] = true;
+            dialog->Selection.LabelSelected[1] = false;
+            close.dismiss();
+            dialog->BitBtn1->click();
+        });
+        int copies = 0;
+        QCOMPARE(ui.ChooseLabelsToPrint(nullptr, GridLayout("Grid", 3, 10),
+                                        TLabelsPrintCommand::Preview, holdsText, selected, copies),
+                 TLabelPrintPrep::ResultPrint);
+        QCOMPARE(copies, 1);
+        for (int p = 0; p < 30; ++p)
+            QCOMPARE(selected[p], p != 1 && p != 4);
     }
 
     // The real preview dialog asks for the pages as a preview and shows them.

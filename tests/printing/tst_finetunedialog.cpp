@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -54,12 +55,139 @@ private slots:
         QCOMPARE(dialog.Values(), (TPrinterCorrections{500, -500, -1, 1}));
         QCOMPARE(dialog.lTopMarginNudge->text(), QStringLiteral("Increase by 500/1000\""));
         QCOMPARE(dialog.LVerticalSpacing->text(), QStringLiteral("Decrease by 1/1000\""));
+        // The fields follow the arrows.
+        QCOMPARE(dialog.TopMarginNudgeEdit->text(), QStringLiteral("500"));
+        QCOMPARE(dialog.LeftMarginNudgeEdit->text(), QStringLiteral("-500"));
+        QCOMPARE(dialog.VerticalSpacingEdit->text(), QStringLiteral("-1"));
+        QCOMPARE(dialog.HorizontalSpacingEdit->text(), QStringLiteral("1"));
         // With the focus on an arrow pair, the Up and Down keys work it.
         dialog.HorizontalSpacingSpinner->setFocus();
         QTest::keyClick(dialog.HorizontalSpacingSpinner, Qt::Key_Down);
         QTest::keyClick(dialog.HorizontalSpacingSpinner, Qt::Key_Down);
         QTest::keyClick(dialog.HorizontalSpacingSpinner, Qt::Key_Up);
         QCOMPARE(dialog.HorizontalSpacingValue, 2);
+    }
+
+    // A value typed into its field is the working copy at once, exactly, and the
+    // text beside the arrows says it; the arrows go on from it.
+    void typedValuesAreStoredExactly_data() {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("top 437") << 0 << "437" << 437 << "Increase by 437/1000\"";
+        QTest::newRow("left -500") << 1 << "-500" << -500 << "Decrease by 500/1000\"";
+        QTest::newRow("vertical 500") << 2 << "500" << 500 << "Increase by 500/1000\"";
+        QTest::newRow("horizontal -7") << 3 << "-7" << -7 << "Decrease by 7/1000\"";
+        QTest::newRow("horizontal 0") << 3 << "0" << 0 << "None";
+    }
+    void typedValuesAreStoredExactly() {
+        QFETCH(int, box);
+        QFETCH(QString, typed);
+        QFETCH(int, value);
+        QFETCH(QString, shown);
+        TPrintFineTune dialog({11, 22, 33, 44});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QLineEdit* fields[4] = {dialog.TopMarginNudgeEdit, dialog.LeftMarginNudgeEdit,
+                                dialog.VerticalSpacingEdit, dialog.HorizontalSpacingEdit};
+        QLabel* labels[4] = {dialog.lTopMarginNudge, dialog.LLeftMarginNudge,
+                             dialog.LVerticalSpacing, dialog.LHorizontalSpacing};
+        fields[box]->setFocus();
+        fields[box]->selectAll();
+        QTest::keyClicks(fields[box], typed);
+        QCOMPARE(fields[box]->text(), typed);
+        int values[4] = {11, 22, 33, 44};
+        values[box] = value;
+        QCOMPARE(dialog.Values(),
+                 (TPrinterCorrections{values[0], values[1], values[2], values[3]}));
+        QCOMPARE(labels[box]->text(), shown);
+        // Enter is still Ok, with the value typed.
+        QTest::keyClick(fields[box], Qt::Key_Return);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.Values(),
+                 (TPrinterCorrections{values[0], values[1], values[2], values[3]}));
+    }
+
+    // Beyond the limits or not a number, a keystroke is refused: the field shows what
+    // the value is, never a number it does not hold.
+    void typedValuesBeyondTheLimitsAreRefused_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("value");
+        QTest::newRow("900") << "900"
+                             << "90" << 90;
+        QTest::newRow("-501") << "-501"
+                              << "-50" << -50;
+        QTest::newRow("5000") << "5000"
+                              << "500" << 500;
+        QTest::newRow("letters") << "1a2"
+                                 << "12" << 12;
+        QTest::newRow("plus") << "+3"
+                              << "3" << 3;
+        QTest::newRow("fraction") << "2.5"
+                                  << "25" << 25;
+    }
+    void typedValuesBeyondTheLimitsAreRefused() {
+        QFETCH(QString, typed);
+        QFETCH(QString, field);
+        QFETCH(int, value);
+        TPrintFineTune dialog({0, 0, 0, 0});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.TopMarginNudgeEdit->setFocus();
+        dialog.TopMarginNudgeEdit->selectAll();
+        QTest::keyClicks(dialog.TopMarginNudgeEdit, typed);
+        QCOMPARE(dialog.TopMarginNudgeEdit->text(), field);
+        QCOMPARE(dialog.TopMarginNudgeValue, value);
+        QCOMPARE(dialog.lTopMarginNudge->text(), FineTune::NudgeText(value));
+    }
+
+    // Left unfinished ("-" or empty), a field shows its value again when the focus
+    // leaves it; the value never changed. The arrows step on from a typed value.
+    void unfinishedFieldShowsItsValueAgain() {
+        TPrintFineTune dialog({0, 0, 0, 0});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        dialog.LeftMarginNudgeEdit->setFocus();
+        QTRY_VERIFY(dialog.LeftMarginNudgeEdit->hasFocus());
+        dialog.LeftMarginNudgeEdit->selectAll();
+        QTest::keyClicks(dialog.LeftMarginNudgeEdit, QStringLiteral("-12"));
+        QCOMPARE(dialog.LeftMarginNudgeValue, -12);
+        QTest::keyClick(dialog.LeftMarginNudgeEdit, Qt::Key_Backspace);
+        QTest::keyClick(dialog.LeftMarginNudgeEdit, Qt::Key_Backspace);
+        QCOMPARE(dialog.LeftMarginNudgeEdit->text(), QStringLiteral("-"));
+        QCOMPARE(dialog.LeftMarginNudgeValue, -1);
+        dialog.OKButton->setFocus();
+        QTRY_COMPARE(dialog.LeftMarginNudgeEdit->text(), QStringLiteral("-1"));
+        QCOMPARE(dialog.LeftMarginNudgeValue, -1);
+        QTest::mouseClick(dialog.LeftMarginSpinner->UpButton, Qt::LeftButton);
+        QCOMPARE(dialog.LeftMarginNudgeValue, -2);
+        QCOMPARE(dialog.LeftMarginNudgeEdit->text(), QStringLiteral("-2"));
+    }
+
+    // A stored value beyond the limits (a hand-edited settings file) is shown as it is,
+    // not as the limit.
+    void storedValueBeyondTheLimitsIsShownAsItIs() {
+        TPrintFineTune dialog({750, -900, 0, 0});
+        QCOMPARE(dialog.TopMarginNudgeEdit->text(), QStringLiteral("750"));
+        QCOMPARE(dialog.LeftMarginNudgeEdit->text(), QStringLiteral("-900"));
+        QCOMPARE(dialog.Values(), (TPrinterCorrections{750, -900, 0, 0}));
+        QTest::mouseClick(dialog.TopMarginSpinner->UpButton, Qt::LeftButton);
+        QCOMPARE(dialog.TopMarginNudgeEdit->text(), QStringLiteral("749"));
+    }
+
+    // Every field has a name a screen reader says, its box's title.
+    void fieldsHaveAccessibleNames() {
+        TPrintFineTune dialog({});
+        const QList<QLineEdit*> fields = dialog.findChildren<QLineEdit*>();
+        QCOMPARE(fields.size(), 4);
+        QLineEdit* ordered[4] = {dialog.TopMarginNudgeEdit, dialog.LeftMarginNudgeEdit,
+                                 dialog.VerticalSpacingEdit, dialog.HorizontalSpacingEdit};
+        for (int box = 0; box < 4; ++box)
+            QCOMPARE(ordered[box]->accessibleName(),
+                     QString::fromLatin1(FineTune::Boxes[box].Title) +
+                         QStringLiteral(" in thousandths of an inch"));
     }
 
     // Held, an arrow repeats: first after 400 ms, then every 100 ms, up to the limit.

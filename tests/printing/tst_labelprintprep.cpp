@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -27,7 +29,31 @@ QPoint Centre(const TCellRect& r) {
     return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
 }
 
+// A pixel of a label's fill clear of its number, its text mark and the focus mark.
+QPoint Fill(const TCellRect& r) {
+    return QPoint(r.Left + 2, r.Bottom - 3);
+}
+
+// The dark (text) pixels inside a label, within its outline and the focus mark.
+int DarkInside(const QImage& image, const TCellRect& r) {
+    int dark = 0;
+    for (int y = r.Top + 2; y < r.Bottom - 2; ++y)
+        for (int x = r.Left + 2; x < r.Right - 2; ++x)
+            dark += qGray(image.pixel(x, y)) < 110;
+    return dark;
+}
+
+// Shown, active and with the keyboard on the mini page, as it opens.
+bool ShownWithFocus(TLabelPrintPrep& dialog) {
+    dialog.show();
+    return QTest::qWaitForWindowActive(&dialog) &&
+           QTest::qWaitFor([&dialog] { return dialog.PaintBox1->hasFocus(); }, 10000);
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(TLabelLayoutRecord)
+Q_DECLARE_METATYPE(TLabelsPrintCommand)
 
 class TestLabelPrintPrep : public QObject {
     Q_OBJECT
@@ -46,9 +72,9 @@ private slots:
         QFETCH(QRect, sheet);
         TLabelPrintPrep dialog(GridLayout("Address 30", 3, 10), ppi, nullptr);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Labels Print"));
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(ShownWithFocus(dialog));
         const QImage image = Shown(dialog);
+        const QRgb focus = dialog.PaintBox1->palette().color(QPalette::Highlight).rgb();
         QVERIFY(image.rect().contains(sheet));
         for (const QPoint& corner :
              {sheet.topLeft(), sheet.topRight(), sheet.bottomLeft(), sheet.bottomRight()})
@@ -57,10 +83,12 @@ private slots:
         QCOMPARE(image.pixel(sheet.left() + 1, sheet.top() + 1), White);
         for (int p = 0; p < 30; ++p) {
             const TCellRect& r = dialog.Selection.LabelRects[p];
-            QCOMPARE(image.pixel(r.Left, r.Top), Black);
-            QCOMPARE(image.pixel(r.Right - 1, r.Bottom - 1), Black);
-            QCOMPARE(image.pixel(r.Left + 1, r.Top + 1), LightRed);
-            QCOMPARE(image.pixel(r.Right - 2, r.Bottom - 2), LightRed);
+            // The first label carries the focus mark on its outline and inside it.
+            QCOMPARE(image.pixel(r.Left, r.Top), p == 0 ? focus : Black);
+            QCOMPARE(image.pixel(r.Right - 1, r.Bottom - 1), p == 0 ? focus : Black);
+            QCOMPARE(image.pixel(r.Left + 1, r.Top + 1), p == 0 ? focus : LightRed);
+            QCOMPARE(image.pixel(r.Right - 2, r.Bottom - 2), p == 0 ? focus : LightRed);
+            QCOMPARE(image.pixel(Fill(r)), LightRed);
             QVERIFY(image.pixel(r.Right, r.Top + 1) != LightRed);
         }
     }
@@ -72,10 +100,12 @@ private slots:
         const TCellRect& fifth = dialog.Selection.LabelRects[4];
         QTest::mouseClick(dialog.PaintBox1, Qt::LeftButton, {}, Centre(fifth));
         QVERIFY(!dialog.Selection.LabelSelected[4]);
-        QTRY_COMPARE(Shown(dialog).pixel(Centre(fifth)), White);
+        QTRY_COMPARE(Shown(dialog).pixel(Fill(fifth)), White);
         QTest::mouseClick(dialog.PaintBox1, Qt::RightButton, {}, Centre(fifth));
         QVERIFY(dialog.Selection.LabelSelected[4]);
-        QTRY_COMPARE(Shown(dialog).pixel(Centre(fifth)), LightRed);
+        QTRY_COMPARE(Shown(dialog).pixel(Fill(fifth)), LightRed);
+        // The keyboard goes on from the label clicked.
+        QCOMPARE(dialog.Selection.Current, 4);
         // Between two labels, and on the sheet beside them: nothing changes.
         QTest::mouseClick(dialog.PaintBox1, Qt::LeftButton, {}, QPoint(fifth.Right + 1, fifth.Top));
         QTest::mouseClick(dialog.PaintBox1, Qt::LeftButton, {}, QPoint(11, 11));
@@ -92,12 +122,12 @@ private slots:
         QCOMPARE(dialog.Selectnone->text(), QStringLiteral("&None"));
         QTest::mouseClick(dialog.Selectnone, Qt::LeftButton);
         QVERIFY(!dialog.Selection.AnyChecked());
-        QTRY_COMPARE(Shown(dialog).pixel(Centre(dialog.Selection.LabelRects[0])), White);
+        QTRY_COMPARE(Shown(dialog).pixel(Fill(dialog.Selection.LabelRects[0])), White);
         QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
         QCOMPARE(told, QStringList{QStringLiteral("Need at least one label selected")});
         QVERIFY(dialog.isVisible());
         QTest::mouseClick(dialog.SelectAll, Qt::LeftButton);
-        QTRY_COMPARE(Shown(dialog).pixel(Centre(dialog.Selection.LabelRects[29])), LightRed);
+        QTRY_COMPARE(Shown(dialog).pixel(Fill(dialog.Selection.LabelRects[29])), LightRed);
         QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
         QCOMPARE(dialog.result(), TLabelPrintPrep::ResultPrint);
 
@@ -134,8 +164,11 @@ private slots:
     void setupChoosesTheCopies() {
         QPrinter printer;
         printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageSize(QPageSize(QPageSize::A4));
         TLabelPrintPrep dialog(GridLayout("Address 30", 3, 10), 96, &printer);
         QCOMPARE(dialog.Copies, 1);
+        // A file printer has no name: its paper and the copies.
+        QCOMPARE(dialog.PrintSettings->text(), QStringLiteral("Paper: A4\nCopies: 1"));
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         bool seen = false;
@@ -153,6 +186,10 @@ private slots:
             QVERIFY(copies);
             QCOMPARE(copies->value(), 1);
             QCOMPARE(copies->minimum(), 1);
+            // It chooses; it prints nothing.
+            auto* buttons = print->findChild<QDialogButtonBox*>();
+            QVERIFY(buttons);
+            QCOMPARE(buttons->button(QDialogButtonBox::Ok)->text(), QStringLiteral("OK"));
             copies->setValue(3);
             seen = true;
             close.dismiss();
@@ -163,6 +200,112 @@ private slots:
         QVERIFY(seen);
         QCOMPARE(dialog.Copies, 3);
         QCOMPARE(printer.copyCount(), 1); // the copies are pages of the job
+        QCOMPARE(dialog.PrintSettings->text(), QStringLiteral("Paper: A4\nCopies: 3"));
+    }
+
+    // An export goes to a file: no printer or paper shown, only the copies. Printed,
+    // the paper says when it is used sideways.
+    void printSettingsForExportAndLandscape() {
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        TLabelPrintPrep dialog(GridLayout("Address 30", 3, 10), 96, &printer,
+                               TLabelsPrintCommand::Export);
+        QCOMPARE(dialog.PrintSettings->text(), QStringLiteral("Copies: 1"));
+        printer.setPageOrientation(QPageLayout::Landscape);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        TLabelPrintPrep printed(GridLayout("Address 30", 3, 10), 96, &printer);
+        QCOMPARE(printed.PrintSettings->text(), QStringLiteral("Paper: A4, landscape\nCopies: 1"));
+    }
+
+    // Arrows move the focus mark, Space changes the marked label, Enter is the main
+    // button; the mark stops at the grid's edges.
+    void keyboardWorksTheMiniPage() {
+        TLabelPrintPrep dialog(GridLayout("Address 30", 3, 10), 96, nullptr);
+        QVERIFY(ShownWithFocus(dialog));
+        const QRgb focus = dialog.PaintBox1->palette().color(QPalette::Highlight).rgb();
+        const auto& rects = dialog.Selection.LabelRects;
+        QCOMPARE(Shown(dialog).pixel(rects[0].Left, rects[0].Top), focus);
+        for (Qt::Key key : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right,
+                            Qt::Key_Down, Qt::Key_Left})
+            QTest::keyClick(dialog.PaintBox1, key);
+        QCOMPARE(dialog.Selection.Current, 4);
+        QTRY_COMPARE(Shown(dialog).pixel(rects[4].Left, rects[4].Top), focus);
+        QCOMPARE(Shown(dialog).pixel(rects[0].Left, rects[0].Top), Black);
+        QTest::keyClick(dialog.PaintBox1, Qt::Key_Space);
+        QVERIFY(!dialog.Selection.LabelSelected[4]);
+        QTRY_COMPARE(Shown(dialog).pixel(Fill(rects[4])), White);
+        QCOMPARE(dialog.PaintBox1->accessibleDescription(),
+                 QStringLiteral("Label 5 of 30, not to print"));
+        QTest::keyClick(dialog.PaintBox1, Qt::Key_Down);
+        QTest::keyClick(dialog.PaintBox1, Qt::Key_Space);
+        QTest::keyClick(dialog.PaintBox1, Qt::Key_Space);
+        QTest::keyClick(dialog.PaintBox1, Qt::Key_Space);
+        QVERIFY(!dialog.Selection.LabelSelected[7]);
+        for (int p = 0; p < 30; ++p)
+            QCOMPARE(dialog.Selection.LabelSelected[p], p != 4 && p != 7);
+        // Enter is the main button, and the focus stays where it was.
+        QTest::keyClick(dialog.PaintBox1, Qt::Key_Return);
+        QCOMPARE(dialog.result(), TLabelPrintPrep::ResultPrint);
+    }
+
+    // Numbers where the widest fits inside the labels; none on tiny labels.
+    void numbersOnlyWhereTheyFit_data() {
+        QTest::addColumn<TLabelLayoutRecord>("layout");
+        QTest::addColumn<bool>("numbered");
+        QTest::newRow("30 labels") << GridLayout("Address 30", 3, 10) << true;
+        QTest::newRow("200 labels") << Tiny200() << false;
+    }
+    void numbersOnlyWhereTheyFit() {
+        QFETCH(TLabelLayoutRecord, layout);
+        QFETCH(bool, numbered);
+        TLabelPrintPrep dialog(layout, 96, nullptr);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.PaintBox1->NumbersShown(), numbered);
+        const QImage image = Shown(dialog);
+        for (int p : {1, dialog.Selection.PositionCount() - 1})
+            QCOMPARE(DarkInside(image, dialog.Selection.LabelRects[p]) > 0, numbered);
+        // Two digits take more of the label than one.
+        if (numbered)
+            QVERIFY(DarkInside(image, dialog.Selection.LabelRects[9]) >
+                    DarkInside(image, dialog.Selection.LabelRects[0]));
+    }
+
+    // A label that holds text carries a dog-ear in its top right corner, chosen or not.
+    void labelsWithTextAreMarked() {
+        TLabelPrintPrep dialog(GridLayout("Address 30", 3, 10), 96, nullptr);
+        dialog.Selection.HoldsText[3] = true;
+        dialog.Selection.HoldsText[5] = true;
+        dialog.Selection.LabelSelected[5] = false;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QImage image = Shown(dialog);
+        const auto ear = [](const TCellRect& r) { return QPoint(r.Right - 3, r.Top + 2); };
+        const auto& rects = dialog.Selection.LabelRects;
+        QCOMPARE(image.pixel(ear(rects[3])), TMiniPage::TextMark.rgb());
+        QCOMPARE(image.pixel(ear(rects[5])), TMiniPage::TextMark.rgb());
+        QCOMPARE(image.pixel(ear(rects[4])), LightRed);
+        QCOMPARE(image.pixel(Fill(rects[3])), LightRed);
+        QCOMPARE(image.pixel(Fill(rects[5])), White);
+    }
+
+    // The main button says what it does, and does it.
+    void mainButtonNamesTheCommand_data() {
+        QTest::addColumn<TLabelsPrintCommand>("command");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("print") << TLabelsPrintCommand::Print << QStringLiteral("&Print");
+        QTest::newRow("preview") << TLabelsPrintCommand::Preview << QStringLiteral("Pre&view");
+        QTest::newRow("export") << TLabelsPrintCommand::Export << QStringLiteral("&Export");
+    }
+    void mainButtonNamesTheCommand() {
+        QFETCH(TLabelsPrintCommand, command);
+        QFETCH(QString, caption);
+        TLabelPrintPrep dialog(GridLayout("Address 30", 3, 10), 96, nullptr, command);
+        QCOMPARE(dialog.BitBtn1->text(), caption);
+        QVERIFY(dialog.BitBtn1->isDefault());
+        dialog.show();
+        QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
+        QCOMPARE(dialog.result(), TLabelPrintPrep::ResultPrint);
     }
 
     // Print Setup lists the printers with the current one shown; its Paper button

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+Q_DECLARE_METATYPE(TLabelLayoutRecord)
+
 class TestLabelSelection : public QObject {
     Q_OBJECT
 
@@ -86,6 +88,107 @@ private slots:
         TLabelSelection selection(overlapping, 96);
         const TCellRect& first = selection.LabelRects[0];
         QCOMPARE(selection.Press(first.Left + 2, first.Top + 2), (QList<int>{0, 2}));
+    }
+
+    // The arrow keys move by columns and rows and stop at the grid's edges; Space
+    // changes the current label only.
+    void keyboardMovesAndToggles() {
+        TLabelSelection selection(GridLayout("Grid", 3, 10), 96);
+        QCOMPARE(selection.Current, 0);
+        selection.MoveCurrent(-1, 0);
+        selection.MoveCurrent(0, -1);
+        QCOMPARE(selection.Current, 0);
+        selection.MoveCurrent(1, 0);
+        QCOMPARE(selection.Current, 1);
+        selection.MoveCurrent(5, 0); // stops at the row's end, not in the next row
+        QCOMPARE(selection.Current, 2);
+        selection.MoveCurrent(0, 1);
+        QCOMPARE(selection.Current, 5);
+        selection.MoveCurrent(0, 100);
+        QCOMPARE(selection.Current, 29);
+        selection.ToggleCurrent();
+        QVERIFY(!selection.LabelSelected[29]);
+        QVERIFY(selection.LabelSelected[28]);
+        selection.ToggleCurrent();
+        QVERIFY(selection.LabelSelected[29]);
+
+        // More labels than positions: the last row is partial and the move stops at
+        // the last position.
+        TLabelSelection cut(GridLayout("Grid", 30, 20), 96);
+        QCOMPARE(cut.PositionCount(), 501);
+        cut.MoveCurrent(29, 100);
+        QCOMPARE(cut.Current, 500);
+        cut.MoveCurrent(-100, 0);
+        QCOMPARE(cut.Current, 480);
+    }
+
+    // Numbers are drawn when they fit inside the outline of every label.
+    void numbersFitInsideTheOutline_data() {
+        QTest::addColumn<TLabelLayoutRecord>("layout");
+        QTest::addColumn<QSize>("text");
+        QTest::addColumn<bool>("fits");
+        // 96 pixels per inch: labels of 50 x 19 pixels, 48 x 17 inside.
+        QTest::newRow("exactly") << GridLayout("Grid", 3, 10) << QSize(48, 17) << true;
+        QTest::newRow("a pixel too wide") << GridLayout("Grid", 3, 10) << QSize(49, 17) << false;
+        QTest::newRow("a pixel too tall") << GridLayout("Grid", 3, 10) << QSize(48, 18) << false;
+        QTest::newRow("tiny labels") << Tiny200() << QSize(12, 7) << true;
+        QTest::newRow("tiny labels, wider") << Tiny200() << QSize(13, 7) << false;
+        QTest::newRow("no labels") << GridLayout("Grid", 0, 0) << QSize(0, 0) << false;
+    }
+    void numbersFitInsideTheOutline() {
+        QFETCH(TLabelLayoutRecord, layout);
+        QFETCH(QSize, text);
+        QFETCH(bool, fits);
+        QCOMPARE(TLabelSelection(layout, 96).NumbersFit(text), fits);
+    }
+
+    void mainButtonNamesTheCommand() {
+        QCOMPARE(TLabelSelection::MainCaption(TLabelsPrintCommand::Print),
+                 QStringLiteral("&Print"));
+        QCOMPARE(TLabelSelection::MainCaption(TLabelsPrintCommand::Preview),
+                 QStringLiteral("Pre&view"));
+        QCOMPARE(TLabelSelection::MainCaption(TLabelsPrintCommand::Export),
+                 QStringLiteral("&Export"));
+        QCOMPARE(TLabelSelection::MainHint(TLabelsPrintCommand::Print),
+                 QStringLiteral("Click to print"));
+    }
+
+    void printSettingsText() {
+        QCOMPARE(
+            TLabelSelection::PrintSettingsText(QStringLiteral("Office"), QStringLiteral("A4"), 2),
+            QStringLiteral("Printer: Office\nPaper: A4\nCopies: 2"));
+        QCOMPARE(TLabelSelection::PrintSettingsText({}, {}, 1), QStringLiteral("Copies: 1"));
+    }
+
+    // The remembered choice: every label chosen until one is made; then its labels as
+    // chosen and those beyond its grid chosen; a smaller layout drops the rest for good.
+    void memoryKeepsTheLabelsThatRemain() {
+        TLabelsPrintMemory memory;
+        for (bool chosen : memory.Start())
+            QVERIFY(chosen);
+        std::array<bool, 501> made{};
+        made[1] = true;
+        made[40] = false;
+        memory.Remember(made, 30);
+        std::array<bool, 501> start = memory.Start();
+        QVERIFY(!start[0]);
+        QVERIFY(start[1]);
+        QVERIFY(!start[29]);
+        QVERIFY(start[30]); // beyond the grid it was made for
+        QVERIFY(start[40]);
+
+        memory.KeepWithin(10); // the layout now has 10 labels
+        memory.KeepWithin(30); // and 30 again: labels 11..30 are new ones
+        start = memory.Start();
+        QVERIFY(!start[0]);
+        QVERIFY(start[1]);
+        QVERIFY(!start[9]);
+        QVERIFY(start[10]);
+        QVERIFY(start[29]);
+
+        memory.Forget();
+        for (bool chosen : memory.Start())
+            QVERIFY(chosen);
     }
 };
 

@@ -45,6 +45,14 @@ public:
         int Copies = 1;
     };
     std::deque<std::optional<TPrintAnswer>> PrintAnswers;
+    // What each Labels Print was shown: its command, the labels holding text and the
+    // selection it started from.
+    struct TPrintAsked {
+        TLabelsPrintCommand Command = TLabelsPrintCommand::Print;
+        std::array<bool, 501> HoldsText{};
+        std::array<bool, 501> Start{};
+    };
+    QList<TPrintAsked> PrintAsked;
     // Where the print command prints; a test sets it.
     QPagedPaintDevice* PrintDevice = nullptr;
     QList<TFileDialogRequest> FileRequests;
@@ -138,9 +146,11 @@ public:
         TouchRealPrinter();
         return Take(PrintDialogAnswers, false);
     }
-    int ChooseLabelsToPrint(QWidget*, const TLabelLayoutRecord& layout,
-                            std::array<bool, 501>& selected, int& copies) override {
+    int ChooseLabelsToPrint(QWidget*, const TLabelLayoutRecord& layout, TLabelsPrintCommand command,
+                            const std::array<bool, 501>& holdsText, std::array<bool, 501>& selected,
+                            int& copies) override {
         Log.append({"LabelsPrint", QString::fromLatin1(layout.LayoutName), {}});
+        PrintAsked.append({command, holdsText, selected});
         TouchRealPrinter();
         const std::optional<TPrintAnswer> answer =
             Take(PrintAnswers, std::optional<TPrintAnswer>());
