@@ -83,6 +83,10 @@ public:
     int BorderWidth() const;
     // The sheet's size in device pixels: the panel's own, border included.
     QSize SheetSize() const;
+    // The sheet's size in device pixels at another zoom, and the panel's size in
+    // logical pixels there.
+    QSize SheetSizeAt(int zoom) const;
+    QSize WidgetSizeAt(int zoom) const;
     // The device pixel the panel's origin is drawn at, in its window.
     QPoint DeviceOrigin() const;
     // A point of the widget (logical coordinates) as a pixel of the sheet, and a point

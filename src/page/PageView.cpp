@@ -225,7 +225,13 @@ void TFDXPagePanel::paintEvent(QPaintEvent* event) {
 }
 
 QSize TFDXPagePanel::SheetSize() const {
-    return QSize(ScreenLength(CurrentLayout.PageWidth), ScreenLength(CurrentLayout.PageHeight))
+    return SheetSizeAt(Zoom);
+}
+
+QSize TFDXPagePanel::SheetSizeAt(int zoom) const {
+    const int ppi = PixelsPerInch();
+    return QSize(::Magnify(ToScreenPixels(CurrentLayout.PageWidth, ppi), zoom),
+                 ::Magnify(ToScreenPixels(CurrentLayout.PageHeight, ppi), zoom))
         .expandedTo(QSize(0, 0));
 }
 

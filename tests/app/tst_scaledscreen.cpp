@@ -126,6 +126,62 @@ private slots:
         }
     }
 
+    // Every straight part of every label outline the window shows is silver, pixel for
+    // pixel, with the first label open in the editor and at every kind of zoom.
+    void outlinesAreUnbroken_data() {
+        QTest::addColumn<int>("zoom");
+        for (int zoom : {60, 90, 100, 150, 200})
+            QTest::newRow(qPrintable(QStringLiteral("%1 %").arg(zoom))) << zoom;
+    }
+    void outlinesAreUnbroken() {
+        QFETCH(int, zoom);
+        ScaledFixture f;
+        TMainForm& form = f.Open(zoom);
+        QCOMPARE(form.FolioPanel->Magnification(), zoom);
+        QVERIFY(form.WPRichText1->isVisible());
+        const QImage window = WindowImage(form);
+        const qreal ratio = form.devicePixelRatioF();
+        // The page area's pixels in the window: the sheet beyond it is scrolled away.
+        const QRect viewport(form.ScrollBox2->viewport()->mapTo(&form, QPoint(0, 0)),
+                             form.ScrollBox2->viewport()->size());
+        const QRect seen(
+            DevicePixels::Snap(QPointF(viewport.topLeft()) * ratio),
+            DevicePixels::Snap(QPointF(viewport.bottomRight() + QPoint(1, 1)) * ratio) -
+                QPoint(1, 1));
+        const int border = form.FolioPanel->BorderWidth();
+        const QPoint origin = form.FolioPanel->DeviceOrigin() + QPoint(border, border);
+        constexpr int Corner = 5; // the rounded corners' pixels are not a straight line
+        int looked = 0;
+        QStringList broken;
+        for (int n = 1; n <= form.FolioPanel->LabelsPerPage(); ++n) {
+            const TCellRect t = form.FolioPanel->CellRects[n].TotalRect;
+            const QList<std::pair<QString, QLine>> edges = {
+                {QStringLiteral("top"), QLine(t.Left + Corner, t.Top, t.Right - 1 - Corner, t.Top)},
+                {QStringLiteral("bottom"),
+                 QLine(t.Left + Corner, t.Bottom - 1, t.Right - 1 - Corner, t.Bottom - 1)},
+                {QStringLiteral("left"),
+                 QLine(t.Left, t.Top + Corner, t.Left, t.Bottom - 1 - Corner)},
+                {QStringLiteral("right"),
+                 QLine(t.Right - 1, t.Top + Corner, t.Right - 1, t.Bottom - 1 - Corner)}};
+            for (const auto& [name, edge] : edges) {
+                const QPoint step = edge.dx() ? QPoint(1, 0) : QPoint(0, 1);
+                const int length = std::max(edge.dx(), edge.dy()) + 1;
+                int gaps = 0;
+                for (int i = 0; i < length; ++i) {
+                    const QPoint p = origin + edge.p1() + step * i;
+                    if (!seen.contains(p))
+                        continue;
+                    ++looked;
+                    gaps += window.pixelColor(p) != Silver;
+                }
+                if (gaps)
+                    broken << QStringLiteral("label %1 %2: %3 pixels").arg(n).arg(name).arg(gaps);
+            }
+        }
+        QVERIFY(looked > 1000);
+        QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QStringLiteral(", "))));
+    }
+
     void clickOpensTheLabelUnderThePointer() {
         ScaledFixture f;
         TMainForm& form = f.Open();
