@@ -75,7 +75,9 @@ public:
     int ScreenPixelsPerInch() const { return ScreenPpi; }
     // The resolution the sheet is drawn at: the screen's real one, its logical
     // resolution times the device pixel ratio (120 at 96 and 1.25). The page's
-    // rectangles and pixels are device pixels at this resolution.
+    // rectangles and pixels are device pixels at this resolution; the labels are laid
+    // out at the logical resolution and each edge put on its nearest device pixel
+    // (DevicePixels::FromLogical), the text is drawn at this resolution.
     int PixelsPerInch() const { return DevicePixels::PixelsPerInch(ScreenPpi, Ratio); }
     qreal DeviceRatio() const { return Ratio; }
     // The panel's single-line border, in device pixels; the sheet's pixels start inside
@@ -129,6 +131,7 @@ public:
 
     // The page view. Every paint rebuilds the sheet from the layout and the cells.
     void DrawLabelOutlines(QPainter& canvas);
+    // x, y: the label's top left corner in logical pixels.
     void DrawLabelDecoration(QPainter& canvas, int x, int y);
     // Renders the sheet into an image of the panel's size whose pixels start white;
     // the text of cells outside needed is not drawn.
@@ -153,7 +156,11 @@ protected:
     bool event(QEvent* e) override;
 
 private:
-    std::int32_t ScreenLength(std::int32_t thousandths) const; // Magnify(ToScreenPixels(v))
+    // Magnify(ToScreenPixels(v)) at the screen's logical resolution, in logical pixels.
+    std::int32_t ScreenLength(std::int32_t thousandths) const;
+    // Logical pixels of the sheet as its device pixels.
+    std::int32_t ToDevice(std::int32_t logical) const;
+    TCellRect ToDevice(const TCellRect& logical) const;
     QRect FrameRect(int n) const;
     void UpdateFrame(int n);
     // The page image is kept between paints: a paint redraws only the cells whose

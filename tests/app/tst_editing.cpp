@@ -778,6 +778,8 @@ private slots:
         QTest::newRow("60 %") << 60;
         QTest::newRow("80 %") << 80;
         QTest::newRow("100 %") << 100;
+        QTest::newRow("137 %") << 137;
+        QTest::newRow("200 %") << 200;
     }
     void editorShowsThePageViewsLines() {
         QFETCH(int, zoom);

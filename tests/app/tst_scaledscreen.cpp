@@ -96,21 +96,26 @@ private slots:
         const qreal ratio = form.devicePixelRatioF();
         const int ppi = int(std::lround(96 * ratio));
         QCOMPARE(form.FolioPanel->PixelsPerInch(), ppi);
-        // The sheet's size at that resolution, in whole device pixels.
+        // The sheet is laid out as on a screen of ratio 1, where the layouts were made, and
+        // every edge of it lies on the device pixel nearest to where the ratio puts it.
+        const auto device = [ratio](std::int32_t logical) {
+            return int(std::floor(logical * ratio + 0.5));
+        };
         QCOMPARE(form.FolioPanel->SheetSize(),
-                 QSize(ToScreenPixels(8500, ppi), ToScreenPixels(11000, ppi)));
+                 QSize(device(ToScreenPixels(8500, 96)), device(ToScreenPixels(11000, 96))));
 
-        // Every label's outline lies where the formulas put it at that resolution, one
-        // device pixel thick.
+        // Every label's outline lies there, one device pixel thick.
         const TLabelLayoutRecord& layout = form.FolioPanel->CurrentLayout;
-        const auto length = [ppi](std::int32_t v) { return ToScreenPixels(v, ppi); };
+        const auto length = [](std::int32_t v) { return ToScreenPixels(v, 96); };
         const TSheetGrid grid = TSheetGrid::From(layout, length, length);
         const QImage shown = form.FolioPanel->grab().toImage();
         const int border = form.FolioPanel->BorderWidth();
         const QPoint origin(border, border);
         for (int r = 0; r < layout.NumberDown; ++r) {
             for (int c = 0; c < layout.NumberAcross; ++c) {
-                const TCellRect total = grid.Cell(c, r).TotalRect;
+                const TCellRect logical = grid.Cell(c, r).TotalRect;
+                const TCellRect total{device(logical.Left), device(logical.Top),
+                                      device(logical.Right), device(logical.Bottom)};
                 QCOMPARE(
                     form.FolioPanel->CellRects[CellNumber(c, r, layout.NumberAcross)].TotalRect,
                     total);
@@ -127,7 +132,9 @@ private slots:
     }
 
     // Every straight part of every label outline the window shows is silver, pixel for
-    // pixel, with the first label open in the editor and at every kind of zoom.
+    // pixel, with the first label open in the editor and at every kind of zoom; the
+    // sheet's pixels follow those of a screen of ratio 1, so no decoration shows under
+    // the top edge where that screen shows none.
     void outlinesAreUnbroken_data() {
         QTest::addColumn<int>("zoom");
         for (int zoom : {60, 90, 100, 150, 200})
@@ -177,6 +184,25 @@ private slots:
                 if (gaps)
                     broken << QStringLiteral("label %1 %2: %3 pixels").arg(n).arg(name).arg(gaps);
             }
+            // Nor does a line with gaps run beside the top edge: the decoration's bars
+            // lie under the text area there, as on a screen of ratio 1.
+            const TCellRect free = form.FolioPanel->CellRects[n].FreeRect;
+            for (int y = t.Top + 1; y < free.Top; ++y) {
+                int silver = 0;
+                int width = 0;
+                for (int x = std::max(free.Left, t.Left + Corner);
+                     x < std::min(free.Right, t.Right - 1 - Corner); ++x) {
+                    const QPoint p = origin + QPoint(x, y);
+                    if (!seen.contains(p))
+                        continue;
+                    ++width;
+                    silver += window.pixelColor(p) == Silver;
+                }
+                if (silver > 0 && silver < width)
+                    broken << QStringLiteral("label %1: a line with gaps %2 pixels under the top")
+                                  .arg(n)
+                                  .arg(y - t.Top);
+            }
         }
         QVERIFY(looked > 1000);
         QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QStringLiteral(", "))));
@@ -199,26 +225,30 @@ private slots:
     void labelTextIsTheSamePixelsInTheEditor_data() {
         QTest::addColumn<int>("zoom");
         QTest::addColumn<bool>("aligned");
-        for (int zoom : {100, 90, 70, 60}) {
-            QTest::newRow(qPrintable(QStringLiteral("%1 %").arg(zoom))) << zoom << false;
+        QTest::addColumn<int>("label");
+        // Above 100 % a label of the left column: the window shows it whole.
+        for (int zoom : {100, 90, 70, 60, 137, 150, 200}) {
+            const int label = zoom > 100 ? 3 : 4;
+            QTest::newRow(qPrintable(QStringLiteral("%1 %").arg(zoom))) << zoom << false << label;
             QTest::newRow(qPrintable(QStringLiteral("%1 %, right and centred").arg(zoom)))
-                << zoom << true;
+                << zoom << true << label;
         }
     }
     void labelTextIsTheSamePixelsInTheEditor() {
         QFETCH(int, zoom);
         QFETCH(bool, aligned);
+        QFETCH(int, label);
         ScaledFixture f;
         TMainForm& form = f.Open(zoom);
         QCOMPARE(form.FolioPanel->Magnification(), zoom);
-        form.FolioPanel->CellRtfText(4)->LoadRtf(aligned ? AlignedRtf : LabelRtf);
-        form.FolioPanel->ClickCell(4);
-        QCOMPARE(form.CurrentCell, 4);
+        form.FolioPanel->CellRtfText(label)->LoadRtf(aligned ? AlignedRtf : LabelRtf);
+        form.FolioPanel->ClickCell(label);
+        QCOMPARE(form.CurrentCell, label);
         QVERIFY(form.WPRichText1->isVisible());
         // No caret in the picture.
         form.FolioPanel->setFocus();
         QTRY_VERIFY(!form.WPRichText1->hasFocus());
-        const QRect area = FreeArea(form, 4);
+        const QRect area = FreeArea(form, label);
         const QImage edited = WindowImage(form).copy(area);
         if (aligned) {
             const QRect all = edited.rect();
