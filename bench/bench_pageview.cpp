@@ -42,20 +42,23 @@ struct FullPage {
     }
 };
 
-// Composing the whole sheet: outlines, decorations and every label's text.
+// Composing the whole sheet: outlines, decorations and every label's text, at a zoom
+// in per cent.
 void FullPaint(benchmark::State& state) {
     FullPage page;
+    page.panel.SetMagnification(int(state.range(0)));
     QImage image(page.panel.width(), page.panel.height(), QImage::Format_RGB32);
     for (auto _ : state) {
         image.fill(Qt::white);
         page.panel.RenderPage(image, image.rect());
     }
 }
-BENCHMARK(FullPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(FullPaint)->Arg(60)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
-// A full paint right after every label's text changed (a page just opened).
+// A full paint right after every label's text changed (a page just opened), at a zoom.
 void FullPaintAllChanged(benchmark::State& state) {
     FullPage page;
+    page.panel.SetMagnification(int(state.range(0)));
     QImage image(page.panel.width(), page.panel.height(), QImage::Format_RGB32);
     int round = 0;
     for (auto _ : state) {
@@ -70,7 +73,7 @@ void FullPaintAllChanged(benchmark::State& state) {
         page.panel.RenderPage(image, image.rect());
     }
 }
-BENCHMARK(FullPaintAllChanged)->Unit(benchmark::kMillisecond);
+BENCHMARK(FullPaintAllChanged)->Arg(60)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
 // A paint request with nothing changed: the kept sheet is shown again.
 void RepaintUnchanged(benchmark::State& state) {

@@ -29,6 +29,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -320,6 +321,16 @@ void TMainForm::CreateMenus() {
     Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(Exit1, &QAction::triggered, this, &QWidget::close);
 
+    // The zoom commands of the tool strip and the page keys, with the desktop's keys
+    // for them; Ctrl+= too, where plus needs Shift.
+    ViewMenu = menuBar()->addMenu(QStringLiteral("&View"));
+    mnuZoomIn = add(ViewMenu, QStringLiteral("Zoom &In"), &TMainForm::ZoomPlusButtonClick);
+    mnuZoomIn->setShortcuts(QKeySequence::keyBindings(QKeySequence::ZoomIn)
+                            << QKeySequence(Qt::CTRL | Qt::Key_Equal));
+    mnuZoomOut = add(ViewMenu, QStringLiteral("Zoom &Out"), &TMainForm::ZoomMinusButtonClick);
+    mnuZoomOut->setShortcuts(QKeySequence::ZoomOut);
+    mnuFitWidth = add(ViewMenu, QStringLiteral("&Fit Width"), &TMainForm::mnuFitWidthClick);
+
     HelpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
     Contents1 = add(HelpMenu, QStringLiteral("&Contents"), &TMainForm::Contents1Click);
     Contents1->setShortcut(QKeySequence::HelpContents);
@@ -427,6 +438,8 @@ void TMainForm::UpdateControls() {
     GetSymbolbutton->setEnabled(toolbar);
     for (QAction* action :
          {mnuSaveAs, mnuLayoutInfo, mnuPrintSetup, mnuChangeLayout, mnuClearAllCellContents})
+        action->setEnabled(pageShown);
+    for (QAction* action : {mnuZoomIn, mnuZoomOut, mnuFitWidth})
         action->setEnabled(pageShown);
     ZoomPlusButton->setEnabled(pageShown);
     ZoomMinusButton->setEnabled(pageShown);
@@ -667,6 +680,13 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::ToolTip && !HintsOn)
         return true; // tool tips off for the whole application
+    // Ctrl+wheel over the page or the editor zooms instead of scrolling, while no
+    // dialog holds the program.
+    if (event->type() == QEvent::Wheel && !QApplication::activeModalWidget() &&
+        (static_cast<QWheelEvent*>(event)->modifiers() & Qt::ControlModifier) &&
+        watched->isWidgetType() && ScrollBox2->isAncestorOf(static_cast<QWidget*>(watched)) &&
+        FolioPanel->isVisible())
+        return WheelZoom(static_cast<QWheelEvent*>(event));
     // The key hook sees each key once, at the widget it goes to, and only while this
     // window is the active one: dialogs are not affected. An open pop-up (a list's
     // drop-down, a menu) keeps its keys: Page Down moves the list, not the zoom.

@@ -23,6 +23,7 @@ class QScrollArea;
 class QToolButton;
 class QPushButton;
 class QKeyEvent;
+class QWheelEvent;
 class QLabel;
 class TFDXPagePanel;
 class THelpViewer;
@@ -59,10 +60,10 @@ public:
     bool LastEditTakenBack = false;
     int CurrentCell = 0;
     TMRUFileList* MRUList = nullptr;
-    // The page view's zooms: 60 % to 100 % in steps of 10.
+    // The page view's zooms: 60 % to 200 %, in steps of 10 from the zoom shown.
     static constexpr int ZoomStep = 10;
     static constexpr int SmallestZoom = 60;
-    static constexpr int LargestZoom = 100;
+    static constexpr int LargestZoom = 200;
     int ZoomMain = 100;
     int ZoomProp = 30;
     TPrinterCorrections Corrections;
@@ -76,6 +77,7 @@ public:
     // Stands in the empty page area until a page is shown.
     QLabel* PageHint = nullptr;
     QMenu* FileMenu = nullptr;
+    QMenu* ViewMenu = nullptr;
     QMenu* HelpMenu = nullptr;
     QMenu* mnuOnline = nullptr;
     QMenu* WPPopupMenu = nullptr;
@@ -97,6 +99,9 @@ public:
     QAction* mnuPrinterFindtuning = nullptr;
     QAction* mnuPrintAlignmentSheet = nullptr;
     QAction* Exit1 = nullptr;
+    QAction* mnuZoomIn = nullptr;
+    QAction* mnuZoomOut = nullptr;
+    QAction* mnuFitWidth = nullptr;
     QAction* Contents1 = nullptr;
     QAction* SearchforHelpOn1 = nullptr;
     QAction* HelponHelp1 = nullptr;
@@ -180,6 +185,12 @@ public:
     bool AppMessage(QKeyEvent* key);
     void ZoomPlusButtonClick();
     void ZoomMinusButtonClick();
+    // Sets the zoom once to the largest one at which the sheet's width fits the page
+    // area without a horizontal scroll bar (at least the smallest zoom). It is not kept
+    // as a mode: resizing the window leaves the zoom as it is, and a step goes on from it.
+    void mnuFitWidthClick();
+    // The zoom Fit Width sets for the page area as it is now.
+    int FitWidthZoom() const;
     void ReplicateOnebuttonClick();
     void ReplicateAllbuttonClick();
     void Clear1Click();
@@ -264,7 +275,12 @@ private:
     void ApplyHints();
     void ProcessPendingRepaints();
     void RepaintPage();
-    void ZoomBy(int step, int bound);
+    void ZoomBy(int step);
+    // Shows the page at zoom, with the open label reopened at its new size.
+    void ZoomTo(int zoom);
+    // Ctrl+wheel over the page area: one step per notch, finer wheels summed.
+    bool WheelZoom(QWheelEvent* wheel);
+    int WheelZoomRest = 0;
     TFileDialogRequest PageFileRequest(const QString& verb) const;
     void RunGuarded(const std::function<void()>& command);
     // Opens the pages handed over, one at a time, when nothing else is running.

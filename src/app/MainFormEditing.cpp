@@ -12,7 +12,12 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
+#include <QWheelEvent>
+
+#include <algorithm>
 
 void TMainForm::ProcessPendingRepaints() {
     QCoreApplication::processEvents();
@@ -194,15 +199,20 @@ bool TMainForm::AppMessage(QKeyEvent* key) {
     }
 }
 
-void TMainForm::ZoomBy(int step, int bound) {
+void TMainForm::ZoomBy(int step) {
     const int zoom = FolioPanel->Magnification();
-    if (zoom == bound)
+    // Every step stays within the zooms, also from one off the steps (95, or what Fit
+    // Width chose): 195 goes to 200. At the bound nothing happens, the editor stays open.
+    const int target = std::clamp(zoom + step, SmallestZoom, LargestZoom);
+    if (step > 0 ? target <= zoom : target >= zoom)
         return;
+    ZoomTo(target);
+}
+
+void TMainForm::ZoomTo(int zoom) {
     EndCellEdit();
     ProcessPendingRepaints();
-    // A stored zoom off the steps (95) moves by a step and then stays beyond the bound.
-    if ((step > 0 && zoom < bound) || (step < 0 && zoom > bound))
-        FolioPanel->SetMagnification(zoom + step);
+    FolioPanel->SetMagnification(zoom);
     UpdateCaption();
     ProcessPendingRepaints();
     if (CurrentCell >= 1)
@@ -211,10 +221,47 @@ void TMainForm::ZoomBy(int step, int bound) {
 }
 
 void TMainForm::ZoomPlusButtonClick() {
-    ZoomBy(+ZoomStep, LargestZoom);
+    ZoomBy(+ZoomStep);
 }
 void TMainForm::ZoomMinusButtonClick() {
-    ZoomBy(-ZoomStep, SmallestZoom);
+    ZoomBy(-ZoomStep);
+}
+
+int TMainForm::FitWidthZoom() const {
+    // The page area's room with no scroll bar; a sheet taller than the area brings the
+    // vertical bar, which takes its width from the room.
+    const QSize room = ScrollBox2->maximumViewportSize();
+    const int bar = ScrollBox2->verticalScrollBar()->sizeHint().width();
+    // The page view lies in the scroll box with a margin on every side.
+    const int margins = ScrollContents->width() - FolioPanel->width();
+    for (int zoom = LargestZoom; zoom > SmallestZoom; --zoom) {
+        const QSize sheet = FolioPanel->WidgetSizeAt(zoom) + QSize(margins, margins);
+        const int width = room.width() - (sheet.height() > room.height() ? bar : 0);
+        if (sheet.width() <= width)
+            return zoom;
+    }
+    return SmallestZoom;
+}
+
+void TMainForm::mnuFitWidthClick() {
+    const int zoom = FitWidthZoom();
+    if (zoom != FolioPanel->Magnification())
+        ZoomTo(zoom);
+}
+
+bool TMainForm::WheelZoom(QWheelEvent* wheel) {
+    const int delta = wheel->angleDelta().y();
+    // A turn the other way starts anew.
+    if ((delta > 0) != (WheelZoomRest > 0))
+        WheelZoomRest = 0;
+    WheelZoomRest += delta;
+    constexpr int Notch = QWheelEvent::DefaultDeltasPerStep;
+    while (WheelZoomRest >= Notch || WheelZoomRest <= -Notch) {
+        const int step = WheelZoomRest > 0 ? +1 : -1;
+        WheelZoomRest -= step * Notch;
+        RunGuarded([this, step] { ZoomBy(step * ZoomStep); });
+    }
+    return true;
 }
 
 void TMainForm::ReplicateOnebuttonClick() {

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace DevicePixels {
 
@@ -25,6 +26,17 @@ inline int PixelsPerInch(int logicalPixelsPerInch, qreal ratio) {
 // The device pixel a fractional device position belongs to (halves go right and down).
 inline QPoint Snap(const QPointF& device) {
     return QPoint(int(std::floor(device.x() + 0.5)), int(std::floor(device.y() + 0.5)));
+}
+
+// A position on the sheet in logical pixels as the device pixel nearest to it (halves go
+// right and down, as Snap); at a ratio of 1 the position itself. The page view lays the
+// sheet out at the screen's logical resolution, where the layouts were designed, and
+// places every edge by this rule, so that what lines up there (a decoration's bars under
+// a label's text area) lines up on every screen; converting each length at the device
+// resolution instead rounds lengths of nearly the same size to different pixels.
+inline std::int32_t FromLogical(std::int32_t logical, qreal ratio) {
+    const double device = std::floor(double(logical) * ratio + 0.5);
+    return std::int32_t(std::clamp(device, double(INT32_MIN), double(INT32_MAX)));
 }
 
 // The smallest rectangle of whole logical pixels covering a rectangle of device pixels.

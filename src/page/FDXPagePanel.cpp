@@ -165,11 +165,15 @@ void TFDXPagePanel::UpdateDeviceRatio() {
 
 void TFDXPagePanel::SizeToSheet() {
     Ratio = devicePixelRatioF();
+    setFixedSize(WidgetSizeAt(Zoom));
+}
+
+QSize TFDXPagePanel::WidgetSizeAt(int zoom) const {
     // The sheet in device pixels as whole logical pixels. A damaged page file may give
     // any size; the widget takes what it can hold.
-    const QSize sheet = SheetSize();
+    const QSize sheet = SheetSizeAt(zoom);
     auto bounded = [this](int device) {
         return std::clamp(DevicePixels::ToLogicalCeil(device, Ratio), 0, QWIDGETSIZE_MAX);
     };
-    setFixedSize(bounded(sheet.width()), bounded(sheet.height()));
+    return QSize(bounded(sheet.width()), bounded(sheet.height()));
 }

@@ -83,7 +83,9 @@ public:
     int ScreenPixelsPerInch() const { return ScreenPpi; }
     // The resolution the sheet is drawn at: the screen's real one, its logical
     // resolution times the device pixel ratio (120 at 96 and 1.25). The page's
-    // rectangles and pixels are device pixels at this resolution.
+    // rectangles and pixels are device pixels at this resolution; the labels are laid
+    // out at the logical resolution and each edge put on its nearest device pixel
+    // (DevicePixels::FromLogical), the text is drawn at this resolution.
     int PixelsPerInch() const { return DevicePixels::PixelsPerInch(ScreenPpi, Ratio); }
     qreal DeviceRatio() const { return Ratio; }
     // The panel's single-line border, in device pixels; the sheet's pixels start inside
@@ -91,6 +93,10 @@ public:
     int BorderWidth() const;
     // The sheet's size in device pixels: the panel's own, border included.
     QSize SheetSize() const;
+    // The sheet's size in device pixels at another zoom, and the panel's size in
+    // logical pixels there.
+    QSize SheetSizeAt(int zoom) const;
+    QSize WidgetSizeAt(int zoom) const;
     // The device pixel the panel's origin is drawn at, in its window.
     QPoint DeviceOrigin() const;
     // A point of the widget (logical coordinates) as a pixel of the sheet, and a point
@@ -133,6 +139,7 @@ public:
 
     // The page view. Every paint rebuilds the sheet from the layout and the cells.
     void DrawLabelOutlines(QPainter& canvas);
+    // x, y: the label's top left corner in logical pixels.
     void DrawLabelDecoration(QPainter& canvas, int x, int y);
     // Renders the sheet into an image of the panel's size whose pixels start white;
     // the text of cells outside needed is not drawn.
@@ -161,7 +168,11 @@ private:
     // selection; Enter, Space and F2 open the selected label. False: not such a key.
     bool MoveByKey(const QKeyEvent& event);
     void UpdateAccessibleName();
-    std::int32_t ScreenLength(std::int32_t thousandths) const; // Magnify(ToScreenPixels(v))
+    // Magnify(ToScreenPixels(v)) at the screen's logical resolution, in logical pixels.
+    std::int32_t ScreenLength(std::int32_t thousandths) const;
+    // Logical pixels of the sheet as its device pixels.
+    std::int32_t ToDevice(std::int32_t logical) const;
+    TCellRect ToDevice(const TCellRect& logical) const;
     QRect FrameRect(int n) const;
     void UpdateFrame(int n);
     // The page image is kept between paints: a paint redraws only the cells whose

@@ -72,19 +72,28 @@ void DrawRoundedOutline(QPainter& painter, const TCellRect& r) {
 } // namespace
 
 std::int32_t TFDXPagePanel::ScreenLength(std::int32_t thousandths) const {
-    return Magnify(ToScreenPixels(thousandths, PixelsPerInch()));
+    return Magnify(ToScreenPixels(thousandths, ScreenPpi));
+}
+
+std::int32_t TFDXPagePanel::ToDevice(std::int32_t logical) const {
+    return DevicePixels::FromLogical(logical, Ratio);
+}
+
+TCellRect TFDXPagePanel::ToDevice(const TCellRect& logical) const {
+    return {ToDevice(logical.Left), ToDevice(logical.Top), ToDevice(logical.Right),
+            ToDevice(logical.Bottom)};
 }
 
 void TFDXPagePanel::DrawLabelDecoration(QPainter& canvas, int x, int y) {
-    const int ppi = PixelsPerInch();
-    auto s = [this, ppi](int n) { return Magnify(DesignToScreen(n, ppi)); };
+    auto s = [this](int n) { return Magnify(DesignToScreen(n, ScreenPpi)); };
     std::span<const Bar> bars;
     if (CurrentLayout.OutlineStyle == 1)
         bars = StyleOneBars;
     else if (CurrentLayout.OutlineStyle == 2)
         bars = StyleTwoBars;
     for (const Bar& bar : bars)
-        canvas.fillRect(Covered(x + s(bar.X1), y + s(bar.Y1), x + s(bar.X2), y + s(bar.Y2)),
+        canvas.fillRect(Covered(ToDevice(x + s(bar.X1)), ToDevice(y + s(bar.Y1)),
+                                ToDevice(x + s(bar.X2)), ToDevice(y + s(bar.Y2))),
                         Silver);
 }
 
@@ -93,17 +102,17 @@ void TFDXPagePanel::DrawLabelOutlines(QPainter& canvas) {
         CurrentLayout, [this](std::int32_t v) { return ScreenLength(v); },
         [this](std::int32_t v) { return ScreenLength(v); });
     // The text area ends two design pixels above the layout's bottom, one more below 100 %.
-    const int bottomTrim = Magnify(DesignToScreen(2, PixelsPerInch())) + (Zoom < 100 ? 1 : 0);
+    const int bottomTrim = Magnify(DesignToScreen(2, ScreenPpi)) + (Zoom < 100 ? 1 : 0);
     canvas.setRenderHint(QPainter::Antialiasing, false);
     for (int r = 0; r < CurrentLayout.NumberDown; ++r) {
         for (int c = 0; c < CurrentLayout.NumberAcross; ++c) {
             TCellRects rects = grid.Cell(c, r);
-            DrawRoundedOutline(canvas, rects.TotalRect);
-            DrawLabelDecoration(canvas, rects.TotalRect.Left, rects.TotalRect.Top);
             rects.FreeRect.Bottom -= bottomTrim;
+            DrawRoundedOutline(canvas, ToDevice(rects.TotalRect));
+            DrawLabelDecoration(canvas, rects.TotalRect.Left, rects.TotalRect.Top);
             const int n = CellNumber(c, r, CurrentLayout.NumberAcross);
             if (n <= MaxCells)
-                CellRects[n] = rects;
+                CellRects[n] = {ToDevice(rects.TotalRect), ToDevice(rects.FreeRect)};
         }
     }
 }
@@ -226,7 +235,12 @@ void TFDXPagePanel::paintEvent(QPaintEvent* event) {
 }
 
 QSize TFDXPagePanel::SheetSize() const {
-    return QSize(ScreenLength(CurrentLayout.PageWidth), ScreenLength(CurrentLayout.PageHeight))
+    return SheetSizeAt(Zoom);
+}
+
+QSize TFDXPagePanel::SheetSizeAt(int zoom) const {
+    return QSize(ToDevice(::Magnify(ToScreenPixels(CurrentLayout.PageWidth, ScreenPpi), zoom)),
+                 ToDevice(::Magnify(ToScreenPixels(CurrentLayout.PageHeight, ScreenPpi), zoom)))
         .expandedTo(QSize(0, 0));
 }
 

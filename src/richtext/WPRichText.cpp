@@ -253,9 +253,14 @@ public:
         // Placed over the page view, the text is drawn at the page's device pixels.
         painter->setWorldTransform(QTransform::fromTranslate(pos().x(), pos().y()) *
                                    m_editor->PlacedSceneTransform(*painter));
-        // The view's exposed rectangle may be a part of a pixel off the placed text.
+        // The view's exposed rectangle may be a part of a pixel off the placed text, and
+        // ends at the text's own width and depth; the page view draws the text as far as
+        // the label's text area goes, and so does the editor: right-aligned and centred
+        // lines moved past that width, glyphs reaching below the last line.
         const qreal slack = 2 / std::max<qreal>(painter->deviceTransform().m11(), 1e-6);
         context.clip = option->exposedRect.adjusted(-slack, -slack, slack, slack);
+        if (const std::optional<QRect> area = m_editor->PlacedTextArea(*painter))
+            context.clip |= painter->deviceTransform().inverted().mapRect(QRectF(*area));
         painter->setClipRect(context.clip, Qt::IntersectClip);
         document()->documentLayout()->draw(painter, context);
         if (m_editor->CaretShown())
@@ -355,6 +360,9 @@ TWPRichText::TWPRichText(QWidget* parent, std::shared_ptr<SymbolFontCache> fonts
     setResizeAnchor(QGraphicsView::NoAnchor);
     setBackgroundBrush(Qt::white);
     setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    // Right-aligned and centred lines may lie past the text item's bounds (the page's
+    // width), so every repaint is of the whole label.
+    setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
     setAcceptDrops(false);
     viewport()->setAcceptDrops(false);
     // Placed over the page view, the control paints only the label's text area; what
@@ -434,6 +442,14 @@ std::optional<QRect> TWPRichText::PlacedDeviceRect(const QPainter& painter) cons
         m_anchor->mapTo(window(), QPoint(0, 0)) - viewport()->mapTo(window(), QPoint(0, 0));
     const QPoint origin = DevicePixels::Snap(toDevice.map(QPointF(anchorInViewport)));
     return m_anchorRect.translated(origin);
+}
+
+std::optional<QRect> TWPRichText::PlacedTextArea(const QPainter& painter) const {
+    const std::optional<QRect> placed = PlacedDeviceRect(painter);
+    if (!placed)
+        return std::nullopt;
+    // As the page view shows it: the aligned width, and one pixel less than the label.
+    return QRect(placed->topLeft(), QSize(m_alignedWidth, placed->height() - 1));
 }
 
 QTransform TWPRichText::PlacedSceneTransform(const QPainter& painter) const {

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyleOptionComboBox>
 #include <QTest>
@@ -22,6 +24,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 
 namespace {
 
@@ -399,10 +402,13 @@ private slots:
         QTest::addColumn<bool>("in");
         QTest::addColumn<int>("first");
         QTest::addColumn<int>("second");
-        QTest::newRow("in at 100") << 100 << true << 100 << 100;
+        QTest::newRow("in at 200") << 200 << true << 200 << 200;
         QTest::newRow("out at 60") << 60 << false << 60 << 60;
-        QTest::newRow("in from 95") << 95 << true << 105 << 105;
-        QTest::newRow("out from 65") << 65 << false << 55 << 55;
+        QTest::newRow("in from 100") << 100 << true << 110 << 120;
+        QTest::newRow("in from 95") << 95 << true << 105 << 115;
+        QTest::newRow("in from 195") << 195 << true << 200 << 200;
+        QTest::newRow("out from 65") << 65 << false << 60 << 60;
+        QTest::newRow("out from 200") << 200 << false << 190 << 180;
         QTest::newRow("in from 60") << 60 << true << 70 << 80;
     }
     void zoomBounds() {
@@ -426,6 +432,142 @@ private slots:
         QCOMPARE(form.WPRichText1->width(), form.FolioPanel->CellRects[4].FreeRect.Right -
                                                 form.FolioPanel->CellRects[4].FreeRect.Left + 1);
         QVERIFY(form.windowTitle().endsWith(QStringLiteral("[%1%]").arg(second)));
+    }
+
+    // The View menu's zoom commands and their keys, typed while the editor has the
+    // focus: they zoom, and the label stays open with what was typed.
+    void zoomKeys_data() {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<int>("zoom");
+        QTest::newRow("Ctrl++") << QKeySequence(Qt::CTRL | Qt::Key_Plus) << 110;
+        QTest::newRow("Ctrl+=") << QKeySequence(Qt::CTRL | Qt::Key_Equal) << 110;
+        QTest::newRow("Ctrl+-") << QKeySequence(Qt::CTRL | Qt::Key_Minus) << 90;
+    }
+    void zoomKeys() {
+        QFETCH(QKeySequence, keys);
+        QFETCH(int, zoom);
+        EditingFixture f;
+        TMainForm& form = f.Open();
+        f.Type(form, "ab");
+        QVERIFY(form.WPRichText1->hasFocus());
+        QTest::keySequence(form.WPRichText1, keys);
+        QCOMPARE(form.FolioPanel->Magnification(), zoom);
+        QCOMPARE(Text(form, 1), QStringLiteral("ab"));
+        QCOMPARE(form.CurrentCell, 1);
+        QCOMPARE(form.WPRichText1->Zooming(), zoom);
+        QVERIFY(form.windowTitle().endsWith(QStringLiteral("[%1%]").arg(zoom)));
+    }
+
+    void zoomMenu() {
+        EditingFixture f;
+        TMainForm& form = f.Create();
+        // Without a page there is nothing to zoom.
+        for (QAction* action : {form.mnuZoomIn, form.mnuZoomOut, form.mnuFitWidth})
+            QVERIFY(!action->isEnabled());
+        TMainForm& shown = f.Open();
+        QCOMPARE(shown.ViewMenu->title(), QStringLiteral("&View"));
+        QCOMPARE(shown.ViewMenu->actions(),
+                 (QList<QAction*>{shown.mnuZoomIn, shown.mnuZoomOut, shown.mnuFitWidth}));
+        for (QAction* action : shown.ViewMenu->actions())
+            QVERIFY(action->isEnabled());
+        shown.mnuZoomIn->trigger();
+        QCOMPARE(shown.FolioPanel->Magnification(), 110);
+        shown.mnuZoomOut->trigger();
+        shown.mnuZoomOut->trigger();
+        QCOMPARE(shown.FolioPanel->Magnification(), 90);
+    }
+
+    // Ctrl+wheel over the page or the label being edited zooms a step per notch (a
+    // fine wheel's small turns summed); the wheel alone scrolls as before.
+    void controlWheelZooms_data() {
+        QTest::addColumn<bool>("overEditor");
+        QTest::addColumn<QList<int>>("turns");
+        QTest::addColumn<int>("zoom");
+        QTest::newRow("one notch forward") << false << QList<int>{120} << 110;
+        QTest::newRow("one notch back, over the editor") << true << QList<int>{-120} << 90;
+        QTest::newRow("two notches in one turn") << false << QList<int>{240} << 120;
+        QTest::newRow("a fine wheel's small turns") << true << QList<int>{40, 40, 30, 20} << 110;
+        QTest::newRow("less than a notch") << false << QList<int>{60, 50} << 100;
+        QTest::newRow("forth, then back a notch") << false << QList<int>{100, -60, -70} << 90;
+    }
+    void controlWheelZooms() {
+        QFETCH(bool, overEditor);
+        QFETCH(QList<int>, turns);
+        QFETCH(int, zoom);
+        EditingFixture f;
+        TMainForm& form = f.Open();
+        f.Type(form, "ab");
+        for (int turn : turns) {
+            // The editor lies over label 1; the page view receives what lies beside it.
+            QWidget* target = overEditor ? static_cast<QWidget*>(form.WPRichText1->viewport())
+                                         : static_cast<QWidget*>(form.FolioPanel);
+            const QPointF at = overEditor ? QPointF(5, 5) : QPointF(2, 2);
+            QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, turn), Qt::NoButton,
+                              Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(target, &wheel);
+        }
+        QCOMPARE(form.FolioPanel->Magnification(), zoom);
+        QCOMPARE(form.CurrentCell, 1);
+        QCOMPARE(Text(form, 1), QStringLiteral("ab"));
+    }
+    void wheelAloneScrolls() {
+        EditingFixture f;
+        TMainForm& form = f.Open();
+        QScrollBar* bar = form.ScrollBox2->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        // Sent to the page area itself: a wheel event sent, not typed, goes to one widget.
+        QWidget* area = form.ScrollBox2->viewport();
+        QWheelEvent wheel(QPointF(2, 2), area->mapToGlobal(QPointF(2, 2)), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(area, &wheel);
+        QVERIFY(bar->value() > 0);
+        QCOMPARE(form.FolioPanel->Magnification(), 100);
+    }
+
+    // Fit Width: the largest zoom at which the sheet and its margin fit the page area's
+    // width beside the vertical scroll bar, set once; the window's size changes it no
+    // more, and a step goes on from it.
+    void fitWidth_data() {
+        QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<int>("zoom");
+        // The Letter sheet is 816 pixels wide at 100 %, with its border.
+        QTest::newRow("narrow: the smallest zoom") << 400 << 60;
+        QTest::newRow("a little wider than the sheet") << 900 << 0;
+        QTest::newRow("wide: the largest zoom") << 2400 << 200;
+    }
+    void fitWidth() {
+        QFETCH(int, windowWidth);
+        QFETCH(int, zoom);
+        EditingFixture f;
+        TMainForm& form = f.Open();
+        form.resize(windowWidth, 700);
+        QTRY_COMPARE(form.width(), windowWidth);
+        f.Type(form, "ab");
+        form.mnuFitWidth->trigger();
+        const int fitted = form.FolioPanel->Magnification();
+        if (zoom)
+            QCOMPARE(fitted, zoom);
+        else
+            QVERIFY2(fitted > 100 && fitted < 200, qPrintable(QString::number(fitted)));
+        QCOMPARE(form.CurrentCell, 1);
+        QCOMPARE(form.WPRichText1->Zooming(), fitted);
+        QApplication::processEvents();
+        QScrollBar* across = form.ScrollBox2->horizontalScrollBar();
+        if (fitted > form.SmallestZoom)
+            QCOMPARE(across->maximum(), 0);
+        if (fitted < form.LargestZoom) {
+            // One percent more would not fit.
+            form.FolioPanel->SetMagnification(fitted + 1);
+            QApplication::processEvents();
+            QVERIFY(across->maximum() > 0);
+            form.FolioPanel->SetMagnification(fitted);
+        }
+        form.resize(windowWidth + 200, 700);
+        QTRY_COMPARE(form.width(), windowWidth + 200);
+        QCOMPARE(form.FolioPanel->Magnification(), fitted);
+        form.mnuZoomOut->trigger();
+        QCOMPARE(form.FolioPanel->Magnification(), std::max(fitted - 10, 60));
+        QCOMPARE(Text(form, 1), QStringLiteral("ab"));
     }
 
     void pageKeysZoomWhileTypingButNotInADialog() {
@@ -730,6 +872,8 @@ private slots:
         QTest::newRow("60 %") << 60;
         QTest::newRow("80 %") << 80;
         QTest::newRow("100 %") << 100;
+        QTest::newRow("137 %") << 137;
+        QTest::newRow("200 %") << 200;
     }
     void editorShowsThePageViewsLines() {
         QFETCH(int, zoom);

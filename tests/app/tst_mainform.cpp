@@ -123,9 +123,11 @@ private slots:
     void storedZoomIsKeptToTheViewsZooms_data() {
         QTest::addColumn<QByteArray>("stored");
         QTest::addColumn<int>("zoom");
-        QTest::newRow("3000") << QByteArray("3000") << 100;
-        QTest::newRow("100000") << QByteArray("100000") << 100;
-        QTest::newRow("101") << QByteArray("101") << 100;
+        QTest::newRow("3000") << QByteArray("3000") << 200;
+        QTest::newRow("100000") << QByteArray("100000") << 200;
+        QTest::newRow("101") << QByteArray("101") << 101;
+        QTest::newRow("200") << QByteArray("200") << 200;
+        QTest::newRow("201") << QByteArray("201") << 200;
         QTest::newRow("0") << QByteArray("0") << 60;
         QTest::newRow("-50") << QByteArray("-50") << 60;
         QTest::newRow("59") << QByteArray("59") << 60;
@@ -427,7 +429,12 @@ private slots:
         QStringList bar;
         for (QAction* action : form.menuBar()->actions())
             bar << action->text();
-        QCOMPARE(bar, (QStringList{"&File", "&Help", "&Online"}));
+        QCOMPARE(bar, (QStringList{"&File", "&View", "&Help", "&Online"}));
+        QStringList view;
+        for (QAction* action : form.ViewMenu->actions())
+            view << action->text() + QLatin1Char('\t') + action->shortcut().toString();
+        QCOMPARE(view, (QStringList{"Zoom &In\tCtrl++", "Zoom &Out\tCtrl+-", "&Fit Width\t"}));
+        QVERIFY(form.mnuZoomIn->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Equal)));
         QVERIFY(form.mnuOnline->menuAction()->isVisible());
         QCOMPARE(form.mnuOnline->actions().first()->text(),
                  QStringLiteral("&Visit Our Internet Website"));

@@ -124,21 +124,26 @@ private slots:
         const qreal ratio = form.devicePixelRatioF();
         const int ppi = int(std::lround(96 * ratio));
         QCOMPARE(form.FolioPanel->PixelsPerInch(), ppi);
-        // The sheet's size at that resolution, in whole device pixels.
+        // The sheet is laid out as on a screen of ratio 1, where the layouts were made, and
+        // every edge of it lies on the device pixel nearest to where the ratio puts it.
+        const auto device = [ratio](std::int32_t logical) {
+            return int(std::floor(logical * ratio + 0.5));
+        };
         QCOMPARE(form.FolioPanel->SheetSize(),
-                 QSize(ToScreenPixels(8500, ppi), ToScreenPixels(11000, ppi)));
+                 QSize(device(ToScreenPixels(8500, 96)), device(ToScreenPixels(11000, 96))));
 
-        // Every label's outline lies where the formulas put it at that resolution, one
-        // device pixel thick.
+        // Every label's outline lies there, one device pixel thick.
         const TLabelLayoutRecord& layout = form.FolioPanel->CurrentLayout;
-        const auto length = [ppi](std::int32_t v) { return ToScreenPixels(v, ppi); };
+        const auto length = [](std::int32_t v) { return ToScreenPixels(v, 96); };
         const TSheetGrid grid = TSheetGrid::From(layout, length, length);
         const QImage shown = form.FolioPanel->grab().toImage();
         const int border = form.FolioPanel->BorderWidth();
         const QPoint origin(border, border);
         for (int r = 0; r < layout.NumberDown; ++r) {
             for (int c = 0; c < layout.NumberAcross; ++c) {
-                const TCellRect total = grid.Cell(c, r).TotalRect;
+                const TCellRect logical = grid.Cell(c, r).TotalRect;
+                const TCellRect total{device(logical.Left), device(logical.Top),
+                                      device(logical.Right), device(logical.Bottom)};
                 QCOMPARE(
                     form.FolioPanel->CellRects[CellNumber(c, r, layout.NumberAcross)].TotalRect,
                     total);
@@ -152,6 +157,83 @@ private slots:
                 QVERIFY(shown.pixelColor(leftEdge + QPoint(2, 0)) != Silver);
             }
         }
+    }
+
+    // Every straight part of every label outline the window shows is silver, pixel for
+    // pixel, with the first label open in the editor and at every kind of zoom; the
+    // sheet's pixels follow those of a screen of ratio 1, so no decoration shows under
+    // the top edge where that screen shows none.
+    void outlinesAreUnbroken_data() {
+        QTest::addColumn<int>("zoom");
+        for (int zoom : {60, 90, 100, 150, 200})
+            QTest::newRow(qPrintable(QStringLiteral("%1 %").arg(zoom))) << zoom;
+    }
+    void outlinesAreUnbroken() {
+        QFETCH(int, zoom);
+        ScaledFixture f;
+        TMainForm& form = f.Open(zoom);
+        QCOMPARE(form.FolioPanel->Magnification(), zoom);
+        QVERIFY(form.WPRichText1->isVisible());
+        const QImage window = WindowImage(form);
+        const qreal ratio = form.devicePixelRatioF();
+        // The page area's pixels in the window: the sheet beyond it is scrolled away.
+        const QRect viewport(form.ScrollBox2->viewport()->mapTo(&form, QPoint(0, 0)),
+                             form.ScrollBox2->viewport()->size());
+        const QRect seen(
+            DevicePixels::Snap(QPointF(viewport.topLeft()) * ratio),
+            DevicePixels::Snap(QPointF(viewport.bottomRight() + QPoint(1, 1)) * ratio) -
+                QPoint(1, 1));
+        const int border = form.FolioPanel->BorderWidth();
+        const QPoint origin = form.FolioPanel->DeviceOrigin() + QPoint(border, border);
+        constexpr int Corner = 5; // the rounded corners' pixels are not a straight line
+        int looked = 0;
+        QStringList broken;
+        for (int n = 1; n <= form.FolioPanel->LabelsPerPage(); ++n) {
+            const TCellRect t = form.FolioPanel->CellRects[n].TotalRect;
+            const QList<std::pair<QString, QLine>> edges = {
+                {QStringLiteral("top"), QLine(t.Left + Corner, t.Top, t.Right - 1 - Corner, t.Top)},
+                {QStringLiteral("bottom"),
+                 QLine(t.Left + Corner, t.Bottom - 1, t.Right - 1 - Corner, t.Bottom - 1)},
+                {QStringLiteral("left"),
+                 QLine(t.Left, t.Top + Corner, t.Left, t.Bottom - 1 - Corner)},
+                {QStringLiteral("right"),
+                 QLine(t.Right - 1, t.Top + Corner, t.Right - 1, t.Bottom - 1 - Corner)}};
+            for (const auto& [name, edge] : edges) {
+                const QPoint step = edge.dx() ? QPoint(1, 0) : QPoint(0, 1);
+                const int length = std::max(edge.dx(), edge.dy()) + 1;
+                int gaps = 0;
+                for (int i = 0; i < length; ++i) {
+                    const QPoint p = origin + edge.p1() + step * i;
+                    if (!seen.contains(p))
+                        continue;
+                    ++looked;
+                    gaps += window.pixelColor(p) != Silver;
+                }
+                if (gaps)
+                    broken << QStringLiteral("label %1 %2: %3 pixels").arg(n).arg(name).arg(gaps);
+            }
+            // Nor does a line with gaps run beside the top edge: the decoration's bars
+            // lie under the text area there, as on a screen of ratio 1.
+            const TCellRect free = form.FolioPanel->CellRects[n].FreeRect;
+            for (int y = t.Top + 1; y < free.Top; ++y) {
+                int silver = 0;
+                int width = 0;
+                for (int x = std::max(free.Left, t.Left + Corner);
+                     x < std::min(free.Right, t.Right - 1 - Corner); ++x) {
+                    const QPoint p = origin + QPoint(x, y);
+                    if (!seen.contains(p))
+                        continue;
+                    ++width;
+                    silver += window.pixelColor(p) == Silver;
+                }
+                if (silver > 0 && silver < width)
+                    broken << QStringLiteral("label %1: a line with gaps %2 pixels under the top")
+                                  .arg(n)
+                                  .arg(y - t.Top);
+            }
+        }
+        QVERIFY(looked > 1000);
+        QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QStringLiteral(", "))));
     }
 
     void clickOpensTheLabelUnderThePointer() {
@@ -229,26 +311,30 @@ private slots:
     void labelTextIsTheSamePixelsInTheEditor_data() {
         QTest::addColumn<int>("zoom");
         QTest::addColumn<bool>("aligned");
-        for (int zoom : {100, 90, 70, 60}) {
-            QTest::newRow(qPrintable(QStringLiteral("%1 %").arg(zoom))) << zoom << false;
+        QTest::addColumn<int>("label");
+        // Above 100 % a label of the left column: the window shows it whole.
+        for (int zoom : {100, 90, 70, 60, 137, 150, 200}) {
+            const int label = zoom > 100 ? 3 : 4;
+            QTest::newRow(qPrintable(QStringLiteral("%1 %").arg(zoom))) << zoom << false << label;
             QTest::newRow(qPrintable(QStringLiteral("%1 %, right and centred").arg(zoom)))
-                << zoom << true;
+                << zoom << true << label;
         }
     }
     void labelTextIsTheSamePixelsInTheEditor() {
         QFETCH(int, zoom);
         QFETCH(bool, aligned);
+        QFETCH(int, label);
         ScaledFixture f;
         TMainForm& form = f.Open(zoom);
         QCOMPARE(form.FolioPanel->Magnification(), zoom);
-        form.FolioPanel->CellRtfText(4)->LoadRtf(aligned ? AlignedRtf : LabelRtf);
-        form.FolioPanel->ClickCell(4);
-        QCOMPARE(form.CurrentCell, 4);
+        form.FolioPanel->CellRtfText(label)->LoadRtf(aligned ? AlignedRtf : LabelRtf);
+        form.FolioPanel->ClickCell(label);
+        QCOMPARE(form.CurrentCell, label);
         QVERIFY(form.WPRichText1->isVisible());
         // No caret in the picture.
         form.FolioPanel->setFocus();
         QTRY_VERIFY(!form.WPRichText1->hasFocus());
-        const QRect area = FreeArea(form, 4);
+        const QRect area = FreeArea(form, label);
         const QImage edited = WindowImage(form).copy(area);
         if (aligned) {
             const QRect all = edited.rect();

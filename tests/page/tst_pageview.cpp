@@ -166,7 +166,7 @@ private slots:
             {"justified", "\\qj"},
             {"right tab stop", "\\tqr\\tx2160"}};
         for (const auto& [name, control] : alignments) {
-            for (int zoom : {100, 70})
+            for (int zoom : {100, 70, 200})
                 QTest::newRow(qPrintable(QStringLiteral("%1, page view %2 %").arg(name).arg(zoom)))
                     << control << false << zoom;
             for (int dpi : {300, 600})
@@ -290,6 +290,8 @@ private slots:
         QTest::newRow("100") << 100;
         QTest::newRow("60") << 60;
         QTest::newRow("90") << 90;
+        QTest::newRow("150") << 150;
+        QTest::newRow("200") << 200;
     }
     void rectanglesFollowTheScreenRule() {
         QFETCH(int, zoom);
