@@ -1485,12 +1485,24 @@ class RtfReading::Reader : public ::Reader {
     using ::Reader::Reader;
 };
 
+RtfReading::RtfReading(QByteArray buffer, QByteArrayView rtf, QTextDocument* document)
+    : buffer_(std::move(buffer)), cursor_(std::make_unique<QTextCursor>(document)) {
+    // Shared bytes stay as they are: a change by another sharer copies them first.
+    Q_ASSERT(rtf.isEmpty() || (rtf.data() >= buffer_.constData() &&
+                               rtf.data() + rtf.size() <= buffer_.constData() + buffer_.size()));
+    Start(rtf);
+}
+
 RtfReading::RtfReading(QByteArray rtf, QTextDocument* document)
-    : rtf_(std::move(rtf)), cursor_(std::make_unique<QTextCursor>(document)) {
-    // Read later: bytes another owns (QByteArray::fromRawData) or shares are copied.
-    rtf_.detach();
+    : buffer_(std::move(rtf)), cursor_(std::make_unique<QTextCursor>(document)) {
+    // Read later: bytes another owns (QByteArray::fromRawData) may be gone by then.
+    buffer_.detach();
+    Start(buffer_);
+}
+
+void RtfReading::Start(QByteArrayView rtf) {
     cursor_->movePosition(QTextCursor::End);
-    reader_ = std::make_unique<Reader>(QByteArrayView(rtf_), *cursor_);
+    reader_ = std::make_unique<Reader>(rtf, *cursor_);
 }
 
 RtfReading::~RtfReading() = default;

@@ -31,8 +31,14 @@ void ReadRtf(QByteArrayView rtf, QTextCursor& cursor);
 // lines, and a page of long labels would otherwise read text no one sees. The reading
 // keeps the bytes and its place; the document must not change meanwhile except through
 // it. Read to the end, the document is what ReadRtf gives.
+//
+// The RTF rtf lies in buffer, which the reading keeps, shared and not copied (the
+// labels of a page file read from the file's one copy of its bytes): buffer must own
+// its bytes, not be QByteArray::fromRawData.
 class RtfReading {
 public:
+    RtfReading(QByteArray buffer, QByteArrayView rtf, QTextDocument* document);
+    // The same for all of rtf, which the reading copies when another owns or shares it.
     RtfReading(QByteArray rtf, QTextDocument* document);
     ~RtfReading();
     RtfReading(const RtfReading&) = delete;
@@ -44,7 +50,8 @@ public:
 
 private:
     class Reader;
-    QByteArray rtf_;
+    void Start(QByteArrayView rtf);
+    QByteArray buffer_;
     std::unique_ptr<QTextCursor> cursor_;
     std::unique_ptr<Reader> reader_;
 };

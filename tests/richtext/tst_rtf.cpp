@@ -246,6 +246,7 @@ private slots:
     void readingInPartsGivesTheSameDocument_data();
     void readingInPartsGivesTheSameDocument();
     void storageReadsOnlyWhatIsAskedFor();
+    void storageReadsFromItsPlaceInASharedBuffer();
     void tablesAfterTextDoNotReachBack();
 
 private:
@@ -1343,6 +1344,29 @@ void TestRtf::storageReadsOnlyWhatIsAskedFor() {
     QVERIFY(storage.FullyRead());
     QVERIFY(storage.IsEmpty());
     QVERIFY(storage.ReadSoFar()->isEmpty());
+}
+
+// A label read from its place in a larger buffer (a page file's bytes) keeps the
+// buffer, not a copy of its part: what the caller does with its own copy afterwards
+// does not reach the label.
+void TestRtf::storageReadsFromItsPlaceInASharedBuffer() {
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 ";
+    for (int i = 0; i < 2000; ++i)
+        rtf += "Paragraph {\\b " + QByteArray::number(i) + "}\\par ";
+    rtf += "The end}";
+    TWPRtfStorage whole;
+    whole.LoadRtf(rtf);
+    const QString expected = Text(whole.RtfText());
+    const QByteArray before = "{\\rtf1 before}";
+    QByteArray buffer = before + rtf + QByteArray(4, '\0') + "{\\rtf1 after}";
+    TWPRtfStorage label;
+    label.LoadRtf(buffer, QByteArrayView(buffer).sliced(before.size(), rtf.size() + 4));
+    QVERIFY(!label.IsEmpty());
+    QVERIFY(!label.FullyRead());
+    buffer.fill('x');
+    buffer = QByteArray();
+    QCOMPARE(Text(label.RtfText()), expected);
+    QCOMPARE(label.SaveRtf(), whole.SaveRtf());
 }
 
 // A font or colour table that comes after text (damage) applies from there on; the
