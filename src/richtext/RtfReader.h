@@ -45,13 +45,23 @@ public:
     RtfReading& operator=(const RtfReading&) = delete;
 
     // Reads on to the end of the first paragraph that ends once at least characters
-    // more are in the document, or to the end of the RTF; false at the end.
+    // more are in the document, or to the end of the RTF; false at the end. A paragraph
+    // of more than LongParagraph characters goes in in parts, in the paragraph formats
+    // read so far (those that follow its text are set when its end is read), so that a
+    // label of one huge paragraph is read as deep as it is shown too.
     bool Continue(qsizetype characters);
+
+    // More than a label shows of one paragraph. Tests of the parts set shorter ones.
+    static constexpr qsizetype LongParagraph = 4096;
+    void SetLongParagraph(qsizetype characters);
 
 private:
     class Reader;
     void Start(QByteArrayView rtf);
     QByteArray buffer_;
+    QByteArrayView rtf_; // in buffer_
     std::unique_ptr<QTextCursor> cursor_;
+    int start_ = 0; // where the reading's text begins
     std::unique_ptr<Reader> reader_;
+    qsizetype longParagraph_ = LongParagraph;
 };
