@@ -64,14 +64,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     again.LoadRtf(written);
     if (Text(again.RtfText()) != Text(storage.RtfText()) || again.SaveRtf() != written)
         __builtin_trap();
-    // Read a few characters at a time, it is the same document.
-    QTextDocument parts;
-    LabelDocument::Configure(&parts);
-    RtfReading reading(rtf, &parts);
+    // Read a few characters at a time, it is the same document; also when the reading
+    // pauses inside paragraphs far shorter than those it pauses in for a label.
     const qsizetype part = size > 0 ? 1 + data[size - 1] % 16 : 1;
-    while (reading.Continue(part)) {
+    const qsizetype shortParagraph = size > 1 ? 1 + data[size - 2] % 64 : 1;
+    for (const qsizetype longParagraph : {RtfReading::LongParagraph, shortParagraph}) {
+        QTextDocument parts;
+        LabelDocument::Configure(&parts);
+        // No layout, as in a label's storage until a view gives it a width: laying out
+        // a huge paragraph again after each of its parts is not the reader's cost.
+        parts.setPageSize(QSizeF(0, 0));
+        RtfReading reading(rtf, &parts);
+        reading.SetLongParagraph(longParagraph);
+        while (reading.Continue(part)) {
+        }
+        if (!Same(parts, *storage.RtfText()))
+            __builtin_trap();
     }
-    if (!Same(parts, *storage.RtfText()))
-        __builtin_trap();
     return 0;
 }

@@ -96,8 +96,10 @@ QByteArray ReadNative(const QByteArray& name, std::int64_t limit, const QString&
     if (status.st_size > limit)
         Refuse(path, QStringLiteral("the file is ") + BeyondLimitText(status.st_size, limit));
     try {
+        // One byte beyond the size, so that a file that does not grow is read into
+        // its one allocation.
         QByteArray bytes;
-        bytes.resize(qsizetype(status.st_size));
+        bytes.resize(qsizetype(status.st_size) + 1);
         qsizetype filled = 0;
         for (;;) {
             // One byte more than the limit shows a file that grew while being read.

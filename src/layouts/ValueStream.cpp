@@ -90,10 +90,17 @@ QByteArray TValueReader::ReadString() {
 }
 
 QByteArray TValueReader::ReadBinary() {
+    return ReadBinaryInPlace().toByteArray();
+}
+
+QByteArrayView TValueReader::ReadBinaryInPlace() {
     if (ReadByte() != ValueTag::Binary)
         TagError();
-    const std::uint32_t length = ReadUInt32();
-    return ReadBytes(qsizetype(length));
+    const qsizetype length = qsizetype(ReadUInt32());
+    Need(length);
+    const QByteArrayView value(Data.constData() + Pos, length);
+    Pos += length;
+    return value;
 }
 
 void TValueWriter::WriteByte(std::uint8_t value) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 #include <cstdint>
 
@@ -31,6 +32,10 @@ public:
     std::int32_t ReadInteger();
     QByteArray ReadString();
     QByteArray ReadBinary();
+    // The same value left where it lies in Bytes(), not copied: a page file's labels
+    // keep their place in the file's bytes instead.
+    QByteArrayView ReadBinaryInPlace();
+    const QByteArray& Bytes() const { return Data; }
 
     // Untagged pieces of a component record.
     std::uint8_t ReadByte();

@@ -68,9 +68,12 @@ public:
     // UTF-8); messages show them as ReadableFileName does.
     void SaveToNativeFile(const QByteArray& nativePath) const;
     void LoadFromNativeFile(const QByteArray& nativePath);
-    // The page file's bytes, and reading them; LoadFromFile reads through this.
+    // The page file's bytes, and reading them; LoadFromFile reads through this. The
+    // page keeps the bytes while its labels are read in part (each label's RTF is read
+    // from them as deep as it is shown), so bytes given as the only copy (moved in)
+    // are not copied.
     QByteArray SaveToBytes() const;
-    void LoadFromBytes(const QByteArray& bytes);
+    void LoadFromBytes(QByteArray bytes);
 
     // Printing. The layout on paper in thousandths of an inch, with the four
     // corrections added to their lengths; without fineTuning as the layout has it.

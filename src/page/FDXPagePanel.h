@@ -135,7 +135,7 @@ public:
     }
     void LoadFromNativeFile(const QByteArray& nativePath) { Model->LoadFromNativeFile(nativePath); }
     QByteArray SaveToBytes() const { return Model->SaveToBytes(); }
-    void LoadFromBytes(const QByteArray& bytes) { Model->LoadFromBytes(bytes); }
+    void LoadFromBytes(QByteArray bytes) { Model->LoadFromBytes(std::move(bytes)); }
 
     // The page view. Every paint rebuilds the sheet from the layout and the cells.
     void DrawLabelOutlines(QPainter& canvas);

@@ -49,13 +49,14 @@ bool ReadComponent(TValueReader& reader, TWPRtfStorage& cell) {
         const QByteArray path = reader.ReadShortString();
         if (path.compare(RtfProperty, Qt::CaseInsensitive) != 0)
             Fail("Property does not exist");
-        const QByteArray rtf = reader.ReadBinary();
+        // The label reads from the file's bytes, which every label shares.
+        const QByteArrayView rtf = reader.ReadBinaryInPlace();
         if (rtf.size() > BoundedFile::LabelTextLimit)
             throw Failure(
                 QStringLiteral("Invalid property value"),
                 QStringLiteral("a label's text is ") +
                     BoundedFile::BeyondLimitText(rtf.size(), BoundedFile::LabelTextLimit));
-        cell.LoadRtf(rtf);
+        cell.LoadRtf(reader.Bytes(), rtf);
         filled = true;
     }
     reader.ReadByte();
@@ -93,7 +94,7 @@ void TFDXPage::SaveToNativeFile(const QByteArray& nativePath) const {
     WriteNativeFileOrThrow(nativePath, SaveToBytes());
 }
 
-void TFDXPage::LoadFromBytes(const QByteArray& bytes) {
+void TFDXPage::LoadFromBytes(QByteArray bytes) {
     // The old page is gone whether or not the rest succeeds: every cell the file did
     // not fill is emptied on the way out, also after a failure. (Cells the file fills
     // are not emptied first; reading replaces them whole.)
@@ -110,6 +111,9 @@ void TFDXPage::LoadFromBytes(const QByteArray& bytes) {
         }
     } emptyTheRest{*this, filled};
 
+    // The labels are read later from these bytes, kept once for all of them: bytes
+    // another owns (QByteArray::fromRawData) or shares are copied first.
+    bytes.detach();
     TValueReader reader(bytes);
     reader.ReadListBegin();
     reader.ReadInteger(); // the header's integers are not checked
@@ -154,7 +158,7 @@ void TFDXPage::LoadFromNativeFile(const QByteArray& nativePath) {
         throw;
     }
     try {
-        LoadFromBytes(bytes);
+        LoadFromBytes(std::move(bytes));
     } catch (const std::bad_alloc&) {
         throw Failure(QStringLiteral("Stream read error"), QStringLiteral("not enough memory"));
     }

@@ -421,13 +421,20 @@ public:
     }
 
     // Reads on until a paragraph ends with at least characters more in the document,
-    // or to the end; false at the end.
-    bool Run(qsizetype characters = std::numeric_limits<qsizetype>::max()) {
+    // or to the end; false at the end. Also inside a paragraph once longParagraph of
+    // its characters wait.
+    bool Run(qsizetype characters = std::numeric_limits<qsizetype>::max(),
+             qsizetype longParagraph = RtfReading::LongParagraph) {
+        longParagraph_ = std::max<qsizetype>(1, longParagraph);
         pauseAt_ = characters > std::numeric_limits<qsizetype>::max() - emitted_
                        ? std::numeric_limits<qsizetype>::max()
                        : emitted_ + characters;
         paused_ = false;
-        while (pos_ < size_) {
+        while (pos_ < size_ && !readAgain_) {
+            if (!paused_ && Waiting() >= longParagraph_ && emitted_ + Waiting() >= pauseAt_) {
+                EmitParagraphSoFar();
+                paused_ = true;
+            }
             if (paused_) {
                 FlushBatch();
                 return true;
@@ -466,9 +473,15 @@ public:
                 break;
             }
         }
-        Finish();
+        if (!readAgain_)
+            Finish();
         return false;
     }
+
+    // The tables changed while a paragraph was partly in the document: what this
+    // reader gave has to go, and the reading starts again without pausing inside
+    // paragraphs.
+    bool ReadAgain() const { return readAgain_; }
 
 private:
     Group& Top() { return stack_.back(); }
@@ -981,9 +994,11 @@ private:
         const Group& g = Top();
         if (g.destination == Destination::Text && !g.chr.hidden && lead_ < 0 && !highSurrogate_ &&
             data_[pos_] >= 0x20 && data_[pos_] < 0x80) {
-            // A run of plain ASCII: appended at once.
+            // A run of plain ASCII: appended at once, a huge one in parts, so that a
+            // reading can pause inside it.
             const size_t start = pos_;
-            while (pos_ < size_) {
+            const size_t end = std::min(size_, pos_ + size_t(longParagraph_));
+            while (pos_ < end) {
                 const unsigned char c = data_[pos_];
                 if (c < 0x20 || c >= 0x80 || c == '\\' || c == '{' || c == '}')
                     break;
@@ -1121,11 +1136,20 @@ private:
             highSurrogate_ = 0;
             run_.append(QChar(0xFFFD));
         }
+        TakeRun();
+    }
+
+    // The run so far joins the paragraph's runs; a high surrogate stays waiting for
+    // its pair, in the run's format.
+    void TakeRun() {
         if (run_.isEmpty())
             return;
+        runsLength_ += run_.size();
         runs_.emplace_back(std::move(run_), runProps_);
         run_ = QString();
     }
+
+    qsizetype Waiting() const { return runsLength_ + run_.size(); }
 
     void ParagraphEnd() {
         if (outside_ || Top().destination != Destination::Text)
@@ -1142,6 +1166,37 @@ private:
     // them where the next paragraph has the same block format and its mark the
     // batch's format, which is what inserting a paragraph separator gives it.
     void EmitParagraph(const ParaProps& para, const CharProps& mark) {
+        if (paragraphOpen_) {
+            // Its block went in before its end was read: it gets the formats known now,
+            // as if it had gone in whole.
+            paragraphOpen_ = false;
+            FlushBatch();
+            cursor_.setBlockFormat(BlockFormat(para));
+            cursor_.setBlockCharFormat(CharFormat(mark));
+            lastPara_ = para;
+        } else {
+            StartParagraph(para, mark);
+        }
+        EmitRuns();
+        paused_ = emitted_ >= pauseAt_;
+    }
+
+    // The text of the paragraph so far goes into the document, in a block with the
+    // formats read so far, which its end replaces: what the document holds at the
+    // end does not depend on where this happened.
+    void EmitParagraphSoFar() {
+        TakeRun();
+        if (runs_.empty())
+            return;
+        if (!paragraphOpen_) {
+            StartParagraph(lastContentPara_, lastContentChr_);
+            paragraphOpen_ = true;
+        }
+        EmitRuns();
+        FlushBatch();
+    }
+
+    void StartParagraph(const ParaProps& para, const CharProps& mark) {
         if (paragraphs_++ == 0) {
             // The first paragraph goes into the cursor's block.
             FlushBatch();
@@ -1155,6 +1210,9 @@ private:
         }
         lastPara_ = para;
         emitted_ += 1;
+    }
+
+    void EmitRuns() {
         for (auto& [text, props] : runs_) {
             emitted_ += text.size();
             if (!batchStarted_ || !(props == batchProps_)) {
@@ -1165,13 +1223,17 @@ private:
             batch_.append(text);
         }
         runs_.clear();
-        paused_ = emitted_ >= pauseAt_;
+        runsLength_ = 0;
     }
 
     // Before the font or colour table or \deff changes: text waiting in the batch
     // keeps the formats it was read in. (Tables after the text are damage; they must
-    // not reach back, and a reading in parts flushes the batch at other places.)
+    // not reach back, and a reading in parts flushes the batch at other places.) The
+    // text of the paragraph being read takes the tables its end sees, so a paragraph
+    // partly in the document has to be read again.
     void TablesChanging() {
+        if (paragraphOpen_)
+            readAgain_ = true;
         FlushBatch();
         ++tablesVersion_;
     }
@@ -1450,11 +1512,16 @@ private:
     QTextOption::TabType tabKind_ = QTextOption::LeftTab;
     char16_t tabLeader_ = u' ';
     std::vector<std::pair<QString, CharProps>> runs_; // of the current paragraph
+    qsizetype runsLength_ = 0;
+    // The current paragraph's block and part of its text are in the document.
+    bool paragraphOpen_ = false;
     size_t paragraphs_ = 0;
     // Characters and paragraph marks given to the document, and where Run pauses.
     qsizetype emitted_ = 0;
     qsizetype pauseAt_ = 0;
+    qsizetype longParagraph_ = RtfReading::LongParagraph;
     bool paused_ = false;
+    bool readAgain_ = false;
     ParaProps lastPara_;
     QString batch_;
     CharProps batchProps_;
@@ -1485,21 +1552,53 @@ class RtfReading::Reader : public ::Reader {
     using ::Reader::Reader;
 };
 
+RtfReading::RtfReading(QByteArray buffer, QByteArrayView rtf, QTextDocument* document)
+    : buffer_(std::move(buffer)), cursor_(std::make_unique<QTextCursor>(document)) {
+    // Shared bytes stay as they are: a change by another sharer copies them first.
+    Q_ASSERT(rtf.isEmpty() || (rtf.data() >= buffer_.constData() &&
+                               rtf.data() + rtf.size() <= buffer_.constData() + buffer_.size()));
+    Start(rtf);
+}
+
 RtfReading::RtfReading(QByteArray rtf, QTextDocument* document)
-    : rtf_(std::move(rtf)), cursor_(std::make_unique<QTextCursor>(document)) {
-    // Read later: bytes another owns (QByteArray::fromRawData) or shares are copied.
-    rtf_.detach();
+    : buffer_(std::move(rtf)), cursor_(std::make_unique<QTextCursor>(document)) {
+    // Read later: bytes another owns (QByteArray::fromRawData) may be gone by then.
+    buffer_.detach();
+    Start(buffer_);
+}
+
+void RtfReading::Start(QByteArrayView rtf) {
+    rtf_ = rtf;
     cursor_->movePosition(QTextCursor::End);
-    reader_ = std::make_unique<Reader>(QByteArrayView(rtf_), *cursor_);
+    start_ = cursor_->position();
+    reader_ = std::make_unique<Reader>(rtf, *cursor_);
 }
 
 RtfReading::~RtfReading() = default;
 
+void RtfReading::SetLongParagraph(qsizetype characters) {
+    longParagraph_ = characters;
+}
+
 bool RtfReading::Continue(qsizetype characters) {
     if (!reader_)
         return false;
+    characters = std::max<qsizetype>(1, characters);
     cursor_->beginEditBlock();
-    const bool more = reader_->Run(std::max<qsizetype>(1, characters));
+    bool more = reader_->Run(characters, longParagraph_);
+    if (reader_->ReadAgain()) {
+        // A table inside a huge paragraph (damage): the text read so far goes and is
+        // read again, in parts that end at paragraph ends only. The first paragraph's
+        // formats are set again, as every reading sets them.
+        QTextCursor given(cursor_->document());
+        given.setPosition(start_);
+        given.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        given.removeSelectedText();
+        cursor_->movePosition(QTextCursor::End);
+        longParagraph_ = std::numeric_limits<qsizetype>::max();
+        reader_ = std::make_unique<Reader>(rtf_, *cursor_);
+        more = reader_->Run(characters, longParagraph_);
+    }
     cursor_->endEditBlock();
     if (!more)
         reader_.reset();

@@ -31,20 +31,37 @@ void ReadRtf(QByteArrayView rtf, QTextCursor& cursor);
 // lines, and a page of long labels would otherwise read text no one sees. The reading
 // keeps the bytes and its place; the document must not change meanwhile except through
 // it. Read to the end, the document is what ReadRtf gives.
+//
+// The RTF rtf lies in buffer, which the reading keeps, shared and not copied (the
+// labels of a page file read from the file's one copy of its bytes): buffer must own
+// its bytes, not be QByteArray::fromRawData.
 class RtfReading {
 public:
+    RtfReading(QByteArray buffer, QByteArrayView rtf, QTextDocument* document);
+    // The same for all of rtf, which the reading copies when another owns or shares it.
     RtfReading(QByteArray rtf, QTextDocument* document);
     ~RtfReading();
     RtfReading(const RtfReading&) = delete;
     RtfReading& operator=(const RtfReading&) = delete;
 
     // Reads on to the end of the first paragraph that ends once at least characters
-    // more are in the document, or to the end of the RTF; false at the end.
+    // more are in the document, or to the end of the RTF; false at the end. A paragraph
+    // of more than LongParagraph characters goes in in parts, in the paragraph formats
+    // read so far (those that follow its text are set when its end is read), so that a
+    // label of one huge paragraph is read as deep as it is shown too.
     bool Continue(qsizetype characters);
+
+    // More than a label shows of one paragraph. Tests of the parts set shorter ones.
+    static constexpr qsizetype LongParagraph = 4096;
+    void SetLongParagraph(qsizetype characters);
 
 private:
     class Reader;
-    QByteArray rtf_;
+    void Start(QByteArrayView rtf);
+    QByteArray buffer_;
+    QByteArrayView rtf_; // in buffer_
     std::unique_ptr<QTextCursor> cursor_;
+    int start_ = 0; // where the reading's text begins
     std::unique_ptr<Reader> reader_;
+    qsizetype longParagraph_ = LongParagraph;
 };

@@ -160,9 +160,17 @@ QByteArray TWPRtfStorage::SaveRtf() const {
 }
 
 void TWPRtfStorage::LoadRtf(const QByteArray& bytes) {
+    // Read later: the storage reads its own copy, since bytes another owns
+    // (QByteArray::fromRawData) may be gone by then.
+    QByteArray own = bytes;
+    own.detach();
+    LoadRtf(own, own);
+}
+
+void TWPRtfStorage::LoadRtf(const QByteArray& buffer, QByteArrayView rtf) {
     const Filling filling = Reset();
     try {
-        reading_ = std::make_unique<RtfReading>(bytes, document_.get());
+        reading_ = std::make_unique<RtfReading>(buffer, rtf, document_.get());
         readStep_ = 0;
     } catch (const std::exception&) {
         // No memory even to begin: the label stays empty.

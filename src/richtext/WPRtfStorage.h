@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QTextDocument>
 
 #include <memory>
@@ -57,6 +58,11 @@ public:
     // Replaces the document with what can be read of the RTF in bytes (trailing zero
     // bytes allowed). Damaged input gives what could be read; it never throws.
     void LoadRtf(const QByteArray& bytes);
+    // The same for the RTF rtf lying in buffer, which the storage keeps (shared, not
+    // copied) until the RTF is read whole: the labels of a page file all read from the
+    // file's one copy of its bytes. buffer must own its bytes (not
+    // QByteArray::fromRawData).
+    void LoadRtf(const QByteArray& buffer, QByteArrayView rtf);
 
     // Erases the whole text and its formatting.
     void Clear();

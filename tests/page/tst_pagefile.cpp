@@ -244,6 +244,34 @@ private slots:
         }
     }
 
+    // The labels are read as deep as they are shown, later, from the bytes the page was
+    // read from; what the caller does with its bytes afterwards, also with bytes it
+    // only lent (QByteArray::fromRawData), does not reach them.
+    void labelsReadLaterFromTheBytesGiven() {
+        TFDXPage page;
+        AddTestLayouts(page);
+        page.SetLayout("Ten", false);
+        QString text;
+        for (int i = 0; i < 3000; ++i)
+            text += QStringLiteral("Paragraph %1\n").arg(i);
+        SetText(page.CellRtfText(1), text);
+        SetText(page.CellRtfText(3), QStringLiteral("Third"));
+        const QByteArray saved = page.SaveToBytes();
+        for (const bool lent : {false, true}) {
+            QByteArray bytes(saved.constData(), saved.size());
+            TFDXPage other;
+            other.LoadFromBytes(lent ? QByteArray::fromRawData(bytes.constData(), bytes.size())
+                                     : bytes);
+            QVERIFY(!other.CellRtfText(1)->FullyRead());
+            bytes.fill('x');
+            bytes = QByteArray();
+            QCOMPARE(Text(other.CellRtfText(1)), Text(page.CellRtfText(1)));
+            QVERIFY(other.CellRtfText(2)->IsEmpty());
+            QCOMPARE(Text(other.CellRtfText(3)), QStringLiteral("Third"));
+            QCOMPARE(other.SaveToBytes(), saved);
+        }
+    }
+
     void handMadeFileIsRead() {
         // Bytes our writer did not produce: other header integers, wide integer forms,
         // a mixed-case property path, RTF with and without the trailing zeros, and

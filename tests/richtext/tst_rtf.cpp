@@ -5,6 +5,7 @@
 #include "richtext/RtfReader.h"
 #include "richtext/RtfWriter.h"
 #include "richtext/SymbolFonts.h"
+#include "richtext/WPRenderer.h"
 #include "richtext/WPRtfStorage.h"
 #include "richtext/WPTextLines.h"
 
@@ -180,6 +181,14 @@ void CheckAttributes(const QTextDocument* document, const QString& expected) {
     }
 }
 
+// count pieces of RTF, each with %i replaced by its number.
+QByteArray Repeated(int count, const char* piece) {
+    QByteArray rtf;
+    for (int i = 0; i < count; ++i)
+        rtf += QByteArray(piece).replace("%i", QByteArray::number(i));
+    return rtf;
+}
+
 QByteArray ReadFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -246,6 +255,8 @@ private slots:
     void readingInPartsGivesTheSameDocument_data();
     void readingInPartsGivesTheSameDocument();
     void storageReadsOnlyWhatIsAskedFor();
+    void storageReadsFromItsPlaceInASharedBuffer();
+    void hugeParagraphIsReadAsDeepAsShown();
     void tablesAfterTextDoNotReachBack();
 
 private:
@@ -1250,6 +1261,31 @@ void TestRtf::readingInPartsGivesTheSameDocument_data() {
     QTest::newRow("symbol font") << QByteArray(
         "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Wingdings;}}\\f0 "
         "x\\par\\f1\\'fc\\u-3844?\\par\\f0 y}");
+    // Paragraphs longer than a reading in parts lets wait: they go in in parts.
+    const QByteArray huge = Repeated(500, "word word word word {\\b %i} ");
+    QTest::newRow("a huge paragraph")
+        << "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 " + huge + "\\par next\\par}";
+    QTest::newRow("a huge paragraph, its formats at its end")
+        << "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 " + huge +
+               "\\qc\\li720\\sb120\\fs40\\par next\\par}";
+    QTest::newRow("a huge paragraph after one of its formats")
+        << "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\qc x\\par " + huge + "\\par}";
+    QTest::newRow("a huge last paragraph without a mark")
+        << "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 " + huge + "}";
+    QTest::newRow("a huge paragraph of cells")
+        << "{\\rtf1\\ansi\\trowd\\cellx1000 " + QByteArray("a\\cell ").repeated(5000) + "\\row}";
+    // Tables inside a huge paragraph apply to all of its text, as read at once.
+    QTest::newRow("a font table inside a huge paragraph")
+        << "{\\rtf1\\ansi{\\f9\\u-3976?}" + huge +
+               "{\\fonttbl{\\f9\\fcharset2 Wingdings;}{\\f0 Courier New;}}\\f0 more\\par "
+               "next\\par}";
+    QTest::newRow("a colour table and a default font inside a huge paragraph")
+        << "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}\\cf1 " + huge +
+               "{\\colortbl;\\red255\\green0\\blue0;}\\deff1 more\\par next\\par}";
+    QFile fuzzSeed(QStringLiteral(TABWRIGHT_SOURCE_DIR
+                                  "/fuzz/corpus/rtf/one-paragraph-of-cells-with-html-groups.rtf"));
+    QVERIFY(fuzzSeed.open(QIODevice::ReadOnly));
+    QTest::newRow("one paragraph of cells with HTML groups") << fuzzSeed.readAll();
 }
 
 void TestRtf::readingInPartsGivesTheSameDocument() {
@@ -1259,22 +1295,33 @@ void TestRtf::readingInPartsGivesTheSameDocument() {
     QTextCursor cursor(&whole);
     ReadRtf(rtf, cursor);
     const QList<Paragraph> expected = Paragraphs(&whole);
-    for (qsizetype part : {1, 7, 1000}) {
-        QTextDocument document;
-        LabelDocument::Configure(&document);
-        RtfReading reading(rtf, &document);
-        int parts = 0;
-        while (reading.Continue(part))
-            ++parts;
-        QVERIFY(!reading.Continue(part));
-        const QList<Paragraph> got = Paragraphs(&document);
-        QCOMPARE(Text(&document), Text(&whole));
-        QCOMPARE(got.size(), expected.size());
-        for (qsizetype i = 0; i < got.size(); ++i)
-            QVERIFY2(got[i] == expected[i],
-                     qPrintable(QStringLiteral("paragraph %1 read %2 at a time").arg(i).arg(part)));
-        // A part ends at a paragraph's end: never more parts than paragraphs.
-        QVERIFY(parts <= whole.blockCount());
+    // Also pausing inside paragraphs of a few characters, as a label's reading pauses
+    // inside huge ones.
+    for (const qsizetype longParagraph : {RtfReading::LongParagraph, qsizetype(5)}) {
+        for (const qsizetype part : {1, 7, 1000}) {
+            QTextDocument document;
+            LabelDocument::Configure(&document);
+            RtfReading reading(rtf, &document);
+            reading.SetLongParagraph(longParagraph);
+            int parts = 0;
+            while (reading.Continue(part))
+                ++parts;
+            QVERIFY(!reading.Continue(part));
+            const QList<Paragraph> got = Paragraphs(&document);
+            QCOMPARE(Text(&document), Text(&whole));
+            QCOMPARE(got.size(), expected.size());
+            for (qsizetype i = 0; i < got.size(); ++i)
+                QVERIFY2(got[i] == expected[i],
+                         qPrintable(QStringLiteral("paragraph %1 read %2 at a time, pausing "
+                                                   "after %3 waiting")
+                                        .arg(i)
+                                        .arg(part)
+                                        .arg(longParagraph)));
+            // A part ends at a paragraph's end, or inside a paragraph once as many
+            // characters wait as a long one has.
+            if (longParagraph == RtfReading::LongParagraph)
+                QVERIFY(parts <= whole.blockCount() + whole.characterCount() / longParagraph);
+        }
     }
 }
 
@@ -1343,6 +1390,62 @@ void TestRtf::storageReadsOnlyWhatIsAskedFor() {
     QVERIFY(storage.FullyRead());
     QVERIFY(storage.IsEmpty());
     QVERIFY(storage.ReadSoFar()->isEmpty());
+}
+
+// A label of one huge paragraph is read in parts too, and the lines it shows are those
+// of the paragraph read whole.
+void TestRtf::hugeParagraphIsReadAsDeepAsShown() {
+    const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\qj " +
+                           Repeated(25000, "word word {\\b %i} and more ") + "\\par}";
+    TWPRtfStorage label;
+    label.LoadRtf(rtf);
+    QVERIFY(!label.IsEmpty());
+    const int first = label.ReadSoFar()->characterCount();
+    QVERIFY2(first < 10000, qPrintable(QString::number(first)));
+    TWPRtfStorage all;
+    all.LoadRtf(rtf);
+    QVERIFY(all.RtfText()->characterCount() > 500000);
+    QImage image(300, 200, QImage::Format_RGB32);
+    QPainter canvas(&image);
+    QList<int> starts[2];
+    int shown[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        TWPRenderer renderer;
+        renderer.SetPageLayout(0, 0, 0, 0, 2880, 1440);
+        if (i == 0)
+            renderer.Assign(label);
+        else
+            renderer.Assign(all.RtfText());
+        shown[i] =
+            renderer.PaintToCanvas(&canvas, 0, 0, 300, 200, 0, TWPRenderer::PaintModeMeasure);
+        starts[i] = renderer.LineStarts().mid(0, shown[i]);
+    }
+    QVERIFY(shown[0] > 3);
+    QCOMPARE(shown[0], shown[1]);
+    QCOMPARE(starts[0], starts[1]);
+    QVERIFY(!label.FullyRead());
+    QVERIFY(label.ReadSoFar()->characterCount() < 100000);
+}
+
+// A label read from its place in a larger buffer (a page file's bytes) keeps the
+// buffer, not a copy of its part: what the caller does with its own copy afterwards
+// does not reach the label.
+void TestRtf::storageReadsFromItsPlaceInASharedBuffer() {
+    const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 " +
+                           Repeated(2000, "Paragraph {\\b %i}\\par ") + "The end}";
+    TWPRtfStorage whole;
+    whole.LoadRtf(rtf);
+    const QString expected = Text(whole.RtfText());
+    const QByteArray before = "{\\rtf1 before}";
+    QByteArray buffer = before + rtf + QByteArray(4, '\0') + "{\\rtf1 after}";
+    TWPRtfStorage label;
+    label.LoadRtf(buffer, QByteArrayView(buffer).sliced(before.size(), rtf.size() + 4));
+    QVERIFY(!label.IsEmpty());
+    QVERIFY(!label.FullyRead());
+    buffer.fill('x');
+    buffer = QByteArray();
+    QCOMPARE(Text(label.RtfText()), expected);
+    QCOMPARE(label.SaveRtf(), whole.SaveRtf());
 }
 
 // A font or colour table that comes after text (damage) applies from there on; the
