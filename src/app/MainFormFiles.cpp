@@ -190,8 +190,9 @@ bool TMainForm::SaveFolioFile(const QString& name) {
     if (name == CurrentFileName) {
         const TFileStamp now = TFileStamp::Of(NativeFileName::Encode(name));
         if (now.Exists && now != CurrentFileStamp &&
-            !Confirm(name + QStringLiteral(" was changed by another program since it was opened. "
-                                           "Save over it?"),
+            !Confirm(NativeFileName::Display(name) +
+                         QStringLiteral(" was changed by another program since it was opened. "
+                                        "Save over it?"),
                      QStringLiteral("Save"))) {
             // The page stays unsaved and modified.
             UpdateControls();
