@@ -136,6 +136,8 @@ int TGetSymbol::Run() {
         return ResultCancel;
     }
     FormActivate();
+    // The grid has the keyboard, so the arrows choose a character at once.
+    SymbolList->setFocus(Qt::OtherFocusReason);
     return exec() == ResultOk ? ResultOk : ResultCancel;
 }
 

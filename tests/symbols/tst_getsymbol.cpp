@@ -1,3 +1,4 @@
+#include "WhenShown.h"
 #include "richtext/SymbolFonts.h"
 #include "richtext/WPRichText.h"
 #include "symbols/GetSymbol.h"
@@ -191,6 +192,26 @@ private slots:
         QCOMPARE(dialog.Run(), TGetSymbol::ResultCancel);
         QCOMPARE(told, QStringList{QStringLiteral("No Symbol fonts installed")});
         QVERIFY(!dialog.isVisible());
+    }
+
+    // The grid has the keyboard when the dialog comes, so the arrows choose at once;
+    // also the second time.
+    void gridHasTheKeyboardWhenShown() {
+        auto dialog = Picker();
+        for (int time = 0; time < 2; ++time) {
+            QWidget* focused = nullptr;
+            WhenShown<TGetSymbol>([&](TGetSymbol* shown) {
+                shown->activateWindow();
+                if (!QTest::qWaitFor([&] { return shown->focusWidget() != nullptr; }))
+                    qWarning("no control has the keyboard");
+                focused = shown->focusWidget();
+                shown->reject();
+            });
+            if (time == 1)
+                dialog->SymbolSets->setFocus();
+            QCOMPARE(dialog->Run(), TGetSymbol::ResultCancel);
+            QCOMPARE(focused, dialog->SymbolList);
+        }
     }
 };
 
