@@ -1187,10 +1187,11 @@ private slots:
             const auto previewed = device(QStringLiteral("preview.pdf"));
             f.UI.PrintDevice = printed.get();
             f.UI.PreviewDevice = previewed.get();
-            f.UI.PrintAnswers.push_back(answer);
-            form.mnuPrintPage->trigger();
+            // The preview first: a print marks its labels' positions used on the sheet.
             f.UI.PrintAnswers.push_back(answer);
             form.mnuPrintPreview->trigger();
+            f.UI.PrintAnswers.push_back(answer);
+            form.mnuPrintPage->trigger();
         }
         QCOMPARE(f.UI.Kinds().filter(QStringLiteral("Preview")).size(), 1);
         QVERIFY(f.UI.Messages("Inform").isEmpty());
@@ -1327,8 +1328,10 @@ private slots:
             dialog->BitBtn1->click();
         });
         int copies = 0;
+        std::array<bool, 501> used{};
         QCOMPARE(ui.ChooseLabelsToPrint(nullptr, GridLayout("Grid", 3, 10),
-                                        TLabelsPrintCommand::Preview, holdsText, selected, copies),
+                                        TLabelsPrintCommand::Preview, holdsText, selected, used,
+                                        copies),
                  TLabelPrintPrep::ResultPrint);
         QCOMPARE(copies, 1);
         for (int p = 0; p < 30; ++p)

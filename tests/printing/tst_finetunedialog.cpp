@@ -179,7 +179,7 @@ private slots:
 
     // Every field has a name a screen reader says, its box's title.
     void fieldsHaveAccessibleNames() {
-        TPrintFineTune dialog({});
+        TPrintFineTune dialog(TPrinterCorrections{});
         const QList<QLineEdit*> fields = dialog.findChildren<QLineEdit*>();
         QCOMPARE(fields.size(), 4);
         QLineEdit* ordered[4] = {dialog.TopMarginNudgeEdit, dialog.LeftMarginNudgeEdit,
@@ -238,7 +238,7 @@ private slots:
     }
 
     void helpOpensTopic1003() {
-        TPrintFineTune dialog({});
+        TPrintFineTune dialog(TPrinterCorrections{});
         QList<int> topics;
         dialog.OnHelp = [&](int topic) { topics << topic; };
         QTest::mouseClick(dialog.Helpbutton, Qt::LeftButton);
@@ -247,7 +247,7 @@ private slots:
 
     // The dialog fits its contents: every box at least its design size.
     void boxesHaveTheirDesignSize() {
-        TPrintFineTune dialog({});
+        TPrintFineTune dialog(TPrinterCorrections{});
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         for (TSpinButton* spinner : dialog.findChildren<TSpinButton*>()) {
