@@ -39,7 +39,8 @@ QString NamedSection(const QString& kind, const QString& name) {
         const QChar c = name[i];
         const bool trailingSpace = c.isSpace() && i == name.size() - 1;
         if (c == u'%' || c == u']' || c.unicode() < 0x20 || c.unicode() == 0x7f || trailingSpace)
-            section += QStringLiteral("%%%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+            section += QLatin1Char('%') +
+                       QStringLiteral("%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
         else
             section += c;
     }
