@@ -57,10 +57,11 @@ QSizeF SheetInches(const TLabelLayoutRecord& layout) {
     return QSizeF(layout.PageWidth / 1000.0, layout.PageHeight / 1000.0);
 }
 
-// A standard paper by its name, another by its size.
+// A standard paper by its short name ("Letter", not Qt's "Letter / ANSI A"), another
+// by its size.
 QString PaperName(const QPageSize& paper, const QSizeF& inches) {
     if (paper.id() != QPageSize::Custom)
-        return paper.name();
+        return QPageSize(paper.id()).name().section(QStringLiteral(" / "), 0, 0);
     return QStringLiteral("%1 x %2 in")
         .arg(QString::number(inches.width(), 'g', 4), QString::number(inches.height(), 'g', 4));
 }
