@@ -54,6 +54,19 @@ QList<QRect> InkBoxes(const QImage& image) {
     return boxes;
 }
 
+// The page's labels on a PDF of the Letter sheet itself, no margins, at dpi, as
+// pixels; a null image without pdftoppm.
+QImage LetterSheet(TFDXPage& page, int dpi, const QString& path) {
+    {
+        QPdfWriter writer(path);
+        writer.setResolution(dpi);
+        writer.setPageSize(QPageSize(QPageSize::Letter));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        page.PrintLabels(writer, 1);
+    }
+    return PdfPages::Rasterised(path, dpi).value(0);
+}
+
 int PrintPage(const QString& pageFile) {
     TFDXPage page;
     page.LoadFromFile(pageFile);
@@ -138,16 +151,8 @@ private slots:
         };
         QTRY_VERIFY_WITH_TIMEOUT(done(), 60000);
 
-        const QString direct = folder + QStringLiteral("/direct.pdf");
-        {
-            QPdfWriter writer(direct);
-            writer.setResolution(dpi);
-            writer.setPageSize(QPageSize(QPageSize::Letter));
-            writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-            page.PrintLabels(writer, 1);
-        }
         const QImage queued = PdfPages::Rasterised(out, dpi).value(0);
-        const QImage paper = PdfPages::Rasterised(direct, dpi).value(0);
+        const QImage paper = LetterSheet(page, dpi, folder + QStringLiteral("/direct.pdf"));
         if (paper.isNull())
             QSKIP("pdftoppm (poppler-utils) is needed to look at the printed page");
         QVERIFY2(!queued.isNull(), "the queue's output is not a PDF");
@@ -359,15 +364,7 @@ private slots:
             scheduler.OpenJobs().isEmpty() && scheduler.Printed(QStringLiteral("Office")), 60000);
 
         QTemporaryDir folder;
-        const QString direct = folder.filePath(QStringLiteral("direct.pdf"));
-        {
-            QPdfWriter writer(direct);
-            writer.setResolution(dpi);
-            writer.setPageSize(QPageSize(QPageSize::Letter));
-            writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-            page.PrintLabels(writer, 1);
-        }
-        const QImage paper = PdfPages::Rasterised(direct, dpi).value(0);
+        const QImage paper = LetterSheet(page, dpi, folder.filePath(QStringLiteral("direct.pdf")));
         if (paper.isNull())
             QSKIP("pdftoppm (poppler-utils) is needed to look at the printed page");
         const QImage queued =
