@@ -1325,18 +1325,29 @@ private slots:
                      QStringLiteral("Label 1 of 30, not to print"));
             dialog->Selection.LabelSelected[0] = true;
             dialog->Selection.LabelSelected[1] = false;
+            // The sheet's used positions are shown, named where a label holds text,
+            // and handed back as the user leaves them.
+            QVERIFY(dialog->Selection.Used[2]);
+            QCOMPARE(dialog->StartAtLabel->value(), 1);
+            QCOMPARE(
+                dialog->UsedMessage->text(),
+                QStringLiteral("Label 3 holds text but is on a used position; it will not print"));
+            dialog->Selection.Used[9] = true;
             close.dismiss();
             dialog->BitBtn1->click();
         });
         int copies = 0;
         std::array<bool, 501> used{};
+        used[2] = true;
         QCOMPARE(ui.ChooseLabelsToPrint(nullptr, GridLayout("Grid", 3, 10),
                                         TLabelsPrintCommand::Preview, holdsText, selected, used,
                                         copies),
                  TLabelPrintPrep::ResultPrint);
         QCOMPARE(copies, 1);
-        for (int p = 0; p < 30; ++p)
+        for (int p = 0; p < 30; ++p) {
             QCOMPARE(selected[p], p != 1 && p != 4);
+            QCOMPARE(used[p], p == 2 || p == 9);
+        }
     }
 
     // The real preview dialog asks for the pages as a preview and shows them.
