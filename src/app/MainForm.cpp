@@ -395,9 +395,35 @@ bool TMainForm::event(QEvent* event) {
 }
 
 void TMainForm::mnuPrinterFindtuningClick() {
-    // Saved at once: the values are program-wide, not part of the page.
-    if (UI().FineTunePrinter(this, Corrections))
-        SavePreferences();
+    // Saved at once: the values are the printers', not part of the page.
+    TFineTuning tuning;
+    tuning.ValuesFor = [this](const QString& queue) { return CorrectionsFor(queue); };
+    tuning.HasOwnValues = [this](const QString& queue) {
+        std::optional<Failure> refusal;
+        return HasOwnCorrections(ReadSettings(refusal), queue);
+    };
+    if (UI().FineTunePrinter(this, tuning))
+        StoreCorrections(tuning.Printer, tuning.ThisPrinterOnly, tuning.Values);
+}
+
+TPrinterCorrections TMainForm::CorrectionsFor(const QString& queue) const {
+    // A file that cannot be read was told at the start; the program-wide values stand.
+    std::optional<Failure> refusal;
+    return ReadPrinterCorrections(ReadSettings(refusal), queue, Corrections);
+}
+
+void TMainForm::StoreCorrections(const QString& queue, bool printerOnly,
+                                 const TPrinterCorrections& values) {
+    if (printerOnly && !queue.isEmpty()) {
+        TProfileFile::Batch batch(*Settings);
+        WritePrinterCorrections(*Settings, PrinterSection(queue), values);
+        batch.Commit();
+        return;
+    }
+    Corrections = values;
+    if (!queue.isEmpty())
+        Settings->EraseSection(PrinterSection(queue));
+    SavePreferences();
 }
 
 void TMainForm::Inform(const QString& text) {

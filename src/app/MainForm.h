@@ -66,7 +66,15 @@ public:
     static constexpr int LargestZoom = 200;
     int ZoomMain = 100;
     int ZoomProp = 30;
+    // The program-wide fine-tuning; a printer may have values of its own in the
+    // settings file (CorrectionsFor).
     TPrinterCorrections Corrections;
+    // The fine-tuning of a printer: its own values, else the program-wide ones.
+    TPrinterCorrections CorrectionsFor(const QString& queue) const;
+    // Keeps values for the printer alone, or as the program-wide values (the printer
+    // then has none of its own), in the settings file at once.
+    void StoreCorrections(const QString& queue, bool printerOnly,
+                          const TPrinterCorrections& values);
 
     // --- parts ----------------------------------------------------------------
     TFDXPagePanel* FolioPanel = nullptr;
@@ -237,6 +245,9 @@ public:
     bool ChooseLabelsToPrint(TLabelsPrintCommand command, int& copies);
     // The labels chosen at the page's last Labels Print.
     TLabelsPrintMemory LabelsPrintChoice;
+    // The sheet's used positions once the labels chosen at the last Labels Print are
+    // printed; kept for the layout when a print job is accepted.
+    std::array<bool, 501> SheetAfterPrint{};
     // Whether there is a printer to print on; when not, the user is told why.
     bool PrinterReady();
     // Runs a job named title on the program's printer under the busy cursor; a failed

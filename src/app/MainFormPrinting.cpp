@@ -5,11 +5,13 @@
 #include "WindowOperations.h"
 #include "base/Failure.h"
 #include "base/NativeFileName.h"
+#include "base/Windows1252.h"
 #include "layouts/SelectLayout.h"
 #include "page/FDXPagePanel.h"
 #include "page/PageExport.h"
 #include "printing/AlignmentSheet.h"
 #include "printing/ProgramPrinter.h"
+#include "printing/SheetUse.h"
 #include "richtext/WPRtfStorage.h"
 
 #include <QFileInfo>
@@ -21,18 +23,31 @@ bool TMainForm::ChooseLabelsToPrint(TLabelsPrintCommand command, int& copies) {
     for (int p = 0; p < int(holdsText.size()); ++p)
         if (const TWPRtfStorage* cell = FolioPanel->CellRtfText(p + 1))
             holdsText[p] = !cell->IsEmpty();
+    // The sheet's used positions as the last print on this layout left them.
+    const QString layoutName = Windows1252::Decode(FolioPanel->CurrentLayout.LayoutName);
+    const int positions = FolioPanel->LabelsPerPage();
+    std::optional<Failure> refusal;
+    std::array<bool, 501> used = SheetUse::Read(ReadSettings(refusal), layoutName, positions);
     copies = 1;
     const int result = UI().ChooseLabelsToPrint(this, FolioPanel->CurrentLayout, command, holdsText,
-                                                selected, copies);
+                                                selected, used, copies);
     if (result != App::ResultPrint || copies < 1)
         return false;
-    LabelsPrintChoice.Remember(selected, FolioPanel->LabelsPerPage());
-    for (int p = 0; p < int(selected.size()); ++p)
-        FolioPanel->PrintSelection[p + 1] = selected[p];
-    FolioPanel->TopMarginNudgeThousandthInches = Corrections.TopMarginNudge;
-    FolioPanel->LeftMarginNudgeThousandthInches = Corrections.LeftMarginNudge;
-    FolioPanel->VerticalSpacingThousandthInches = Corrections.VerticalSpacing;
-    FolioPanel->HorizontalSpacingThousandthInches = Corrections.HorizontalSpacing;
+    LabelsPrintChoice.Remember(selected, positions);
+    // Nothing prints on a used position.
+    std::array<bool, 501> printed{};
+    for (int p = 0; p < int(selected.size()); ++p) {
+        printed[p] = selected[p] && !used[p];
+        FolioPanel->PrintSelection[p + 1] = printed[p];
+    }
+    SheetAfterPrint = SheetUse::AfterPrinting(used, printed, holdsText, positions);
+    // The fine-tuning of the printer chosen, which Labels Print may have changed.
+    const TPrinterCorrections corrections =
+        command == TLabelsPrintCommand::Export ? Corrections : CorrectionsFor(UI().PrinterName());
+    FolioPanel->TopMarginNudgeThousandthInches = corrections.TopMarginNudge;
+    FolioPanel->LeftMarginNudgeThousandthInches = corrections.LeftMarginNudge;
+    FolioPanel->VerticalSpacingThousandthInches = corrections.VerticalSpacing;
+    FolioPanel->HorizontalSpacingThousandthInches = corrections.HorizontalSpacing;
     return true;
 }
 
@@ -54,10 +69,15 @@ void TMainForm::mnuPrintPageClick() {
     int copies = 1;
     if (!ChooseLabelsToPrint(TLabelsPrintCommand::Print, copies))
         return;
-    RunPrintJob(PrintJobTitle(),
-                [this, copies](QPagedPaintDevice& printer, const std::function<void()>& abort) {
-                    FolioPanel->Page().PrintLabels(printer, copies, abort);
-                });
+    const bool printed =
+        RunPrintJob(PrintJobTitle(),
+                    [this, copies](QPagedPaintDevice& printer, const std::function<void()>& abort) {
+                        FolioPanel->Page().PrintLabels(printer, copies, abort);
+                    });
+    // The sheet goes back into the drawer with these positions used.
+    if (printed)
+        SheetUse::Write(*Settings, Windows1252::Decode(FolioPanel->CurrentLayout.LayoutName),
+                        SheetAfterPrint, FolioPanel->LabelsPerPage());
 }
 
 bool TMainForm::RunPrintJob(const QString& title, const TPrintJob& job) {
@@ -138,8 +158,8 @@ void TMainForm::mnuPrintSetupClick() {
 }
 
 // The print dialog, the alignment sheet for the page's layout, then its readings as
-// the fine-tuning, stored at once as the fine-tuning dialog's values are. Cancelled
-// in the print dialog, nothing is printed or asked.
+// the fine-tuning of the printer it was printed on, stored at once as the fine-tuning
+// dialog's values are. Cancelled in the print dialog, nothing is printed or asked.
 void TMainForm::mnuPrintAlignmentSheetClick() {
     if (!PrinterReady() || !UI().ChoosePrinter(this))
         return;
@@ -152,6 +172,9 @@ void TMainForm::mnuPrintAlignmentSheetClick() {
         title, [this, &places](QPagedPaintDevice& printer, const std::function<void()>& abort) {
             places = Alignment::PrintAlignmentSheet(printer, FolioPanel->Page(), abort);
         });
-    if (printed && UI().ReadAlignment(this, FolioPanel->CurrentLayout, places, Corrections))
-        SavePreferences();
+    // The readings are the printer's the sheet came out of.
+    const QString printer = UI().PrinterName();
+    TPrinterCorrections values = CorrectionsFor(printer);
+    if (printed && UI().ReadAlignment(this, FolioPanel->CurrentLayout, places, values))
+        StoreCorrections(printer, true, values);
 }

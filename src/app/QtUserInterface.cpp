@@ -238,19 +238,26 @@ bool TQtUserInterface::ChooseSymbol(QWidget* parent) {
 int TQtUserInterface::ChooseLabelsToPrint(QWidget* parent, const TLabelLayoutRecord& layout,
                                           TLabelsPrintCommand command,
                                           const std::array<bool, 501>& holdsText,
-                                          std::array<bool, 501>& selected, int& copies) {
+                                          std::array<bool, 501>& selected,
+                                          std::array<bool, 501>& used, int& copies) {
     const QScreen* screen =
         parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
     const int ppi = screen ? qRound(screen->logicalDotsPerInchY()) : 96;
     TLabelPrintPrep dialog(layout, ppi, &Printers.Printer(), command, parent);
     dialog.Selection.LabelSelected = selected;
     dialog.Selection.HoldsText = holdsText;
+    dialog.Selection.Used = used;
+    dialog.ShowSheetUse();
     dialog.OnHelp = [this](int contextNumber) { ShowHelp(contextNumber); };
     dialog.OnInform = [this, &dialog](const QString& text) { Inform(&dialog, text); };
+    dialog.OnConfirm = [this, &dialog](const QString& text) {
+        return Confirm(&dialog, text, QStringLiteral("Labels Print"), TPreset::Yes);
+    };
     Prepare(&dialog, true);
     const int result = KeepingPrinterChoice([&dialog] { return dialog.exec(); });
     if (result == TLabelPrintPrep::ResultPrint) {
         selected = dialog.Selection.LabelSelected;
+        used = dialog.Selection.Used;
         copies = dialog.Copies;
     }
     return result;
@@ -288,13 +295,17 @@ void TQtUserInterface::PrinterSetup(QWidget* parent) {
         Printers.Choose(dialog.PrinterName());
 }
 
-bool TQtUserInterface::FineTunePrinter(QWidget* parent, TPrinterCorrections& values) {
-    TPrintFineTune dialog(values, parent);
+bool TQtUserInterface::FineTunePrinter(QWidget* parent, TFineTuning& tuning) {
+    // For the program's printer at first; any other can be chosen.
+    tuning.Printers = QPrinterInfo::availablePrinterNames();
+    if (tuning.Printer.isEmpty() && Printers.Refresh() == TPrinterState::Ready)
+        tuning.Printer = Printers.Name();
+    TPrintFineTune dialog(tuning, parent);
     dialog.OnHelp = [this](int contextNumber) { ShowHelp(contextNumber); };
     Prepare(&dialog, true);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    values = dialog.Values();
+    tuning = dialog.Result();
     return true;
 }
 

@@ -34,12 +34,13 @@ public:
                                            const TFileDialogRequest& request) override;
     std::optional<QByteArray> ChooseLayout(QWidget* parent, TFDXPagePanel& source) override;
     bool ChooseDefaultFont(QWidget* parent, TDefaultFont& font) override;
-    bool FineTunePrinter(QWidget* parent, TPrinterCorrections& values) override;
+    bool FineTunePrinter(QWidget* parent, TFineTuning& tuning) override;
     bool ReadAlignment(QWidget* parent, const TLabelLayoutRecord& layout,
                        const Alignment::TScalePlaces& places, TPrinterCorrections& values) override;
     int ChooseLabelsToPrint(QWidget* parent, const TLabelLayoutRecord& layout,
                             TLabelsPrintCommand command, const std::array<bool, 501>& holdsText,
-                            std::array<bool, 501>& selected, int& copies) override;
+                            std::array<bool, 501>& selected, std::array<bool, 501>& used,
+                            int& copies) override;
     bool ChoosePrinter(QWidget* parent) override;
     void PrinterSetup(QWidget* parent) override;
     TPrinterState PrinterState() override;

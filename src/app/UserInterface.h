@@ -67,9 +67,11 @@ public:
     // The default editor font dialog; false when cancelled.
     virtual bool ChooseDefaultFont(QWidget* parent, TDefaultFont& font) = 0;
 
-    // The printer fine-tuning dialog over the program-wide corrections; with Ok they
-    // take the dialog's values and the result is true.
-    virtual bool FineTunePrinter(QWidget* parent, TPrinterCorrections& values) = 0;
+    // The printer fine-tuning dialog, for the program's printer (which the dialog fills
+    // in with the printers to choose from) or another chosen there, with tuning's
+    // values; with Ok tuning holds the printer, values and scope chosen and the result
+    // is true.
+    virtual bool FineTunePrinter(QWidget* parent, TFineTuning& tuning) = 0;
     // The readings of an alignment sheet printed for a layout with its scales at
     // places; with Ok the corrections take the values they give and the result is true.
     virtual bool ReadAlignment(QWidget* parent, const TLabelLayoutRecord& layout,
@@ -78,12 +80,14 @@ public:
 
     // "Labels Print" for a layout, its main button named for command, the positions
     // that hold text marked (position p is cell p + 1), starting from the positions
-    // in selected: its result (99 print, 2 cancelled), and with 99 the chosen
-    // positions and the number of copies.
+    // in selected and the sheet's used positions in used: its result (99 print, 2
+    // cancelled), and with 99 the chosen positions, the used ones and the number of
+    // copies. The program's printer may be given the layout's paper in it.
     virtual int ChooseLabelsToPrint(QWidget* parent, const TLabelLayoutRecord& layout,
                                     TLabelsPrintCommand command,
                                     const std::array<bool, 501>& holdsText,
-                                    std::array<bool, 501>& selected, int& copies) = 0;
+                                    std::array<bool, 501>& selected, std::array<bool, 501>& used,
+                                    int& copies) = 0;
     // Qt's print dialog on the program's printer (printer choice, Print or Cancel),
     // for a print command that has no dialog of its own; true for Print.
     virtual bool ChoosePrinter(QWidget* parent) = 0;

@@ -1,8 +1,10 @@
 #include "LabelPrintPrep.h"
 
 #include "PrintDialog.h"
+#include "ProgramPrinter.h"
 #include "widgets/HelpKey.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -10,6 +12,8 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -73,8 +77,9 @@ void TMiniPage::DescribeCurrent() {
         QStringLiteral("Label %1 of %2, %3%4")
             .arg(p + 1)
             .arg(count)
-            .arg(m_selection.LabelSelected[p] ? QStringLiteral("to print")
-                                              : QStringLiteral("not to print"),
+            .arg(m_selection.Used[p]            ? QStringLiteral("used")
+                 : m_selection.LabelSelected[p] ? QStringLiteral("to print")
+                                                : QStringLiteral("not to print"),
                  m_selection.HoldsText[p] ? QStringLiteral(", holds text") : QString()));
 }
 
@@ -90,7 +95,10 @@ void TMiniPage::paintEvent(QPaintEvent*) {
     const bool numbered = NumbersShown();
     for (int p = 0; p < m_selection.PositionCount(); ++p) {
         const TCellRect& r = m_selection.LabelRects[p];
-        DrawRectangle(painter, r, m_selection.LabelSelected[p] ? LightRed : QColor(Qt::white));
+        DrawRectangle(painter, r,
+                      m_selection.Used[p]            ? UsedFill
+                      : m_selection.LabelSelected[p] ? LightRed
+                                                     : QColor(Qt::white));
         if (m_selection.HoldsText[p])
             DrawTextMark(painter, r);
         if (numbered) {
@@ -125,6 +133,8 @@ void TMiniPage::mousePressEvent(QMouseEvent* event) {
     }
     for (int p : changed)
         FillLabelRect(p);
+    if (!changed.isEmpty())
+        emit Changed();
 }
 
 void TMiniPage::keyPressEvent(QKeyEvent* event) {
@@ -153,6 +163,8 @@ void TMiniPage::keyPressEvent(QKeyEvent* event) {
     FillLabelRect(before);
     FillLabelRect(m_selection.Current);
     DescribeCurrent();
+    if (event->key() == Qt::Key_Space)
+        emit Changed();
 }
 
 void TMiniPage::focusInEvent(QFocusEvent* event) {
@@ -230,6 +242,46 @@ TLabelPrintPrep::TLabelPrintPrep(const TLabelLayoutRecord& layout, int screenPix
     Helpbutton = button(QStringLiteral("&Help"), {});
     PrintSettings = new QLabel(this);
     PrintSettings->setAlignment(Qt::AlignCenter);
+
+    // A sheet put back in the drawer after a few labels: its used positions.
+    StartAtLabel = new QSpinBox(this);
+    StartAtLabel->setRange(1, std::max(1, Selection.PositionCount()));
+    StartAtLabel->setToolTip(
+        QStringLiteral("The first free label of the sheet: the labels before it are used"));
+    auto* startLabel = new QLabel(QStringLiteral("S&tart at label"), this);
+    startLabel->setBuddy(StartAtLabel);
+    MarkUsed = new QCheckBox(QStringLiteral("Labels already &used on this sheet"), this);
+    MarkUsed->setToolTip(
+        QStringLiteral("Click labels on the sheet to mark them used or free; nothing prints on "
+                       "a used label"));
+    NewSheetButton = new QPushButton(QStringLiteral("Ne&w sheet"), this);
+    NewSheetButton->setToolTip(QStringLiteral("Click to print on a sheet with no label used"));
+    NewSheetButton->setAutoDefault(false);
+    UsedMessage = new QLabel(this);
+    UsedMessage->setWordWrap(true);
+    UsedMessage->setAlignment(Qt::AlignCenter);
+    // No wider than the sheet's panel and the buttons need.
+    UsedMessage->setMaximumWidth(std::max(PagePanel->width(), 4 * 80));
+    auto* sheetUse = new QHBoxLayout;
+    sheetUse->addStretch(1);
+    sheetUse->addWidget(startLabel);
+    sheetUse->addWidget(StartAtLabel);
+    sheetUse->addSpacing(8);
+    sheetUse->addWidget(MarkUsed);
+    sheetUse->addSpacing(8);
+    sheetUse->addWidget(NewSheetButton);
+    sheetUse->addStretch(1);
+    connect(StartAtLabel, &QSpinBox::valueChanged, this, [this](int label) {
+        Selection.StartAt(label);
+        ShowSheetUse();
+    });
+    connect(PaintBox1, &TMiniPage::Changed, this, &TLabelPrintPrep::ShowSheetUse);
+    connect(MarkUsed, &QCheckBox::toggled, this,
+            [this](bool marking) { Selection.MarkingUsed = marking; });
+    connect(NewSheetButton, &QPushButton::clicked, this, [this] {
+        Selection.NewSheet();
+        ShowSheetUse();
+    });
     HelpKey::Bind(Helpbutton);
     BitBtn1->setDefault(true);
     for (QPushButton* other : {BitBtn2, BitBtn3, Helpbutton})
@@ -246,6 +298,8 @@ TLabelPrintPrep::TLabelPrintPrep(const TLabelLayoutRecord& layout, int screenPix
     centred->addWidget(PagePanel);
     centred->addStretch(1);
     layoutBox->addLayout(centred);
+    layoutBox->addLayout(sheetUse);
+    layoutBox->addWidget(UsedMessage, 0, Qt::AlignHCenter);
     layoutBox->addWidget(PrintSettings);
     layoutBox->addLayout(buttons);
     layoutBox->setSizeConstraint(QLayout::SetFixedSize);
@@ -258,7 +312,10 @@ TLabelPrintPrep::TLabelPrintPrep(const TLabelLayoutRecord& layout, int screenPix
     connect(Helpbutton, &QPushButton::clicked, this, &TLabelPrintPrep::HelpbuttonClick);
     setTabOrder(PaintBox1, SelectAll);
     setTabOrder(SelectAll, Selectnone);
-    setTabOrder(Selectnone, BitBtn1);
+    setTabOrder(Selectnone, StartAtLabel);
+    setTabOrder(StartAtLabel, MarkUsed);
+    setTabOrder(MarkUsed, NewSheetButton);
+    setTabOrder(NewSheetButton, BitBtn1);
     setTabOrder(BitBtn1, BitBtn2);
     setTabOrder(BitBtn2, BitBtn3);
     setTabOrder(BitBtn3, Helpbutton);
@@ -275,6 +332,7 @@ TLabelPrintPrep::TLabelPrintPrep(const TLabelLayoutRecord& layout, int screenPix
         m_printer->setCopyCount(1);
     };
     ShowPrintSettings();
+    ShowSheetUse();
     // The keyboard starts on the mini page.
     PaintBox1->setFocus();
 }
@@ -293,6 +351,27 @@ void TLabelPrintPrep::ShowPrintSettings() {
         printed ? m_printer->printerName() : QString(), paper, Copies));
 }
 
+void TLabelPrintPrep::ShowSheetUse() {
+    {
+        const QSignalBlocker quiet(StartAtLabel);
+        StartAtLabel->setValue(Selection.FirstFree());
+    }
+    const QString message = Selection.UsedTextMessage();
+    UsedMessage->setText(message);
+    UsedMessage->setVisible(!message.isEmpty());
+    PaintBox1->update();
+}
+
+void TLabelPrintPrep::OfferLayoutPaper() {
+    // Only a print puts the labels on paper; a preview shows the printer's paper as it is.
+    if (!m_printer || m_command != TLabelsPrintCommand::Print || !OnConfirm)
+        return;
+    const QString question = PaperQuestion(m_printer->pageLayout(), Selection.Layout());
+    if (!question.isEmpty() && OnConfirm(question))
+        UseLayoutPaper(*m_printer, Selection.Layout());
+    ShowPrintSettings();
+}
+
 void TLabelPrintPrep::SelectAllClick() {
     Selection.SelectAll(true);
     PaintBox1->update();
@@ -305,6 +384,7 @@ void TLabelPrintPrep::SelectnoneClick() {
 
 void TLabelPrintPrep::BitBtn1Click() {
     if (Selection.AnyChecked()) {
+        OfferLayoutPaper();
         done(ResultPrint);
         return;
     }

@@ -8,21 +8,25 @@
 
 #include <functional>
 
+class QCheckBox;
 class QLabel;
 class QPrinter;
 class QPushButton;
+class QSpinBox;
 class QToolButton;
 
 // The mini page of the "Labels Print" dialog: the sheet with every label, light red
-// when chosen, numbered where the numbers fit, a corner mark on labels that hold text;
-// a press changes the labels under it. With the focus, the arrow keys move a mark
-// from label to label and Space changes the marked one.
+// when chosen, grey on a used position, numbered where the numbers fit, a corner mark
+// on labels that hold text; a press changes the labels under it. With the focus, the
+// arrow keys move a mark from label to label and Space changes the marked one.
 class TMiniPage : public QWidget {
     Q_OBJECT
 
 public:
     // The corner mark of a label that holds text.
     static inline const QColor TextMark{64, 64, 64};
+    // A position of the sheet already used.
+    static inline const QColor UsedFill{176, 176, 176};
 
     TMiniPage(TLabelSelection& selection, QWidget* parent);
 
@@ -30,6 +34,10 @@ public:
     void FillLabelRect(int position);
     // The numbers are drawn: the widest fits inside every label.
     bool NumbersShown() const;
+
+signals:
+    // A press or Space changed labels.
+    void Changed();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -67,6 +75,8 @@ public:
     // Runs the dialog's Help button; shows a message as the program does.
     std::function<void(int contextNumber)> OnHelp;
     std::function<void(const QString& text)> OnInform;
+    // Asks a Yes/No question as the program does; true for Yes.
+    std::function<bool(const QString& text)> OnConfirm;
     // Runs the print dialog (printer and copies); the program's is Qt's, on the printer.
     std::function<void()> OnSetup;
 
@@ -75,6 +85,12 @@ public:
     TMiniPage* PaintBox1 = nullptr;
     QToolButton* SelectAll = nullptr;
     QToolButton* Selectnone = nullptr;
+    // The partly used sheet: where it starts, marking used positions, a new sheet,
+    // and the labels with text that will not print.
+    QSpinBox* StartAtLabel = nullptr;
+    QCheckBox* MarkUsed = nullptr;
+    QPushButton* NewSheetButton = nullptr;
+    QLabel* UsedMessage = nullptr;
     // The printer, its paper and the copies.
     QLabel* PrintSettings = nullptr;
     QPushButton* BitBtn1 = nullptr; // Print, Preview or Export
@@ -94,8 +110,16 @@ public:
 
     // Shows the printer, its paper and the copies as they are now.
     void ShowPrintSettings();
+    // Shows the used positions as they are now: the mini page, the first free label,
+    // the message.
+    void ShowSheetUse();
 
 private:
+    // The printer's paper is not the sheet's: asks whether to print on the sheet's
+    // (the printer takes it then). No printer, a preview or an export, or the same
+    // paper: nothing to ask.
+    void OfferLayoutPaper();
+
     QPrinter* m_printer;
     TLabelsPrintCommand m_command;
 };

@@ -1,5 +1,6 @@
 #include "LabelSelection.h"
 
+#include "SheetUse.h"
 #include "base/LengthConversions.h"
 
 #include <QList>
@@ -65,7 +66,7 @@ QList<int> TLabelSelection::Press(int x, int y) {
             if (p < 0 || p >= Positions)
                 continue;
             if (LabelRects[p].Contains(x, y)) {
-                LabelSelected[p] = !LabelSelected[p];
+                Toggled()[p] = !Toggled()[p];
                 changed.append(p);
                 break; // on with the next row
             }
@@ -80,9 +81,40 @@ void TLabelSelection::SelectAll(bool selected) {
 
 bool TLabelSelection::AnyChecked() const {
     for (int p = 0; p < PositionCount(); ++p)
-        if (LabelSelected[p])
+        if (LabelSelected[p] && !Used[p])
             return true;
     return false;
+}
+
+std::array<bool, TLabelSelection::Positions> TLabelSelection::Printed() const {
+    std::array<bool, Positions> printed = LabelSelected;
+    for (int p = 0; p < Positions; ++p)
+        printed[p] = printed[p] && !Used[p];
+    return printed;
+}
+
+void TLabelSelection::StartAt(int label) {
+    for (int p = 0; p < PositionCount(); ++p)
+        Used[p] = p < label - 1;
+}
+
+int TLabelSelection::FirstFree() const {
+    int p = 0;
+    while (p < PositionCount() && Used[p])
+        ++p;
+    return p + 1;
+}
+
+void TLabelSelection::NewSheet() {
+    Used.fill(false);
+}
+
+QString TLabelSelection::UsedTextMessage() const {
+    return SheetUse::UsedTextMessage(HoldsText, Used, PositionCount());
+}
+
+std::array<bool, TLabelSelection::Positions>& TLabelSelection::Toggled() {
+    return MarkingUsed ? Used : LabelSelected;
 }
 
 void TLabelSelection::MoveCurrent(int columns, int rows) {
@@ -98,7 +130,7 @@ void TLabelSelection::MoveCurrent(int columns, int rows) {
 
 void TLabelSelection::ToggleCurrent() {
     if (Current >= 0 && Current < PositionCount())
-        LabelSelected[Current] = !LabelSelected[Current];
+        Toggled()[Current] = !Toggled()[Current];
 }
 
 bool TLabelSelection::NumbersFit(QSize textSize) const {

@@ -34,6 +34,11 @@ public:
     std::array<bool, Positions> LabelSelected;
     // Positions whose label holds text; they are marked on the mini page.
     std::array<bool, Positions> HoldsText{};
+    // Positions already used on the sheet: greyed on the mini page, nothing prints
+    // there.
+    std::array<bool, Positions> Used{};
+    // Presses and Space mark positions used or free instead of choosing labels.
+    bool MarkingUsed = false;
     // The position the keyboard works on.
     int Current = 0;
 
@@ -52,8 +57,18 @@ public:
     // changes state. The positions changed, in order.
     QList<int> Press(int x, int y);
     void SelectAll(bool selected);
-    // At least one position of the grid is chosen.
+    // At least one position of the grid is chosen and free.
     bool AnyChecked() const;
+    // The positions that print: chosen and not used.
+    std::array<bool, Positions> Printed() const;
+    // "Start at label N": the positions before N are used, the others free.
+    void StartAt(int label);
+    // The number of the sheet's first free label; one past the last when all are used.
+    int FirstFree() const;
+    // "New sheet": no position is used.
+    void NewSheet();
+    // Labels that hold text on used positions, named; empty when there are none.
+    QString UsedTextMessage() const;
 
     // The arrow keys: the current position moves by columns and rows, stopping at the
     // grid's edges.
@@ -71,6 +86,8 @@ public:
 
 private:
     std::int32_t S(std::int32_t thousandths) const;
+    // What a press or Space changes: the choice of labels, or the used positions.
+    std::array<bool, Positions>& Toggled();
 
     TLabelLayoutRecord m_layout;
     int m_ppi;

@@ -4,12 +4,15 @@
 #include "SpinButton.h"
 #include "widgets/HelpKey.h"
 
+#include <QButtonGroup>
+#include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 #include <QValidator>
@@ -43,15 +46,48 @@ private:
 
 } // namespace
 
+namespace {
+
+TFineTuning ProgramWide(const TPrinterCorrections& values) {
+    TFineTuning tuning;
+    tuning.ValuesFor = [values](const QString&) { return values; };
+    return tuning;
+}
+
+} // namespace
+
 TPrintFineTune::TPrintFineTune(const TPrinterCorrections& values, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : TPrintFineTune(ProgramWide(values), parent) {}
+
+TPrintFineTune::TPrintFineTune(const TFineTuning& tuning, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_tuning(tuning) {
     setWindowTitle(QStringLiteral("Printer Fine-Tuning"));
     setFont(DialogParts::DialogFont(8));
     // FormCreate: the working copies.
-    TopMarginNudgeValue = values.TopMarginNudge;
-    LeftMarginNudgeValue = values.LeftMarginNudge;
-    VerticalSpacingValue = values.VerticalSpacing;
-    HorizontalSpacingValue = values.HorizontalSpacing;
+    SetWorkingCopies(m_tuning.ValuesFor ? m_tuning.ValuesFor(m_tuning.Printer) : m_tuning.Values);
+
+    // The printer the values are for, and whether they are its own.
+    PrinterChoice = new QComboBox(this);
+    PrinterChoice->addItems(m_tuning.Printers);
+    PrinterChoice->setCurrentIndex(int(m_tuning.Printers.indexOf(m_tuning.Printer)));
+    PrinterChoice->setEnabled(!m_tuning.Printers.isEmpty());
+    PrinterChoice->setToolTip(QStringLiteral("The printer these values are for"));
+    auto* printerLabel = new QLabel(QStringLiteral("&Printer:"), this);
+    printerLabel->setBuddy(PrinterChoice);
+    ThisPrinterOnly = new QRadioButton(QStringLiteral("these values for this printer only"), this);
+    AllPrinters = new QRadioButton(QStringLiteral("for all printers"), this);
+    auto* scope = new QButtonGroup(this);
+    scope->addButton(ThisPrinterOnly);
+    scope->addButton(AllPrinters);
+    ShowScope(PrinterChoice->currentIndex());
+    connect(PrinterChoice, &QComboBox::currentIndexChanged, this, &TPrintFineTune::PrinterChosen);
+    auto* printerRow = new QHBoxLayout;
+    printerRow->addWidget(printerLabel);
+    printerRow->addWidget(PrinterChoice, 1);
+    printerRow->addSpacing(12);
+    printerRow->addWidget(ThisPrinterOnly);
+    printerRow->addWidget(AllPrinters);
 
     TSpinButton** spinners[4] = {&TopMarginSpinner, &LeftMarginSpinner, &VerticalSpacingSpinner,
                                  &HorizontalSpacingSpinner};
@@ -154,11 +190,16 @@ TPrintFineTune::TPrintFineTune(const TPrinterCorrections& values, QWidget* paren
         buttons->addWidget(b);
     buttons->addStretch(1);
     auto* layout = new QVBoxLayout(this);
+    layout->addLayout(printerRow);
     layout->addLayout(grid, 1);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    // The focus order: the four arrow pairs, each with its field, then the buttons.
+    // The focus order: the printer and the scope, the four arrow pairs, each with its
+    // field, then the buttons.
+    setTabOrder(PrinterChoice, ThisPrinterOnly);
+    setTabOrder(ThisPrinterOnly, AllPrinters);
+    setTabOrder(AllPrinters, TopMarginSpinner);
     setTabOrder(TopMarginSpinner, TopMarginNudgeEdit);
     setTabOrder(TopMarginNudgeEdit, LeftMarginSpinner);
     setTabOrder(LeftMarginSpinner, LeftMarginNudgeEdit);
@@ -177,6 +218,38 @@ TPrintFineTune::TPrintFineTune(const TPrinterCorrections& values, QWidget* paren
 TPrinterCorrections TPrintFineTune::Values() const {
     return {TopMarginNudgeValue, LeftMarginNudgeValue, VerticalSpacingValue,
             HorizontalSpacingValue};
+}
+
+TFineTuning TPrintFineTune::Result() const {
+    TFineTuning result = m_tuning;
+    result.Printer = PrinterChoice->currentText();
+    result.Values = Values();
+    result.ThisPrinterOnly = ThisPrinterOnly->isEnabled() && ThisPrinterOnly->isChecked();
+    return result;
+}
+
+void TPrintFineTune::SetWorkingCopies(const TPrinterCorrections& values) {
+    TopMarginNudgeValue = values.TopMarginNudge;
+    LeftMarginNudgeValue = values.LeftMarginNudge;
+    VerticalSpacingValue = values.VerticalSpacing;
+    HorizontalSpacingValue = values.HorizontalSpacing;
+}
+
+void TPrintFineTune::ShowScope(int index) {
+    // A printer with values of its own starts on them; without a printer the values
+    // can only be everyone's.
+    const bool own = index >= 0 && m_tuning.HasOwnValues &&
+                     m_tuning.HasOwnValues(PrinterChoice->itemText(index));
+    ThisPrinterOnly->setEnabled(index >= 0);
+    ThisPrinterOnly->setChecked(own);
+    AllPrinters->setChecked(!own);
+}
+
+void TPrintFineTune::PrinterChosen(int index) {
+    ShowScope(index);
+    if (m_tuning.ValuesFor)
+        SetWorkingCopies(m_tuning.ValuesFor(PrinterChoice->itemText(index)));
+    ShowValues();
 }
 
 void TPrintFineTune::ShowValues() {

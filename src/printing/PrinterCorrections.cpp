@@ -2,15 +2,78 @@
 
 #include <cstdlib>
 
-TPrinterCorrections ReadPrinterCorrections(const TProfileFile::Snapshot& settings) {
-    const QString section = QStringLiteral("Printer");
+namespace {
+
+const QString ProgramWideSection = QStringLiteral("Printer");
+
+// The four keys and the values they hold, in the section's order.
+struct TCorrectionKey {
+    const char* Key;
+    int TPrinterCorrections::*Value;
+};
+constexpr TCorrectionKey CorrectionKeys[] = {
+    {"TopMarginNudge", &TPrinterCorrections::TopMarginNudge},
+    {"LeftMarginNudge", &TPrinterCorrections::LeftMarginNudge},
+    {"VerticalSpacing", &TPrinterCorrections::VerticalSpacing},
+    {"HorizontalSpacing", &TPrinterCorrections::HorizontalSpacing},
+};
+
+TPrinterCorrections ReadSection(const TProfileFile::Snapshot& settings, const QString& section,
+                                const TPrinterCorrections& defaults) {
     TPrinterCorrections values;
-    values.TopMarginNudge = settings.ReadInteger(section, QStringLiteral("TopMarginNudge"), 0);
-    values.LeftMarginNudge = settings.ReadInteger(section, QStringLiteral("LeftMarginNudge"), 0);
-    values.VerticalSpacing = settings.ReadInteger(section, QStringLiteral("VerticalSpacing"), 0);
-    values.HorizontalSpacing =
-        settings.ReadInteger(section, QStringLiteral("HorizontalSpacing"), 0);
+    for (const TCorrectionKey& key : CorrectionKeys)
+        values.*key.Value =
+            settings.ReadInteger(section, QLatin1String(key.Key), defaults.*key.Value);
     return values;
+}
+
+} // namespace
+
+TPrinterCorrections ReadPrinterCorrections(const TProfileFile::Snapshot& settings) {
+    return ReadSection(settings, ProgramWideSection, {});
+}
+
+QString NamedSection(const QString& kind, const QString& name) {
+    QString section = kind + QLatin1Char(':');
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        const bool trailingSpace = c.isSpace() && i == name.size() - 1;
+        if (c == u'%' || c == u']' || c.unicode() < 0x20 || c.unicode() == 0x7f || trailingSpace)
+            section += QLatin1Char('%') +
+                       QStringLiteral("%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+        else
+            section += c;
+    }
+    return section;
+}
+
+QString PrinterSection(const QString& queue) {
+    return NamedSection(ProgramWideSection, queue);
+}
+
+TPrinterCorrections ReadPrinterCorrections(const TProfileFile::Snapshot& settings,
+                                           const QString& queue,
+                                           const TPrinterCorrections& fallback) {
+    if (queue.isEmpty())
+        return fallback;
+    return ReadSection(settings, PrinterSection(queue), fallback);
+}
+
+bool HasOwnCorrections(const TProfileFile::Snapshot& settings, const QString& queue) {
+    if (queue.isEmpty())
+        return false;
+    const QString section = PrinterSection(queue);
+    for (const auto& [key, value] : settings.ReadSectionValues(section))
+        for (const TCorrectionKey& known : CorrectionKeys)
+            if (key.compare(QLatin1String(known.Key), Qt::CaseInsensitive) == 0)
+                return true;
+    return false;
+}
+
+void WritePrinterCorrections(TProfileFile& settings, const QString& section,
+                             const TPrinterCorrections& values) {
+    for (const TCorrectionKey& key : CorrectionKeys)
+        settings.WriteInteger(section, QLatin1String(key.Key), values.*key.Value);
 }
 
 namespace FineTune {

@@ -1,9 +1,12 @@
 #include "ProgramPrinter.h"
 
+#include "layouts/LabelLayoutRecord.h"
+
 #include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <cmath>
 #include <optional>
 
 std::unique_ptr<QPrinter> MakeProgramPrinter(const QString& printerName) {
@@ -37,12 +40,55 @@ void SetJobOptions(QPrinter& printer, const QString& title) {
         const QString& name = given[i];
         if (name == QLatin1String("sides") || name == QLatin1String("number-up") ||
             name == QLatin1String("number-up-layout") || name == QLatin1String("page-set") ||
-            name == QLatin1String("page-ranges"))
+            name == QLatin1String("page-ranges") || name == QLatin1String("print-scaling") ||
+            name == QLatin1String("fit-to-page") || name == QLatin1String("fitplot"))
             continue;
         options << name << given[i + 1];
     }
     options << QStringLiteral("number-up") << QStringLiteral("1");
+    options << QStringLiteral("print-scaling") << QStringLiteral("none");
+    options << QStringLiteral("fit-to-page") << QStringLiteral("false");
     engine->setProperty(CupsOptionsProperty, options);
+}
+
+namespace {
+
+QSizeF SheetInches(const TLabelLayoutRecord& layout) {
+    return QSizeF(layout.PageWidth / 1000.0, layout.PageHeight / 1000.0);
+}
+
+// A standard paper by its short name ("Letter", not Qt's "Letter / ANSI A"), another
+// by its size.
+QString PaperName(const QPageSize& paper, const QSizeF& inches) {
+    if (paper.id() != QPageSize::Custom)
+        return QPageSize(paper.id()).name().section(QStringLiteral(" / "), 0, 0);
+    return QStringLiteral("%1 x %2 in")
+        .arg(QString::number(inches.width(), 'g', 4), QString::number(inches.height(), 'g', 4));
+}
+
+} // namespace
+
+QPageSize SheetPaper(const TLabelLayoutRecord& layout) {
+    return QPageSize(SheetInches(layout), QPageSize::Inch, QString(),
+                     QPageSize::FuzzyOrientationMatch);
+}
+
+QString PaperQuestion(const QPageLayout& page, const TLabelLayoutRecord& layout) {
+    const QSizeF sheet = SheetInches(layout);
+    const QSizeF printer = page.fullRect(QPageLayout::Inch).size();
+    constexpr double Tolerance = 0.02;
+    if (sheet.isEmpty() || (std::abs(printer.width() - sheet.width()) <= Tolerance &&
+                            std::abs(printer.height() - sheet.height()) <= Tolerance))
+        return {};
+    const QString sheetName = PaperName(SheetPaper(layout), sheet);
+    return QStringLiteral("The printer's paper is %1; this layout is for %2. Print on %2?")
+        .arg(PaperName(page.pageSize(), page.pageSize().size(QPageSize::Inch)), sheetName);
+}
+
+void UseLayoutPaper(QPrinter& printer, const TLabelLayoutRecord& layout) {
+    printer.setPageSize(SheetPaper(layout));
+    printer.setPageOrientation(layout.PageWidth > layout.PageHeight ? QPageLayout::Landscape
+                                                                    : QPageLayout::Portrait);
 }
 
 TPrintJobOutcome RunPrinterJob(QPrinter& printer, const QString& title, const TPrintJob& job) {

@@ -3,12 +3,15 @@
 #include "printing/PrintJobCheck.h"
 #include "printing/PrinterAvailability.h"
 
+#include <QPageLayout>
+#include <QPageSize>
 #include <QString>
 
 #include <functional>
 #include <memory>
 
 class QPrinter;
+struct TLabelLayoutRecord;
 
 // The program's one printer: the print system's default printer at its own
 // resolution, on that printer's default paper. Qt would start it on A4 whatever the
@@ -19,8 +22,22 @@ std::unique_ptr<QPrinter> MakeProgramPrinter(const QString& printerName = QStrin
 
 // A job's own settings, whatever the queue's defaults or an earlier print dialog left:
 // its name, one side of the sheet per page (a duplex default would put the second
-// copy on the back of the label sheet), one page per sheet, every page.
+// copy on the back of the label sheet), one page per sheet, every page, and never
+// scaled: a page fitted to the printable area shrinks every label by a percent or
+// two, which no fine-tuning can correct. cups-filters' pdftopdf scales a page that is
+// not the printer's paper unless told print-scaling=none; fit-to-page=false is the
+// older drivers' name for it.
 void SetJobOptions(QPrinter& printer, const QString& title);
+
+// The paper of a layout's sheet: the standard size it is (either way round), else a
+// size of its own.
+QPageSize SheetPaper(const TLabelLayoutRecord& layout);
+// "The printer's paper is A4; this layout is for Letter. Print on Letter?" when the
+// printer's paper (as page, the way round it prints) is not the sheet's; empty when
+// it is, to a fiftieth of an inch.
+QString PaperQuestion(const QPageLayout& page, const TLabelLayoutRecord& layout);
+// The printer prints on the layout's paper, the layout's way round.
+void UseLayoutPaper(QPrinter& printer, const TLabelLayoutRecord& layout);
 
 // Runs job on printer as one job named title and, on a CUPS queue, asks CUPS what
 // became of it. A Failure the run throws is a failed outcome with its reason.

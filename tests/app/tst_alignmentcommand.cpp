@@ -124,13 +124,17 @@ private slots:
         QCOMPARE(f.UI.AlignmentShown.last(), (TPrinterCorrections{100, 100, 5, 5}));
         QCOMPARE(f.UI.AlignmentPlaces.last(), (Alignment::TScalePlaces{{1, 0}, {2, 9}}));
         // Rows 1 to 10: (110 - 20) / 9; columns 2 to 3: (10 + 30) / 1, and column 2
-        // takes one of those from the left reading.
-        QCOMPARE(form.Corrections, (TPrinterCorrections{20, -70, 10, 40}));
+        // takes one of those from the left reading. They are the values of the printer
+        // the sheet came out of; the program-wide ones stay.
+        QCOMPARE(form.CorrectionsFor(QStringLiteral("Test Printer")),
+                 (TPrinterCorrections{20, -70, 10, 40}));
+        QCOMPARE(form.Corrections, (TPrinterCorrections{100, 100, 5, 5}));
         TProfileFile ini(f.IniPath());
-        QCOMPARE(ini.ReadInteger("Printer", "TopMarginNudge", 0), 20);
-        QCOMPARE(ini.ReadInteger("Printer", "LeftMarginNudge", 0), -70);
-        QCOMPARE(ini.ReadInteger("Printer", "VerticalSpacing", 0), 10);
-        QCOMPARE(ini.ReadInteger("Printer", "HorizontalSpacing", 0), 40);
+        QCOMPARE(ini.ReadInteger("Printer:Test Printer", "TopMarginNudge", 0), 20);
+        QCOMPARE(ini.ReadInteger("Printer:Test Printer", "LeftMarginNudge", 0), -70);
+        QCOMPARE(ini.ReadInteger("Printer:Test Printer", "VerticalSpacing", 0), 10);
+        QCOMPARE(ini.ReadInteger("Printer:Test Printer", "HorizontalSpacing", 0), 40);
+        QCOMPARE(ini.ReadInteger("Printer", "TopMarginNudge", 0), 0);
         QCOMPARE(QApplication::overrideCursor(), nullptr);
 
         // On paper: the first and last labels' outlines where the layout alone puts
@@ -163,7 +167,8 @@ private slots:
         f.UI.PrintDialogAnswers.push_back(true);
         f.UI.AlignmentAnswers.push_back(std::nullopt);
         form.mnuPrintAlignmentSheetClick();
-        QCOMPARE(form.Corrections, (TPrinterCorrections{20, -70, 10, 40}));
+        QCOMPARE(form.CorrectionsFor(QStringLiteral("Test Printer")),
+                 (TPrinterCorrections{20, -70, 10, 40}));
         QCOMPARE(TestFiles::ReadAll(f.IniPath()), saved);
         QVERIFY(!f.UI.OutOfAnswers);
     }

@@ -148,11 +148,14 @@ private slots:
             std::array<bool, 501> selected{};
             selected.fill(true);
             const std::array<bool, 501> holdsText{};
+            std::array<bool, 501> used{};
             int copies = 1;
             ui.ChooseLabelsToPrint(&main, source.CurrentLayout, TLabelsPrintCommand::Print,
-                                   holdsText, selected, copies);
+                                   holdsText, selected, used, copies);
         } else if (dialog == "Printer Fine Tuning") {
-            ui.FineTunePrinter(&main, values);
+            TFineTuning tuning;
+            tuning.ValuesFor = [&values](const QString&) { return values; };
+            ui.FineTunePrinter(&main, tuning);
         } else if (dialog == "Symbol Selector") {
             ui.ChooseSymbol(&main);
         } else {

@@ -16,6 +16,7 @@
 #include "layouts/LayoutLibrary.h"
 #include "page/FDXPagePanel.h"
 #include "printing/LabelPrintPrep.h"
+#include "printing/SheetUse.h"
 #include "richtext/WPToolBar.h"
 #include "widgets/MRUFileList.h"
 
@@ -1187,10 +1188,11 @@ private slots:
             const auto previewed = device(QStringLiteral("preview.pdf"));
             f.UI.PrintDevice = printed.get();
             f.UI.PreviewDevice = previewed.get();
-            f.UI.PrintAnswers.push_back(answer);
-            form.mnuPrintPage->trigger();
+            // The preview first: a print marks its labels' positions used on the sheet.
             f.UI.PrintAnswers.push_back(answer);
             form.mnuPrintPreview->trigger();
+            f.UI.PrintAnswers.push_back(answer);
+            form.mnuPrintPage->trigger();
         }
         QCOMPARE(f.UI.Kinds().filter(QStringLiteral("Preview")).size(), 1);
         QVERIFY(f.UI.Messages("Inform").isEmpty());
@@ -1323,16 +1325,29 @@ private slots:
                      QStringLiteral("Label 1 of 30, not to print"));
             dialog->Selection.LabelSelected[0] = true;
             dialog->Selection.LabelSelected[1] = false;
+            // The sheet's used positions are shown, named where a label holds text,
+            // and handed back as the user leaves them.
+            QVERIFY(dialog->Selection.Used[2]);
+            QCOMPARE(dialog->StartAtLabel->value(), 1);
+            QCOMPARE(
+                dialog->UsedMessage->text(),
+                QStringLiteral("Label 3 holds text but is on a used position; it will not print"));
+            dialog->Selection.Used[9] = true;
             close.dismiss();
             dialog->BitBtn1->click();
         });
         int copies = 0;
+        std::array<bool, 501> used{};
+        used[2] = true;
         QCOMPARE(ui.ChooseLabelsToPrint(nullptr, GridLayout("Grid", 3, 10),
-                                        TLabelsPrintCommand::Preview, holdsText, selected, copies),
+                                        TLabelsPrintCommand::Preview, holdsText, selected, used,
+                                        copies),
                  TLabelPrintPrep::ResultPrint);
         QCOMPARE(copies, 1);
-        for (int p = 0; p < 30; ++p)
+        for (int p = 0; p < 30; ++p) {
             QCOMPARE(selected[p], p != 1 && p != 4);
+            QCOMPARE(used[p], p == 2 || p == 9);
+        }
     }
 
     // The real preview dialog asks for the pages as a preview and shows them.
@@ -1480,6 +1495,136 @@ private slots:
         form.mnuPrinterFindtuning->trigger();
         QCOMPARE(form.Corrections, (TPrinterCorrections{7, 8, 9, 10}));
         QCOMPARE(TestFiles::ReadAll(f.IniPath()), saved);
+        QVERIFY(!f.UI.OutOfAnswers);
+    }
+
+    // Values for one printer alone go to its own section and are what printing on it
+    // uses; another printer keeps the program-wide values. "for all printers" makes
+    // them the program-wide values and the printer has none of its own again. An old
+    // settings file with only [Printer] works as before.
+    void fineTuningPerPrinter() {
+        MainFormFixture f;
+        f.WriteIni("[Printer]\r\nTopMarginNudge=12\r\nLeftMarginNudge=-7\r\n"
+                   "VerticalSpacing=3\r\nHorizontalSpacing=1\r\n");
+        TMainForm& form = f.Start();
+        QCOMPARE(form.Corrections, (TPrinterCorrections{12, -7, 3, 1}));
+        QCOMPARE(form.CorrectionsFor(QStringLiteral("Test Printer")),
+                 (TPrinterCorrections{12, -7, 3, 1}));
+        f.UI.FineTuneThisPrinterOnly = true;
+        f.UI.FineTuneAnswers.push_back(TPrinterCorrections{20, 30, 4, 5});
+        form.mnuPrinterFindtuning->trigger();
+        QCOMPARE(f.UI.FineTuneShown.last(), (TPrinterCorrections{12, -7, 3, 1}));
+        QCOMPARE(f.UI.FineTuneOwnShown.last(), false);
+        QCOMPARE(form.Corrections, (TPrinterCorrections{12, -7, 3, 1}));
+        TProfileFile ini(f.IniPath());
+        QCOMPARE(ini.ReadInteger("Printer:Test Printer", "LeftMarginNudge", 0), 30);
+        QCOMPARE(ini.ReadInteger("Printer", "LeftMarginNudge", 0), -7);
+        QVERIFY(f.Ini().startsWith("[Printer]\r\nTopMarginNudge=12\r\n"));
+
+        // Printing on that printer uses its own values; the dialog shows them as its own.
+        form.FolioPanel->SetLayout("Address 1 x 2-5/8 in, 30 per sheet (5160, 8160)", false);
+        form.PrinterAvailable = true;
+        QTemporaryDir out;
+        QPdfWriter writer(out.filePath(QStringLiteral("job.pdf")));
+        f.UI.PrintDevice = &writer;
+        TScriptedUserInterface::TPrintAnswer answer;
+        answer.Selected.fill(true);
+        f.UI.PrintAnswers.push_back(answer);
+        form.mnuPrintPageClick();
+        QCOMPARE(form.FolioPanel->TopMarginNudgeThousandthInches, 20);
+        QCOMPARE(form.FolioPanel->LeftMarginNudgeThousandthInches, 30);
+        QCOMPARE(form.FolioPanel->VerticalSpacingThousandthInches, 4);
+        QCOMPARE(form.FolioPanel->HorizontalSpacingThousandthInches, 5);
+        QCOMPARE(form.CorrectionsFor(QStringLiteral("Other")), (TPrinterCorrections{12, -7, 3, 1}));
+        f.UI.FineTuneAnswers.push_back(std::nullopt);
+        form.mnuPrinterFindtuning->trigger();
+        QCOMPARE(f.UI.FineTuneShown.last(), (TPrinterCorrections{20, 30, 4, 5}));
+        QCOMPARE(f.UI.FineTuneOwnShown.last(), true);
+
+        // Another printer chosen in the dialog, for all printers.
+        f.UI.FineTuneThisPrinterOnly = false;
+        f.UI.FineTunePrinterChosen = QStringLiteral("Test Printer");
+        f.UI.FineTuneAnswers.push_back(TPrinterCorrections{1, 1, 1, 1});
+        form.mnuPrinterFindtuning->trigger();
+        QCOMPARE(form.Corrections, (TPrinterCorrections{1, 1, 1, 1}));
+        QVERIFY(ini.ReadSectionValues("Printer:Test Printer").isEmpty());
+        QCOMPARE(ini.ReadInteger("Printer", "TopMarginNudge", 0), 1);
+        QVERIFY(!f.UI.OutOfAnswers);
+    }
+
+    // Print Page remembers the positions it printed on for the layout, in the settings
+    // file, and the next Labels Print, also after the program started again, starts
+    // with them used; nothing prints there. A preview, a cancelled dialog and a job
+    // the printer refused remember nothing; "New sheet" (no position used) forgets.
+    void usedLabelsRememberedAcrossARestart() {
+        const QByteArray layout = "Address 1 x 2-5/8 in, 30 per sheet (5160, 8160)";
+        MainFormFixture f;
+        QTemporaryDir out;
+        QPdfWriter writer(out.filePath(QStringLiteral("job.pdf")));
+        f.UI.PrintDevice = &writer;
+        f.UI.PreviewDevice = &writer;
+        TScriptedUserInterface::TPrintAnswer answer;
+        answer.Selected.fill(true);
+        {
+            TMainForm& form = f.Start();
+            form.FolioPanel->SetLayout(layout, false);
+            for (int n : {1, 2, 4})
+                QTextCursor(form.FolioPanel->CellRtfText(n)->RtfText()).insertText("Label");
+            form.PrinterAvailable = true;
+            std::array<bool, 501> used{};
+            used[0] = true; // the user marked label 1 used
+            f.UI.UsedAnswers.push_back(used);
+            f.UI.PrintAnswers.push_back(answer);
+            form.mnuPrintPageClick();
+            QVERIFY(f.UI.Messages("Inform").isEmpty());
+            QVERIFY(!form.FolioPanel->PrintSelection[1]);
+            QVERIFY(form.FolioPanel->PrintSelection[2]);
+            // Cell 3 is empty: its place stays free.
+            QCOMPARE(
+                TProfileFile(f.IniPath())
+                    .ReadString(SheetUse::Section(QString::fromLatin1(layout)), "Positions", {}),
+                QStringLiteral("1-2,4"));
+            // A preview and a cancelled dialog change nothing.
+            const QByteArray saved = f.Ini();
+            f.UI.UsedAnswers.push_back(std::array<bool, 501>{});
+            f.UI.PrintAnswers.push_back(answer);
+            form.mnuPrintPreviewClick();
+            f.UI.PrintAnswers.push_back(std::nullopt);
+            form.mnuPrintPageClick();
+            QCOMPARE(f.Ini(), saved);
+            f.Form.reset();
+        }
+        TMainForm& again = f.Start();
+        again.FolioPanel->SetLayout(layout, false);
+        QTextCursor(again.FolioPanel->CellRtfText(5)->RtfText()).insertText("Label");
+        again.PrinterAvailable = true;
+        f.UI.PrintAnswers.push_back(answer);
+        again.mnuPrintPageClick();
+        const auto& asked = f.UI.PrintAsked.last().Used;
+        for (int p = 0; p < 30; ++p)
+            QCOMPARE(asked[p], p == 0 || p == 1 || p == 3);
+        QVERIFY(!again.FolioPanel->PrintSelection[4]);
+        QVERIFY(again.FolioPanel->PrintSelection[5]);
+        TProfileFile ini(f.IniPath());
+        QCOMPARE(ini.ReadString(SheetUse::Section(QString::fromLatin1(layout)), "Positions", {}),
+                 QStringLiteral("1-2,4-5"));
+        // New sheet: printed on a sheet with nothing used, only label 5 is used after.
+        f.UI.UsedAnswers.push_back(std::array<bool, 501>{});
+        answer.Selected.fill(false);
+        answer.Selected[4] = true;
+        f.UI.PrintAnswers.push_back(answer);
+        again.mnuPrintPageClick();
+        QCOMPARE(ini.ReadString(SheetUse::Section(QString::fromLatin1(layout)), "Positions", {}),
+                 QStringLiteral("5"));
+        // A job that fails: the user is told, and the sheet is as it was.
+        const QByteArray saved = f.Ini();
+        QPdfWriter refusing(out.filePath(QStringLiteral("missing/job.pdf")));
+        f.UI.PrintDevice = &refusing;
+        answer.Selected.fill(true);
+        f.UI.PrintAnswers.push_back(answer);
+        again.mnuPrintPageClick();
+        QCOMPARE(f.UI.Messages("Inform").size(), 1);
+        QCOMPARE(f.Ini(), saved);
         QVERIFY(!f.UI.OutOfAnswers);
     }
 };

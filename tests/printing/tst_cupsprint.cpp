@@ -14,6 +14,7 @@
 #include <QPrintEngine>
 #include <QPrinter>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -51,6 +52,19 @@ QList<QRect> InkBoxes(const QImage& image) {
         boxes << ink;
     }
     return boxes;
+}
+
+// The page's labels on a PDF of the Letter sheet itself, no margins, at dpi, as
+// pixels; a null image without pdftoppm.
+QImage LetterSheet(TFDXPage& page, int dpi, const QString& path) {
+    {
+        QPdfWriter writer(path);
+        writer.setResolution(dpi);
+        writer.setPageSize(QPageSize(QPageSize::Letter));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        page.PrintLabels(writer, 1);
+    }
+    return PdfPages::Rasterised(path, dpi).value(0);
 }
 
 int PrintPage(const QString& pageFile) {
@@ -137,16 +151,8 @@ private slots:
         };
         QTRY_VERIFY_WITH_TIMEOUT(done(), 60000);
 
-        const QString direct = folder + QStringLiteral("/direct.pdf");
-        {
-            QPdfWriter writer(direct);
-            writer.setResolution(dpi);
-            writer.setPageSize(QPageSize(QPageSize::Letter));
-            writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-            page.PrintLabels(writer, 1);
-        }
         const QImage queued = PdfPages::Rasterised(out, dpi).value(0);
-        const QImage paper = PdfPages::Rasterised(direct, dpi).value(0);
+        const QImage paper = LetterSheet(page, dpi, folder + QStringLiteral("/direct.pdf"));
         if (paper.isNull())
             QSKIP("pdftoppm (poppler-utils) is needed to look at the printed page");
         QVERIFY2(!queued.isNull(), "the queue's output is not a PDF");
@@ -307,6 +313,70 @@ private slots:
         QVERIFY(outcome.JobId > 0);
         QTRY_VERIFY_WITH_TIMEOUT(scheduler.OpenJobs().isEmpty(), 60000);
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(scheduler.Out()).size() > 0, 60000);
+    }
+
+    // Every job asks CUPS for no scaling, whatever a print dialog left.
+    void jobAsksForNoScaling() {
+        if (!HaveCupsDaemon())
+            QSKIP("The CUPS scheduler (/usr/sbin/cupsd) is not installed");
+        TLabelsScheduler scheduler;
+        QVERIFY2(scheduler.Problem.isEmpty(), qPrintable(scheduler.Problem));
+        // Paused, so the job stays to be looked at.
+        const QString failed = scheduler.Cups.MakeTrouble("pause", QStringLiteral("Labels"));
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        TProgramPrinter printer;
+        QCOMPARE(printer.Refresh(), TPrinterState::Ready);
+        printer.Printer().printEngine()->setProperty(
+            QPrintEngine::PrintEnginePropertyKey(0xfe00),
+            QStringList{"fit-to-page", "true", "print-scaling", "fit", "fitplot", "true"});
+        TFDXPage page;
+        MakePage(page);
+        const TPrintJobOutcome outcome = PrintOn(printer, page, QStringLiteral("Shelf.FDX"));
+        QVERIFY(outcome.JobId > 0);
+        QCOMPARE(JobAttribute(outcome.JobId, "print-scaling"), QByteArray("none"));
+        QCOMPARE(JobAttribute(outcome.JobId, "fit-to-page"), QByteArray("false"));
+        QCOMPARE(JobAttribute(outcome.JobId, "fitplot"), QByteArray());
+    }
+
+    // A Letter layout on a printer whose paper is A4 and which cannot print at the
+    // paper's edges: the question names both papers, and printed on Letter as its
+    // answer asks, through the queue and CUPS's filters, every label lands where it
+    // lands on a PDF of the Letter sheet itself, to the pixel.
+    void letterLayoutOnAnA4Printer() {
+        if (!HaveCupsDaemon())
+            QSKIP("The CUPS scheduler (/usr/sbin/cupsd) is not installed");
+        TClientScheduler scheduler({QStringLiteral("Office")}, OfficePrinterPpd);
+        QVERIFY2(scheduler.Problem.isEmpty(), qPrintable(scheduler.Problem));
+        TProgramPrinter printer;
+        QCOMPARE(printer.Refresh(), TPrinterState::Ready);
+        QCOMPARE(printer.Printer().pageLayout().pageSize().id(), QPageSize::A4);
+        TFDXPage page;
+        MakePage(page);
+        QCOMPARE(PaperQuestion(printer.Printer().pageLayout(), page.CurrentLayout),
+                 QStringLiteral(
+                     "The printer's paper is A4; this layout is for Letter. Print on Letter?"));
+        UseLayoutPaper(printer.Printer(), page.CurrentLayout);
+        QCOMPARE(PaperQuestion(printer.Printer().pageLayout(), page.CurrentLayout), QString());
+        const int dpi = printer.Printer().resolution();
+        const TPrintJobOutcome outcome = PrintOn(printer, page, QStringLiteral("Letter.FDX"));
+        QCOMPARE(outcome.Kind, TPrintJobOutcome::TKind::Accepted);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            scheduler.OpenJobs().isEmpty() && scheduler.Printed(QStringLiteral("Office")), 60000);
+
+        QTemporaryDir folder;
+        const QImage paper = LetterSheet(page, dpi, folder.filePath(QStringLiteral("direct.pdf")));
+        if (paper.isNull())
+            QSKIP("pdftoppm (poppler-utils) is needed to look at the printed page");
+        const QImage queued =
+            PdfPages::Rasterised(scheduler.Out(QStringLiteral("Office")), dpi).value(0);
+        QVERIFY2(!queued.isNull(), "the queue's output is not a PDF");
+        QCOMPARE(queued.size(), paper.size());
+        const QList<QRect> want = InkBoxes(paper);
+        const QList<QRect> got = InkBoxes(queued);
+        for (int i = 0; i < want.size(); ++i) {
+            QVERIFY(!want[i].isNull());
+            QCOMPARE(got[i], want[i]);
+        }
     }
 };
 

@@ -97,6 +97,80 @@ private slots:
                              read.HorizontalSpacing}),
                  values);
     }
+
+    // Values written for several printers read back for each, from a file that held
+    // only the program-wide values before; a printer without its own values, or
+    // without one of the keys, takes the program-wide ones. Queue names as CUPS
+    // takes them: letters beyond ASCII and the characters that mean something in the
+    // file (']', '=', '[', ';', '%'). CUPS refuses spaces, '#', '/', quotes and '?'.
+    void severalPrinters() {
+        QTemporaryDir dir;
+        const QString name = dir.filePath(QStringLiteral("TABWR.ini"));
+        const QByteArray old = "[Printer]\nTopMarginNudge=12\nLeftMarginNudge=-7\n"
+                               "VerticalSpacing=3\nHorizontalSpacing=1\n";
+        {
+            QFile ini(name);
+            QVERIFY(ini.open(QIODevice::WriteOnly));
+            ini.write(old);
+        }
+        TProfileFile file(name);
+        const TPrinterCorrections wide{12, -7, 3, 1};
+        const QStringList queues = {QStringLiteral("Office_Laser"),
+                                    QStringLiteral("B\u00fcro-K\u00fcche"), QStringLiteral("a]b=c"),
+                                    QStringLiteral("[x];y%41"), QStringLiteral("Labels:2")};
+        // The old file's values stand for every printer.
+        for (const QString& queue : queues) {
+            QCOMPARE(ReadPrinterCorrections(file.Read(), queue, wide), wide);
+            QVERIFY(!HasOwnCorrections(file.Read(), queue));
+        }
+        for (int i = 0; i < queues.size(); ++i)
+            WritePrinterCorrections(file, PrinterSection(queues[i]), {i, -i, 10 * i, 500});
+        const TProfileFile::Snapshot read = file.Read();
+        for (int i = 0; i < queues.size(); ++i) {
+            QVERIFY2(HasOwnCorrections(read, queues[i]), qPrintable(queues[i]));
+            QCOMPARE(ReadPrinterCorrections(read, queues[i], wide),
+                     (TPrinterCorrections{i, -i, 10 * i, 500}));
+        }
+        // The program-wide values are where they were, and a printer of none of
+        // these names uses them; CUPS compares queue names without regard to case.
+        QCOMPARE(ReadPrinterCorrections(read), wide);
+        QCOMPARE(ReadPrinterCorrections(read, QStringLiteral("Other"), wide), wide);
+        QCOMPARE(ReadPrinterCorrections(read, QStringLiteral("office_laser"), wide),
+                 (TPrinterCorrections{0, 0, 0, 500}));
+        QVERIFY(file.Read().ReadSectionValues(QStringLiteral("Printer:a")).isEmpty());
+        // The old lines stay as they were, at the start.
+        QFile ini(name);
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        const QByteArray text = ini.readAll();
+        QVERIFY(text.startsWith(old));
+        QVERIFY2(text.contains("[Printer:a%5Db=c]\n"), text.constData());
+        QVERIFY2(text.contains("[Printer:[x%5D;y%2541]\n"), text.constData());
+        QVERIFY2(text.contains("[Printer:B\xc3\xbcro-K\xc3\xbc"
+                               "che]\n"),
+                 text.constData());
+    }
+
+    // A printer's section without some keys: those come from the program-wide values.
+    void missingKeysFallBack() {
+        QTemporaryDir dir;
+        const QString name = dir.filePath(QStringLiteral("TABWR.ini"));
+        QFile ini(name);
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Printer]\nTopMarginNudge=5\nHorizontalSpacing=9\n"
+                  "[Printer:Office]\nLeftMarginNudge=-20\nHorizontalSpacing=2\n"
+                  "[Printer:Empty]\n; nothing yet\n");
+        ini.close();
+        const TProfileFile::Snapshot read = TProfileFile(name).Read();
+        const TPrinterCorrections wide = ReadPrinterCorrections(read);
+        QCOMPARE(wide, (TPrinterCorrections{5, 0, 0, 9}));
+        QCOMPARE(ReadPrinterCorrections(read, QStringLiteral("Office"), wide),
+                 (TPrinterCorrections{5, -20, 0, 2}));
+        QVERIFY(HasOwnCorrections(read, QStringLiteral("Office")));
+        QCOMPARE(ReadPrinterCorrections(read, QStringLiteral("Empty"), wide), wide);
+        QVERIFY(!HasOwnCorrections(read, QStringLiteral("Empty")));
+        // No printer at all: the program-wide values.
+        QCOMPARE(ReadPrinterCorrections(read, QString(), wide), wide);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFineTune)

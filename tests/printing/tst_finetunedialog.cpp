@@ -2,9 +2,11 @@
 #include "printing/SpinButton.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -179,7 +181,7 @@ private slots:
 
     // Every field has a name a screen reader says, its box's title.
     void fieldsHaveAccessibleNames() {
-        TPrintFineTune dialog({});
+        TPrintFineTune dialog(TPrinterCorrections{});
         const QList<QLineEdit*> fields = dialog.findChildren<QLineEdit*>();
         QCOMPARE(fields.size(), 4);
         QLineEdit* ordered[4] = {dialog.TopMarginNudgeEdit, dialog.LeftMarginNudgeEdit,
@@ -238,7 +240,7 @@ private slots:
     }
 
     void helpOpensTopic1003() {
-        TPrintFineTune dialog({});
+        TPrintFineTune dialog(TPrinterCorrections{});
         QList<int> topics;
         dialog.OnHelp = [&](int topic) { topics << topic; };
         QTest::mouseClick(dialog.Helpbutton, Qt::LeftButton);
@@ -247,7 +249,7 @@ private slots:
 
     // The dialog fits its contents: every box at least its design size.
     void boxesHaveTheirDesignSize() {
-        TPrintFineTune dialog({});
+        TPrintFineTune dialog(TPrinterCorrections{});
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         for (TSpinButton* spinner : dialog.findChildren<TSpinButton*>()) {
@@ -256,6 +258,62 @@ private slots:
             QVERIFY(box->width() >= 222 && box->height() >= 135);
             QVERIFY(dialog.rect().contains(box->geometry()));
         }
+    }
+
+    // The dialog is for the program's printer at first, with its values; another
+    // printer chosen shows that printer's, and whether they are its own; Ok hands
+    // back the printer, the values and "these values for this printer only" or "for
+    // all printers".
+    void choosesThePrinterAndTheScope() {
+        const QMap<QString, TPrinterCorrections> own = {
+            {QStringLiteral("B\u00fcro"), {4, 5, 6, 7}}};
+        const TPrinterCorrections wide{1, 2, 3, 0};
+        TFineTuning tuning;
+        tuning.Printers = {QStringLiteral("Office_Laser"), QStringLiteral("B\u00fcro")};
+        tuning.Printer = QStringLiteral("Office_Laser");
+        tuning.ValuesFor = [&](const QString& queue) { return own.value(queue, wide); };
+        tuning.HasOwnValues = [&](const QString& queue) { return own.contains(queue); };
+        TPrintFineTune dialog(tuning);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.PrinterChoice->currentText(), QStringLiteral("Office_Laser"));
+        QCOMPARE(dialog.ThisPrinterOnly->text(),
+                 QStringLiteral("these values for this printer only"));
+        QCOMPARE(dialog.AllPrinters->text(), QStringLiteral("for all printers"));
+        QVERIFY(dialog.AllPrinters->isChecked());
+        QCOMPARE(dialog.Values(), wide);
+        QCOMPARE(dialog.lTopMarginNudge->text(), QStringLiteral("Increase by 1/1000\""));
+
+        // The other printer, from the keyboard.
+        dialog.PrinterChoice->setFocus();
+        QTest::keyClick(dialog.PrinterChoice, Qt::Key_Down);
+        QCOMPARE(dialog.PrinterChoice->currentText(), QStringLiteral("B\u00fcro"));
+        QVERIFY(dialog.ThisPrinterOnly->isChecked());
+        QCOMPARE(dialog.Values(), (TPrinterCorrections{4, 5, 6, 7}));
+        QCOMPARE(dialog.TopMarginNudgeEdit->text(), QStringLiteral("4"));
+        QTest::mouseClick(dialog.TopMarginSpinner->DownButton, Qt::LeftButton);
+        QTest::keyClick(dialog.PrinterChoice, Qt::Key_Up);
+        QVERIFY(dialog.AllPrinters->isChecked());
+        QTest::mouseClick(dialog.ThisPrinterOnly, Qt::LeftButton, {},
+                          QPoint(4, dialog.ThisPrinterOnly->height() / 2));
+        QVERIFY(dialog.ThisPrinterOnly->isChecked());
+        QTest::mouseClick(dialog.LeftMarginSpinner->UpButton, Qt::LeftButton);
+        QTest::mouseClick(dialog.OKButton, Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        const TFineTuning result = dialog.Result();
+        QCOMPARE(result.Printer, QStringLiteral("Office_Laser"));
+        QVERIFY(result.ThisPrinterOnly);
+        QCOMPARE(result.Values, (TPrinterCorrections{1, 1, 3, 0}));
+    }
+
+    // Without printers the values can only be everyone's.
+    void withoutPrintersOnlyForAll() {
+        TPrintFineTune dialog(TPrinterCorrections{3, 0, 0, 0});
+        QVERIFY(!dialog.PrinterChoice->isEnabled());
+        QVERIFY(!dialog.ThisPrinterOnly->isEnabled());
+        QVERIFY(dialog.AllPrinters->isChecked());
+        QVERIFY(!dialog.Result().ThisPrinterOnly);
+        QCOMPARE(dialog.Result().Values, (TPrinterCorrections{3, 0, 0, 0}));
     }
 };
 

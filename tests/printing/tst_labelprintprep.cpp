@@ -3,6 +3,7 @@
 #include "printing/PrinterSetup.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -329,6 +330,125 @@ private slots:
         QVERIFY(!none.OKButton->isEnabled());
         QVERIFY(!none.PaperButton->isEnabled());
         QCOMPARE(none.PrinterName(), QString());
+    }
+
+    // A partly used sheet, as the user works it: "Start at label" typed greys the
+    // labels before it and names the ones with text there; "Labels already used on
+    // this sheet" makes clicks mark labels used or free; "New sheet" frees them all.
+    // Print hands back the used positions with the choice.
+    void partlyUsedSheet() {
+        TLabelPrintPrep dialog(GridLayout("Address 30", 3, 10), 96, nullptr);
+        dialog.Selection.HoldsText[1] = dialog.Selection.HoldsText[2] = true;
+        dialog.Selection.HoldsText[9] = true;
+        dialog.Selection.Used[1] = true; // as the last print left the sheet
+        dialog.ShowSheetUse();
+        int result = -1;
+        connect(&dialog, &QDialog::finished, [&result](int r) { result = r; });
+        QVERIFY(ShownWithFocus(dialog));
+        QCOMPARE(dialog.StartAtLabel->value(), 1);
+        QVERIFY(dialog.UsedMessage->isVisible());
+        QCOMPARE(dialog.UsedMessage->text(),
+                 QStringLiteral("Label 2 holds text but is on a used position; it will not print"));
+        QTRY_COMPARE(Shown(dialog).pixel(Fill(dialog.Selection.LabelRects[1])),
+                     TMiniPage::UsedFill.rgb());
+
+        dialog.StartAtLabel->setFocus();
+        QTest::keyClick(dialog.StartAtLabel, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(dialog.StartAtLabel, QStringLiteral("4"));
+        QCOMPARE(dialog.StartAtLabel->value(), 4);
+        for (int p = 0; p < 30; ++p)
+            QCOMPARE(dialog.Selection.Used[p], p < 3);
+        QCOMPARE(dialog.UsedMessage->text(),
+                 QStringLiteral(
+                     "Labels 2 and 3 hold text but are on used positions; they will not print"));
+        const QImage greyed = Shown(dialog);
+        for (int p = 0; p < 5; ++p)
+            QCOMPARE(greyed.pixel(Fill(dialog.Selection.LabelRects[p])),
+                     p < 3 ? TMiniPage::UsedFill.rgb() : LightRed);
+
+        // Marking: label 5 becomes used, label 1 free again; the choice stays.
+        QTest::mouseClick(dialog.MarkUsed, Qt::LeftButton, {},
+                          QPoint(4, dialog.MarkUsed->height() / 2));
+        QVERIFY(dialog.MarkUsed->isChecked());
+        QTest::mouseClick(dialog.PaintBox1, Qt::LeftButton, {},
+                          Centre(dialog.Selection.LabelRects[4]));
+        QTest::mouseClick(dialog.PaintBox1, Qt::LeftButton, {},
+                          Centre(dialog.Selection.LabelRects[0]));
+        QVERIFY(dialog.Selection.Used[4]);
+        QVERIFY(!dialog.Selection.Used[0]);
+        QVERIFY(dialog.Selection.LabelSelected[4]);
+        QCOMPARE(dialog.StartAtLabel->value(), 1);
+        QTRY_COMPARE(Shown(dialog).pixel(Fill(dialog.Selection.LabelRects[4])),
+                     TMiniPage::UsedFill.rgb());
+        QCOMPARE(dialog.PaintBox1->accessibleDescription(),
+                 QStringLiteral("Label 1 of 30, to print"));
+
+        QTest::mouseClick(dialog.NewSheetButton, Qt::LeftButton);
+        QVERIFY(std::none_of(dialog.Selection.Used.begin(), dialog.Selection.Used.end(),
+                             [](bool used) { return used; }));
+        QVERIFY(!dialog.UsedMessage->isVisible());
+        QTRY_COMPARE(Shown(dialog).pixel(Fill(dialog.Selection.LabelRects[4])), LightRed);
+
+        // Every chosen label used: nothing to print.
+        QStringList told;
+        dialog.OnInform = [&told](const QString& text) { told << text; };
+        dialog.Selection.SelectAll(false);
+        dialog.Selection.LabelSelected[6] = true;
+        dialog.Selection.Used[6] = true;
+        QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
+        QCOMPARE(told, QStringList{QStringLiteral("Need at least one label selected")});
+        dialog.Selection.LabelSelected[7] = true;
+        QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
+        QCOMPARE(result, TLabelPrintPrep::ResultPrint);
+        QVERIFY(dialog.Selection.Used[6]);
+    }
+
+    // The printer's paper is not the layout's: Print asks, and Yes gives the printer
+    // the layout's paper; No prints on the printer's paper. The same paper, a
+    // preview or an export ask nothing.
+    void paperMismatchIsAsked_data() {
+        QTest::addColumn<TLabelsPrintCommand>("command");
+        QTest::addColumn<int>("printerPaper");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<int>("paperAfter");
+        QTest::newRow("A4, yes") << TLabelsPrintCommand::Print << int(QPageSize::A4) << true << true
+                                 << int(QPageSize::Letter);
+        QTest::newRow("A4, no") << TLabelsPrintCommand::Print << int(QPageSize::A4) << false << true
+                                << int(QPageSize::A4);
+        QTest::newRow("Letter") << TLabelsPrintCommand::Print << int(QPageSize::Letter) << true
+                                << false << int(QPageSize::Letter);
+        QTest::newRow("preview") << TLabelsPrintCommand::Preview << int(QPageSize::A4) << true
+                                 << false << int(QPageSize::A4);
+        QTest::newRow("export") << TLabelsPrintCommand::Export << int(QPageSize::A4) << true
+                                << false << int(QPageSize::A4);
+    }
+    void paperMismatchIsAsked() {
+        QFETCH(TLabelsPrintCommand, command);
+        QFETCH(int, printerPaper);
+        QFETCH(bool, answer);
+        QFETCH(bool, asked);
+        QFETCH(int, paperAfter);
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageSize(QPageSize(QPageSize::PageSizeId(printerPaper)));
+        TLabelPrintPrep dialog(GridLayout("Address 30", 3, 10), 96, &printer, command);
+        QStringList questions;
+        dialog.OnConfirm = [&](const QString& text) {
+            questions << text;
+            return answer;
+        };
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
+        QCOMPARE(dialog.result(), TLabelPrintPrep::ResultPrint);
+        QCOMPARE(questions,
+                 asked ? QStringList{QStringLiteral(
+                             "The printer's paper is A4; this layout is for Letter. Print on "
+                             "Letter?")}
+                       : QStringList{});
+        QCOMPARE(int(printer.pageLayout().pageSize().id()), paperAfter);
+        QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Portrait);
     }
 };
 

@@ -1,6 +1,8 @@
 #include "TestLayouts.h"
 #include "printing/LabelSelection.h"
+#include "printing/SheetUse.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 Q_DECLARE_METATYPE(TLabelLayoutRecord)
@@ -189,6 +191,149 @@ private slots:
         memory.Forget();
         for (bool chosen : memory.Start())
             QVERIFY(chosen);
+    }
+
+    // The labels with text on used positions, named: one, two, several; none when
+    // the labels with text are all free, or beyond the grid.
+    void usedTextMessage_data() {
+        QTest::addColumn<QList<int>>("text");
+        QTest::addColumn<QList<int>>("used");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("one") << QList<int>{1, 2, 9} << QList<int>{2, 3}
+                             << "Label 2 holds text but is on a used position; it will not print";
+        QTest::newRow("two") << QList<int>{2, 3, 9} << QList<int>{1, 2, 3}
+                             << "Labels 2 and 3 hold text but are on used positions; they will "
+                                "not print";
+        QTest::newRow("three") << QList<int>{2, 3, 5, 30} << QList<int>{2, 3, 5}
+                               << "Labels 2, 3 and 5 hold text but are on used positions; they "
+                                  "will not print";
+        QTest::newRow("none") << QList<int>{4, 5} << QList<int>{1, 2, 3} << QString();
+        QTest::newRow("beyond the grid") << QList<int>{31} << QList<int>{31} << QString();
+    }
+    void usedTextMessage() {
+        QFETCH(QList<int>, text);
+        QFETCH(QList<int>, used);
+        QFETCH(QString, message);
+        TLabelSelection selection(GridLayout("Grid", 3, 10), 96);
+        for (int n : text)
+            selection.HoldsText[n - 1] = true;
+        for (int n : used)
+            selection.Used[n - 1] = true;
+        QCOMPARE(selection.UsedTextMessage(), message);
+    }
+
+    // "Start at label N" uses the positions before N and frees the others; nothing
+    // prints on a used position, and only used positions chosen is none chosen.
+    void startAtAndUsedPositions() {
+        TLabelSelection selection(GridLayout("Grid", 3, 10), 96);
+        QCOMPARE(selection.FirstFree(), 1);
+        selection.Used[20] = true;
+        selection.StartAt(4);
+        QCOMPARE(selection.FirstFree(), 4);
+        for (int p = 0; p < 30; ++p)
+            QCOMPARE(selection.Used[p], p < 3);
+        const std::array<bool, 501> printed = selection.Printed();
+        for (int p = 0; p < 30; ++p)
+            QCOMPARE(printed[p], p >= 3);
+        selection.SelectAll(false);
+        selection.LabelSelected[1] = true;
+        QVERIFY(!selection.AnyChecked());
+        selection.LabelSelected[3] = true;
+        QVERIFY(selection.AnyChecked());
+        // Marking: presses change the used positions, not the choice.
+        selection.MarkingUsed = true;
+        QCOMPARE(selection.Press(selection.LabelRects[4].Left + 1, selection.LabelRects[4].Top + 1),
+                 QList<int>{4});
+        QVERIFY(selection.Used[4]);
+        QVERIFY(!selection.LabelSelected[4]);
+        selection.Current = 0;
+        selection.ToggleCurrent();
+        QCOMPARE(selection.FirstFree(), 1);
+        selection.StartAt(31);
+        QCOMPARE(selection.FirstFree(), 31);
+        selection.NewSheet();
+        QCOMPARE(selection.FirstFree(), 1);
+        QVERIFY(
+            std::none_of(selection.Used.begin(), selection.Used.end(), [](bool u) { return u; }));
+    }
+
+    // A label list both ways, and what is not one.
+    void labelLists_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("list"); // of the positions it names, on 30; "bad": none
+        QTest::newRow("one") << QByteArray("7") << "7";
+        QTest::newRow("runs") << QByteArray("1,2,3,7-9,12") << "1-3,7-9,12";
+        QTest::newRow("unordered") << QByteArray("9,1-2") << "1-2,9";
+        QTest::newRow("empty") << QByteArray("") << "bad";
+        QTest::newRow("space") << QByteArray("1, 2") << "bad";
+        QTest::newRow("backwards") << QByteArray("5-3") << "bad";
+        QTest::newRow("three ends") << QByteArray("1-2-3") << "bad";
+        QTest::newRow("sign") << QByteArray("-3") << "bad";
+    }
+    void labelLists() {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, list);
+        const auto ranges = SheetUse::ParseLabelList(text);
+        QCOMPARE(!ranges, list == QLatin1String("bad"));
+        if (!ranges)
+            return;
+        SheetUse::TPositions positions{};
+        for (const auto& [first, last] : *ranges)
+            for (long long n = first; n <= last; ++n)
+                positions[n - 1] = true;
+        QCOMPARE(SheetUse::LabelList(positions, 30), list);
+    }
+
+    // The used positions of each layout, kept in the settings file and read back by
+    // another object (the program started again); layout names with the characters
+    // that mean something there. A list that cannot be read, or numbers beyond the
+    // layout, use nothing; none used leaves no section.
+    void usedPositionsKeptPerLayout() {
+        QTemporaryDir dir;
+        const QString name = dir.filePath(QStringLiteral("TABWR.ini"));
+        const QStringList layouts = {QStringLiteral("Address 1 x 2-5/8 in, 30 per sheet (5160)"),
+                                     QStringLiteral("Odd ]=[; name "), QStringLiteral("Caf\u00e9")};
+        {
+            TProfileFile file(name);
+            for (int i = 0; i < layouts.size(); ++i) {
+                SheetUse::TPositions used{};
+                for (int p = 0; p <= i; ++p)
+                    used[p] = true;
+                used[20] = true;
+                SheetUse::Write(file, layouts[i], used, 30);
+            }
+        }
+        const TProfileFile again(name);
+        const TProfileFile::Snapshot read = again.Read();
+        for (int i = 0; i < layouts.size(); ++i) {
+            const SheetUse::TPositions used = SheetUse::Read(read, layouts[i], 30);
+            for (int p = 0; p < 30; ++p)
+                QCOMPARE(used[p], p <= i || p == 20);
+            // A sheet of fewer labels than were used keeps those it has.
+            QCOMPARE(SheetUse::Read(read, layouts[i], 10)[20], false);
+        }
+        QCOMPARE(read.ReadString(SheetUse::Section(layouts[0]), QStringLiteral("Positions"), {}),
+                 QStringLiteral("1,21"));
+        QVERIFY(!SheetUse::Read(read, QStringLiteral("Odd ]=[; name"), 30)[0]);
+        TProfileFile file(name);
+        SheetUse::Write(file, layouts[1], SheetUse::TPositions{}, 30);
+        QVERIFY(file.ReadSectionValues(SheetUse::Section(layouts[1])).isEmpty());
+        file.WriteString(SheetUse::Section(layouts[2]), QStringLiteral("Positions"),
+                         QStringLiteral("1,x"));
+        const SheetUse::TPositions none = SheetUse::Read(file.Read(), layouts[2], 30);
+        QVERIFY(std::none_of(none.begin(), none.end(), [](bool u) { return u; }));
+    }
+
+    // After a print: the positions a label was printed on are used; a chosen empty
+    // label leaves its place free.
+    void afterPrinting() {
+        SheetUse::TPositions used{}, printed{}, text{};
+        used[0] = true;
+        printed[1] = printed[2] = true;
+        text[1] = text[5] = true;
+        const SheetUse::TPositions after = SheetUse::AfterPrinting(used, printed, text, 30);
+        for (int p = 0; p < 30; ++p)
+            QCOMPARE(after[p], p <= 1);
     }
 };
 

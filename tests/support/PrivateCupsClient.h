@@ -19,8 +19,8 @@ inline void UseForThisProcess(const TPrivateCups& cups) {
     cupsSetServer(nullptr);
 }
 
-// A job's attribute as text (a keyword, name or integer); empty when the scheduler
-// does not say.
+// A job's attribute as text (a keyword, name, integer or boolean); empty when the
+// scheduler does not say.
 inline QByteArray JobAttribute(int jobId, const char* name) {
     ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
     const QByteArray uri = "ipp://localhost/jobs/" + QByteArray::number(jobId);
@@ -33,6 +33,8 @@ inline QByteArray JobAttribute(int jobId, const char* name) {
         const ipp_tag_t tag = ippGetValueTag(attribute);
         if (tag == IPP_TAG_INTEGER || tag == IPP_TAG_ENUM)
             value = QByteArray::number(ippGetInteger(attribute, 0));
+        else if (tag == IPP_TAG_BOOLEAN)
+            value = ippGetBoolean(attribute, 0) ? "true" : "false";
         else if (const char* text = ippGetString(attribute, 0, nullptr))
             value = text;
     }

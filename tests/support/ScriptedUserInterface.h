@@ -36,14 +36,24 @@ public:
     std::deque<std::optional<QByteArray>> LayoutAnswers;
     std::deque<std::optional<TDefaultFont>> FontAnswers;
     // Fine-tuning: the values the dialog would close with on Ok; nullopt is Cancel.
+    // They are for all printers unless FineTuneThisPrinterOnly, for the printer the
+    // dialog starts on (the program's) unless FineTunePrinterChosen names another.
     std::deque<std::optional<TPrinterCorrections>> FineTuneAnswers;
+    bool FineTuneThisPrinterOnly = false;
+    QString FineTunePrinterChosen;
+    // The values the dialog showed for the printer it started on, and whether that
+    // printer had values of its own.
     QList<TPrinterCorrections> FineTuneShown;
+    QList<bool> FineTuneOwnShown;
     // Labels Print: the result, and with 99 the positions and copies it hands over.
     struct TPrintAnswer {
         int Result = 99;
         std::array<bool, 501> Selected{};
         int Copies = 1;
     };
+    // With Print, the sheet's used positions as the user leaves them, one per Labels
+    // Print; as shown when there is none.
+    std::deque<std::array<bool, 501>> UsedAnswers;
     std::deque<std::optional<TPrintAnswer>> PrintAnswers;
     // What each Labels Print was shown: its command, the labels holding text and the
     // selection it started from.
@@ -51,6 +61,7 @@ public:
         TLabelsPrintCommand Command = TLabelsPrintCommand::Print;
         std::array<bool, 501> HoldsText{};
         std::array<bool, 501> Start{};
+        std::array<bool, 501> Used{};
     };
     QList<TPrintAsked> PrintAsked;
     // Where the print command prints; a test sets it.
@@ -110,14 +121,20 @@ public:
         font = *answer;
         return true;
     }
-    bool FineTunePrinter(QWidget*, TPrinterCorrections& values) override {
+    bool FineTunePrinter(QWidget*, TFineTuning& tuning) override {
         Log.append({"FineTune", {}, {}});
-        FineTuneShown.append(values);
+        if (tuning.Printer.isEmpty())
+            tuning.Printer = PrinterName();
+        FineTuneShown.append(tuning.ValuesFor(tuning.Printer));
+        FineTuneOwnShown.append(tuning.HasOwnValues(tuning.Printer));
         const std::optional<TPrinterCorrections> answer =
             Take(FineTuneAnswers, std::optional<TPrinterCorrections>());
         if (!answer)
             return false;
-        values = *answer;
+        if (!FineTunePrinterChosen.isEmpty())
+            tuning.Printer = FineTunePrinterChosen;
+        tuning.Values = *answer;
+        tuning.ThisPrinterOnly = FineTuneThisPrinterOnly;
         return true;
     }
     // Alignment readings: what the user would type into the dialog; nullopt is
@@ -148,9 +165,9 @@ public:
     }
     int ChooseLabelsToPrint(QWidget*, const TLabelLayoutRecord& layout, TLabelsPrintCommand command,
                             const std::array<bool, 501>& holdsText, std::array<bool, 501>& selected,
-                            int& copies) override {
+                            std::array<bool, 501>& used, int& copies) override {
         Log.append({"LabelsPrint", QString::fromLatin1(layout.LayoutName), {}});
-        PrintAsked.append({command, holdsText, selected});
+        PrintAsked.append({command, holdsText, selected, used});
         TouchRealPrinter();
         const std::optional<TPrintAnswer> answer =
             Take(PrintAnswers, std::optional<TPrintAnswer>());
@@ -158,6 +175,8 @@ public:
             return 2;
         if (answer->Result == 99) {
             selected = answer->Selected;
+            if (!UsedAnswers.empty())
+                used = Take(UsedAnswers, used);
             copies = answer->Copies;
             if (BeforePrint)
                 BeforePrint();

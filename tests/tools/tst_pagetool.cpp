@@ -564,6 +564,14 @@ private slots:
         QTest::newRow("one-label range, any order")
             << QStringList{"--labels", "30,1-1,2-8"} << QList<int>{1, 30};
         QTest::newRow("empty labels only") << QStringList{"--labels", "2-8,10-15"} << QList<int>{};
+        // A partly used sheet: nothing on the used positions, the rest on their own.
+        QTest::newRow("start") << QStringList{"--start", "10"} << QList<int>{16, 30};
+        QTest::newRow("start at 1") << QStringList{"--start", "1"} << Inked;
+        QTest::newRow("used") << QStringList{"--used", "1,16"} << QList<int>{9, 30};
+        QTest::newRow("used, labels chosen")
+            << QStringList{"--labels", "1,9,16", "--used", "9-15"} << QList<int>{1, 16};
+        QTest::newRow("start and used")
+            << QStringList{"--used", "30", "--start", "2"} << QList<int>{9, 16};
     }
     void pdfLabelsChooses() {
         QFETCH(QStringList, options);
@@ -600,6 +608,16 @@ private slots:
             QTest::newRow(qPrintable(QStringLiteral("list \"%1\"").arg(list)))
                 << pdf + QStringList{"--labels", list} << 2
                 << QStringLiteral("--labels \"%1\": not a list of label numbers").arg(list);
+        QTest::newRow("used beyond the page")
+            << pdf + QStringList{"--used", "31"} << 1
+            << "@grid.FDX: there is no label 31; the page has labels 1 to 30";
+        QTest::newRow("used list") << pdf + QStringList{"--used", "1-"} << 2
+                                   << "--used \"1-\": not a list of label numbers";
+        QTest::newRow("start beyond the page")
+            << pdf + QStringList{"--start", "31"} << 1
+            << "@grid.FDX: there is no label 31; the page has labels 1 to 30";
+        QTest::newRow("start 0") << pdf + QStringList{"--start", "0"} << 2
+                                 << "--start \"0\": the label to start at is a label number";
         QTest::newRow("fine-tuning beyond half an inch")
             << pdf + QStringList{"--fine-tuning", "0,501,0,0"} << 2
             << "--fine-tuning \"0,501,0,0\": four values";
@@ -714,6 +732,60 @@ private slots:
                 QVERIFY2(moved.isEmpty(), qPrintable(moved));
                 QVERIFY(!check(printed, sheet, n).isEmpty());
             }
+        }
+    }
+
+    // On a printer with values of its own in the TABWR.ini beside the tool, those
+    // values print, a key missing there taken from the program-wide ones, and
+    // --verbose says so; another printer takes the program-wide values. The used
+    // positions of --start and --used stay blank.
+    void printUsesThePrintersOwnValues() {
+        TPrivateCups* cups = Cups();
+        if (!cups)
+            QSKIP("The CUPS scheduler (/usr/sbin/cupsd) is not installed");
+        QVERIFY2(cups->ready(), qPrintable(cups->problem()));
+        const QString page = Dir.filePath("grid.FDX");
+        MakeGridPage(page);
+        const QString tool = OwnTool();
+        QVERIFY(!tool.isEmpty());
+        const QString settings = QFileInfo(tool).dir().filePath(QStringLiteral("TABWR.ini"));
+        const auto removeSettings = qScopeGuard([&] { QFile::remove(settings); });
+        TestFiles::WriteAll(settings, "[Printer]\nTopMarginNudge=7\nLeftMarginNudge=0\n"
+                                      "VerticalSpacing=0\nHorizontalSpacing=30\n"
+                                      "[Printer:Other]\nTopMarginNudge=100\nLeftMarginNudge=50\n"
+                                      "VerticalSpacing=-20\n");
+        QFile::remove(OtherOut());
+        Run run = ToolIn(
+            cups->Environment(), tool,
+            {"print", "--printer", "Other", "--verbose", "--start", "9", "--used", "30", page});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QCOMPARE(run.err, QByteArray("tabwright-page: fine-tuning for Other (its own values): "
+                                     "top 100, left 50, vertical -20, horizontal 30\n"));
+        QVERIFY(WaitForOutput(*cups, OtherOut()));
+        QFile::remove(LabelsOut());
+        run = ToolIn(cups->Environment(), tool, {"print", "--verbose", "--labels", "1", page});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QCOMPARE(run.err, QByteArray("tabwright-page: fine-tuning for Labels (the program-wide "
+                                     "values): top 7, left 0, vertical 0, horizontal 30\n"));
+        QVERIFY(WaitForOutput(*cups, LabelsOut()));
+
+        const QString tuned = Dir.filePath("own-values.pdf");
+        QCOMPARE(Tool({"pdf", page, tuned, "--fine-tuning", "100,50,-20,30"}).exitCode, 0);
+        const QImage tunedSheet = PdfPages::Rasterised(tuned, Dpi).value(0);
+        if (tunedSheet.isNull())
+            QSKIP("pdftoppm (poppler-utils) is needed to look at the printed page");
+        const QImage printed = PdfPages::Rasterised(OtherOut(), Dpi).value(0);
+        QVERIFY(!printed.isNull());
+        for (int n : Inked) {
+            QCOMPARE(InkAround(printed, n).isNull(), n == 1 || n == 30);
+            if (n == 1 || n == 30)
+                continue;
+            const QRect got = InkAround(printed, n);
+            const QRect want = InkAround(tunedSheet, n);
+            QVERIFY2(
+                Near(got.topLeft(), want.topLeft()),
+                qPrintable(
+                    QStringLiteral("label %1 %2").arg(n).arg(Off(got.topLeft() - want.topLeft()))));
         }
     }
 

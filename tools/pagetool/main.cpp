@@ -14,6 +14,7 @@
 #include "printing/PrinterAvailability.h"
 #include "printing/PrinterCorrections.h"
 #include "printing/ProgramPrinter.h"
+#include "printing/SheetUse.h"
 #include "richtext/SymbolCodes.h"
 #include "richtext/WPRtfStorage.h"
 
@@ -42,8 +43,10 @@ const char* const UsageText =
     "       tabwright-page new [--library TABWR.LLO] --layout NAME PAGE.FDX\n"
     "                          (--rtf FILE... | --text FILE... | --lines FILE)\n"
     "       tabwright-page pdf PAGE.FDX OUT.pdf [--resolution DPI] [--labels LIST]\n"
-    "                          [--copies N] [--fine-tuning TOP,LEFT,VERTICAL,HORIZONTAL]\n"
-    "       tabwright-page print PAGE.FDX [--printer NAME] [--labels LIST] [--copies N]\n"
+    "                          [--start N] [--used LIST] [--copies N]\n"
+    "                          [--fine-tuning TOP,LEFT,VERTICAL,HORIZONTAL]\n"
+    "       tabwright-page print PAGE.FDX [--printer NAME] [--labels LIST] [--start N]\n"
+    "                          [--used LIST] [--copies N] [--verbose]\n"
     "       tabwright-page --help | --version\n"
     "\n"
     "dump   prints the page's layout and the plain text of every label (with --rtf,\n"
@@ -57,10 +60,16 @@ const char* const UsageText =
     "       and no printer fine-tuning unless the four values are given, in\n"
     "       thousandths of an inch, each -500 to 500.\n"
     "print  prints the page on the printer named, or on the default printer, on its\n"
-    "       default paper, with the printer fine-tuning of the TABWR.ini beside this\n"
-    "       tool (the program's settings). A job CUPS does not take is an error;\n"
-    "       one waiting on a paused printer is said, and the tool succeeds.\n"
+    "       default paper, never scaled, with that printer's fine-tuning from the\n"
+    "       TABWR.ini beside this tool (the program's settings): its own values, else\n"
+    "       the program-wide ones. --verbose says which on standard error. A job CUPS\n"
+    "       does not take is an error; one waiting on a paused printer is said, and\n"
+    "       the tool succeeds.\n"
     "LIST   the labels to print or export, such as 1,3,7-12; all labels without it.\n"
+    "--start N, --used LIST\n"
+    "       a partly used sheet: the positions before label N, or those listed, are\n"
+    "       used, and nothing prints there; the other labels print on their own\n"
+    "       positions.\n"
     "N      the number of sheets, 1 to 999; one without it.\n"
     "--     ends the options: every argument after it is a file name, also one\n"
     "       that starts with a dash (for new, give the page and the mode before it).\n";
@@ -332,6 +341,9 @@ int NumberOption(const QByteArray& option, const QByteArray& value, int low, int
 struct TSheetChoice {
     std::optional<QByteArray> Labels;
     int Copies = 1;
+    // A partly used sheet: the first free label, and used positions.
+    int Start = 1;
+    std::optional<QByteArray> Used;
 
     // Takes args[i] (and its value) when it is one of these options.
     bool Take(const QList<QByteArray>& args, int& i) {
@@ -346,37 +358,55 @@ struct TSheetChoice {
             Copies = NumberOption(a, args[++i], 1, 999, "the number of copies is 1 to 999");
             return true;
         }
+        if (a == "--used") {
+            Used = args[++i];
+            return true;
+        }
+        if (a == "--start") {
+            Start = NumberOption(a, args[++i], 1, TFDXPage::PrintSelectionSize,
+                                 "the label to start at is a label number");
+            return true;
+        }
         return false;
     }
 
-    // The page's print selection from the list, every label without one. A list that
-    // is not one is a usage error; a label the page does not have names the page.
+    // The page's print selection from the list, every label without one, less the
+    // used positions. A list that is not one is a usage error; a label the page does
+    // not have names the page.
     void Apply(TFDXPage& page, const QByteArray& pageFile) const {
         page.PrintSelection.fill(false);
-        if (!Labels) {
+        if (!Labels)
             std::fill(page.PrintSelection.begin() + 1, page.PrintSelection.end(), true);
-            return;
-        }
-        const auto bad = [this] {
-            BadValue("--labels", *Labels, "not a list of label numbers such as 1,3,7-12");
-        };
+        else
+            Mark(page, pageFile, "--labels", *Labels, true);
+        if (Used)
+            Mark(page, pageFile, "--used", *Used, false);
         const int count = page.LabelsPerPage();
-        for (const QByteArray& item : Labels->split(',')) {
-            const QList<QByteArray> ends = item.split('-');
-            if (ends.size() > 2)
-                bad();
-            const std::optional<long long> first = WholeNumber(ends.first(), false);
-            const std::optional<long long> last = WholeNumber(ends.last(), false);
-            if (!first || !last || *last < *first)
-                bad();
-            for (const long long n : {*first, *last})
+        if (Start > count)
+            Fail(QStringLiteral("%1: there is no label %2; the page has labels 1 to %3")
+                     .arg(Shown(pageFile))
+                     .arg(Start)
+                     .arg(count));
+        std::fill(page.PrintSelection.begin() + 1, page.PrintSelection.begin() + Start, false);
+    }
+
+private:
+    // Sets the print flags of the labels in list to state.
+    static void Mark(TFDXPage& page, const QByteArray& pageFile, const char* option,
+                     const QByteArray& list, bool state) {
+        const auto ranges = SheetUse::ParseLabelList(list);
+        if (!ranges)
+            BadValue(option, list, "not a list of label numbers such as 1,3,7-12");
+        const int count = page.LabelsPerPage();
+        for (const auto& [first, last] : *ranges) {
+            for (const long long n : {first, last})
                 if (n < 1 || n > count)
                     Fail(QStringLiteral("%1: there is no label %2; the page has labels 1 to %3")
                              .arg(Shown(pageFile))
                              .arg(n)
                              .arg(count));
-            for (long long n = *first; n <= *last; ++n)
-                page.PrintSelection[n] = true;
+            for (long long n = first; n <= last; ++n)
+                page.PrintSelection[n] = state;
         }
     }
 };
@@ -438,13 +468,13 @@ int Pdf(const QList<QByteArray>& args) {
     return 0;
 }
 
-// The printer fine-tuning as the program keeps it, from its settings file, which lies
-// beside this tool as beside the program. No file: no fine-tuning, as in the program.
-TPrinterCorrections ProgramCorrections() {
+// The program's settings file, which lies beside this tool as beside the program, as
+// it is now. No file: no fine-tuning, as in the program.
+TProfileFile::Snapshot ProgramSettings() {
     const TProfileFile settings(
         SettingsFile::In(QFile::decodeName(ToolFolder()) + QLatin1Char('/')));
     try {
-        return ReadPrinterCorrections(settings.Read());
+        return settings.Read();
     } catch (const Failure& failure) {
         // The program's message has its lines for a message box; one line here.
         const QStringList lines = failure.text().split(QLatin1Char('\r'));
@@ -456,6 +486,7 @@ TPrinterCorrections ProgramCorrections() {
 int PrintPage(const QList<QByteArray>& args) {
     TSheetChoice choice;
     std::optional<QString> printerName;
+    bool verbose = false;
     QList<QByteArray> files;
     for (int i = 0; i < args.size(); ++i) {
         const QByteArray& a = args[i];
@@ -465,6 +496,8 @@ int PrintPage(const QList<QByteArray>& args) {
             continue;
         if (a == "--printer" && i + 1 < args.size()) {
             printerName = QString::fromLocal8Bit(args[++i]);
+        } else if (a == "--verbose") {
+            verbose = true;
         } else if (a.startsWith("--")) {
             return Usage();
         } else {
@@ -475,14 +508,10 @@ int PrintPage(const QList<QByteArray>& args) {
         return Usage();
     const QByteArray& pageFile = files[0];
 
-    const TPrinterCorrections corrections = ProgramCorrections();
+    const TProfileFile::Snapshot settings = ProgramSettings();
     TFDXPage page;
     LoadPage(page, pageFile);
     choice.Apply(page, pageFile);
-    page.TopMarginNudgeThousandthInches = corrections.TopMarginNudge;
-    page.LeftMarginNudgeThousandthInches = corrections.LeftMarginNudge;
-    page.VerticalSpacingThousandthInches = corrections.VerticalSpacing;
-    page.HorizontalSpacingThousandthInches = corrections.HorizontalSpacing;
 
     // A print system that is not there would look like one without printers.
     const QString unreached = PrintSystemProblem();
@@ -504,6 +533,22 @@ int PrintPage(const QList<QByteArray>& args) {
         }
     }
     const std::unique_ptr<QPrinter> printer = MakeProgramPrinter(printerName.value_or(QString()));
+    // The fine-tuning of the printer the job goes to.
+    const QString queue = printer->printerName();
+    const bool own = HasOwnCorrections(settings, queue);
+    const TPrinterCorrections corrections =
+        ReadPrinterCorrections(settings, queue, ReadPrinterCorrections(settings));
+    page.TopMarginNudgeThousandthInches = corrections.TopMarginNudge;
+    page.LeftMarginNudgeThousandthInches = corrections.LeftMarginNudge;
+    page.VerticalSpacingThousandthInches = corrections.VerticalSpacing;
+    page.HorizontalSpacingThousandthInches = corrections.HorizontalSpacing;
+    if (verbose)
+        std::fprintf(stderr,
+                     "tabwright-page: fine-tuning for %s (%s): top %d, left %d, vertical %d, "
+                     "horizontal %d\n",
+                     qPrintable(queue), own ? "its own values" : "the program-wide values",
+                     corrections.TopMarginNudge, corrections.LeftMarginNudge,
+                     corrections.VerticalSpacing, corrections.HorizontalSpacing);
     // The job is named after the page file, and CUPS is asked whether it took it.
     const TPrintJobOutcome outcome = RunPrinterJob(
         *printer, QFileInfo(QFile::decodeName(pageFile)).fileName(),
