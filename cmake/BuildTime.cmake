@@ -97,5 +97,12 @@ function(tabwright_precompile_qt_headers)
         endif()
         tabwright_qt_level(${target} level)
         target_precompile_headers(${target} REUSE_FROM tabwright_pch_${level})
+        # A program's sources include their own moc output ("name.moc"), so its
+        # mocs_compilation.cpp is empty: loading the header would be all its work.
+        if(type STREQUAL "EXECUTABLE")
+            get_target_property(binary_dir ${target} BINARY_DIR)
+            set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
+                TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+        endif()
     endforeach()
 endfunction()
