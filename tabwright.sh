@@ -9,12 +9,14 @@
 #   BUILD_DIR            build folder (default: build)
 #   TABWRIGHT_WERROR=1   treat compiler warnings as errors
 #   TABWRIGHT_SANITIZE=1 build and test with AddressSanitizer and UBSan
+#   TABWRIGHT_LINE_TABLES=1 line tables as the only debug information: a faster
+#                        build whose stack traces still name file and line
 set -euo pipefail
 cd "$(dirname "$0")"
 
 # Every Debian package the program, its build and its tests need.
 PACKAGES=(
-    cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
+    cmake ninja-build g++ clang libclang-rt-14-dev lld pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins libxcb-cursor0
     libfontconfig-dev libfreetype-dev libbenchmark-dev
     fonts-liberation2 fonts-dejavu-core fonts-wine fonts-noto-core fonts-symbola fontconfig
@@ -47,6 +49,7 @@ build() {
     local options=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
     [ "${TABWRIGHT_WERROR:-0}" = 1 ] && options+=(-DTABWRIGHT_WERROR=ON)
     [ "${TABWRIGHT_SANITIZE:-0}" = 1 ] && options+=(-DTABWRIGHT_SANITIZE=ON)
+    [ "${TABWRIGHT_LINE_TABLES:-0}" = 1 ] && options+=(-DTABWRIGHT_LINE_TABLES=ON)
     cmake -S . -B "$dir" "${options[@]}"
     cmake --build "$dir" -j "$(nproc)"
 }
@@ -67,7 +70,7 @@ test)
     ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure -j 2
     ;;
 *)
-    sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
     ;;
 esac
