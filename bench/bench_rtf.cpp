@@ -1,5 +1,5 @@
 #include "richtext/RtfWriter.h"
-#include "richtext/SymbolFonts.h"
+#include "richtext/SymbolFontCache.h"
 #include "richtext/WPRtfStorage.h"
 
 #include <QDir>

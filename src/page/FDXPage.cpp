@@ -1,7 +1,7 @@
 #include "FDXPage.h"
 
 #include "layouts/LayoutLibrary.h"
-#include "richtext/SymbolFonts.h"
+#include "richtext/SymbolFontCache.h"
 #include "richtext/WPRtfStorage.h"
 
 #include <QTextDocument>

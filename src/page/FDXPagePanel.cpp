@@ -1,7 +1,7 @@
 #include "FDXPagePanel.h"
 
 #include "base/LengthConversions.h"
-#include "richtext/SymbolFonts.h"
+#include "richtext/SymbolFontCache.h"
 #include "richtext/WPRenderer.h"
 #include "richtext/WPRtfStorage.h"
 

@@ -1,45 +1,15 @@
 #pragma once
 
-#include <QTextDocument>
-#include <QTextFormat>
+#include "LabelDocumentFormat.h"
 
-// Every label document is laid out once, in one device-independent unit, so its
-// lines break the same in the editor, on the page view at every zoom and on paper.
-//
-// The unit is the twip (1/1440 inch): a label document's layout device reports
-// 1440 dots per inch, so lengths in its block formats (indents, paragraph spacing,
-// fixed and minimum line heights, tab stops) are twips and font sizes in points
-// convert at 20 units per point. Design (unhinted) metrics are used and the
-// document margin is 0. Views draw this one layout scaled to
-// their device and zoom.
+#include <QFont>
+#include <QTextDocument>
+
+// Every label document is laid out once, in one device-independent unit (see
+// LabelDocumentFormat.h), by the label layout.
 namespace LabelDocument {
 
-inline constexpr int TwipsPerInch = 1440;
-
-// The largest font size in points, the largest in the toolbar's list; larger sizes
-// read, pasted or set are cut to it.
-inline constexpr int LargestFontSize = 72;
-
-// Tab stops count from the label's left edge, whatever the indents, as in Word and
-// LibreOffice; the layout gives Qt's text engine them in its own unit. A paragraph
-// keeps this many at most.
-inline constexpr int MaxTabStops = 32;
-
-// What RTF says that Qt's formats cannot show, kept so a document read and saved
-// gives the next program what it was given:
-// the character shading colour (a QColor), drawn as the background where there is
-// no highlight, which otherwise is the background;
-inline constexpr int ShadingProperty = QTextFormat::UserProperty + 0x5348;
-// each tab stop's leader (a QString, one character per stop: ' ' none, '.' dots,
-// '-' hyphens, '_' underline, 't' thick line, '=' double line, 'm' middle dots).
-inline constexpr int TabLeadersProperty = QTextFormat::UserProperty + 0x544c;
-
-// Sets the font family of a character format, with a number drawn from the family as
-// a property: Qt's format table hashes a family list by its type alone, so a document
-// in thousands of fonts would compare every new format with all the others.
-void SetFontFamily(QTextCharFormat& format, const QString& family);
-
-// Gives a document the label layout settings above (layout device, design metrics,
+// Gives a document the label layout settings (layout device, design metrics,
 // no document margin, the default font).
 void Configure(QTextDocument* document);
 
@@ -48,14 +18,5 @@ QTextDocument* Create(QObject* parent = nullptr);
 
 // The default character font of a new label document: Arial 10 pt.
 QFont DefaultFont();
-
-// The installed font families, each once, under the name other programs know it by:
-// without the foundry Qt adds where several foundries make a family ("C059 [urw]").
-QStringList FontFamilies();
-
-// The family a font name is drawn in: the name itself when it is installed, the
-// family fontconfig puts in for it where it has one (Arial: Liberation Sans), and
-// otherwise the name as it is. Documents keep the name; this is only for showing.
-QString DrawnFamily(const QString& name);
 
 } // namespace LabelDocument

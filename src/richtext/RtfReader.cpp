@@ -1,6 +1,6 @@
 #include "RtfReader.h"
 
-#include "LabelDocument.h"
+#include "LabelDocumentFormat.h"
 #include "RtfCodePages.h"
 #include "SymbolFonts.h"
 

@@ -1,6 +1,7 @@
 #include "RtfWriter.h"
 
-#include "LabelDocument.h"
+#include "LabelDocumentFormat.h"
+#include "SymbolFontCache.h"
 #include "SymbolFonts.h"
 #include "base/Windows1252.h"
 

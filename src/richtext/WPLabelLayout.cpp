@@ -1,7 +1,7 @@
 #include "WPLabelLayout.h"
 
-#include "LabelDocument.h"
-#include "SymbolFonts.h"
+#include "LabelDocumentFormat.h"
+#include "SymbolFontCache.h"
 
 #include <QFontMetricsF>
 #include <QMetaMethod>

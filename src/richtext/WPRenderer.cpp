@@ -1,7 +1,7 @@
 #include "WPRenderer.h"
 
 #include "LabelDocument.h"
-#include "SymbolFonts.h"
+#include "SymbolFontCache.h"
 #include "WPLabelLayout.h"
 
 #include <QAbstractTextDocumentLayout>

@@ -3,7 +3,7 @@
 #include "LabelDocument.h"
 #include "RtfReader.h"
 #include "RtfWriter.h"
-#include "SymbolFonts.h"
+#include "SymbolFontCache.h"
 #include "WPLabelLayout.h"
 
 #include <QSignalBlocker>

@@ -1,6 +1,6 @@
 #include "WPTextLines.h"
 
-#include "LabelDocument.h"
+#include "LabelDocumentFormat.h"
 #include "WPLabelLayout.h"
 
 #include <QTextDocument>

@@ -1,9 +1,9 @@
 #include "WPToolBar.h"
 
-#include "LabelDocument.h"
+#include "InstalledFonts.h"
 #include "PaintedIcon.h"
 #include "SymbolCodes.h"
-#include "SymbolFonts.h"
+#include "SymbolFontCache.h"
 #include "WPRichText.h"
 
 #include <QAbstractItemView>
@@ -118,7 +118,7 @@ void DrawPicture(QPainter& p, Picture picture) {
 // The installed families and, in their places among them, the symbol fonts that are
 // drawn through stand-ins where they are not installed (Symbol, Zapf Dingbats).
 QStringList FontNames() {
-    QStringList names = LabelDocument::FontFamilies();
+    QStringList names = InstalledFonts::FontFamilies();
     for (const QString& name : SymbolCodes::FontNames()) {
         if (names.contains(name, Qt::CaseInsensitive))
             continue;

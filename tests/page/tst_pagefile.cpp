@@ -6,7 +6,7 @@
 #include "base/BoundedFile.h"
 #include "base/Failure.h"
 #include "layouts/ValueStream.h"
-#include "richtext/SymbolFonts.h"
+#include "richtext/SymbolFontCache.h"
 
 #include <QFile>
 #include <QScopeGuard>

@@ -1,7 +1,7 @@
 #include "InkImages.h"
 #include "base/BoundedFile.h"
 #include "richtext/PastedHtml.h"
-#include "richtext/SymbolFonts.h"
+#include "richtext/SymbolFontCache.h"
 #include "richtext/WPRenderer.h"
 #include "richtext/WPRichText.h"
 #include "richtext/WPRtfStorage.h"

@@ -1,5 +1,5 @@
 #include "richtext/LabelDocument.h"
-#include "richtext/SymbolFonts.h"
+#include "richtext/SymbolFontCache.h"
 #include "richtext/SymbolStandIns.h"
 #include "richtext/WPLabelLayout.h"
 #include "richtext/WPRtfStorage.h"

@@ -4,6 +4,7 @@
 #include "richtext/RtfCodePages.h"
 #include "richtext/RtfReader.h"
 #include "richtext/RtfWriter.h"
+#include "richtext/SymbolFontCache.h"
 #include "richtext/SymbolFonts.h"
 #include "richtext/WPRtfStorage.h"
 #include "richtext/WPTextLines.h"

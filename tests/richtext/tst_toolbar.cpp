@@ -1,5 +1,5 @@
 #include "InkImages.h"
-#include "richtext/SymbolFonts.h"
+#include "richtext/SymbolFontCache.h"
 #include "richtext/WPRichText.h"
 #include "richtext/WPRtfStorage.h"
 #include "richtext/WPToolBar.h"

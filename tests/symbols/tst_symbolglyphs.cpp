@@ -5,6 +5,7 @@
 #include "PdfPages.h"
 #include "TestLayouts.h"
 #include "page/FDXPagePanel.h"
+#include "richtext/InstalledFonts.h"
 #include "richtext/LabelDocument.h"
 #include "richtext/SymbolCodes.h"
 #include "richtext/SymbolFonts.h"
@@ -305,7 +306,7 @@ private slots:
         QVERIFY(!standIn.isEmpty());
         QCOMPARE(SymbolStandIns::Family(QStringLiteral("Wingdings")), standIn);
         QVERIFY(QFontDatabase::hasFamily(standIn));
-        QVERIFY(!LabelDocument::FontFamilies().contains(standIn));
+        QVERIFY(!InstalledFonts::FontFamilies().contains(standIn));
         QVERIFY(!IsSymbolFontFamily(standIn)); // not in the picker's list
         TWPRtfStorage label;
         label.LoadRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 \\'fc}");
