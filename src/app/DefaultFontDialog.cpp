@@ -1,7 +1,7 @@
 #include "DefaultFontDialog.h"
 
-#include "richtext/InstalledFonts.h"
-#include "richtext/WPRichText.h"
+#include "editor/WPRichText.h"
+#include "fonts/InstalledFonts.h"
 
 #include <QCheckBox>
 #include <QComboBox>

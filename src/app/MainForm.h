@@ -5,7 +5,7 @@
 #include "UserInterface.h"
 #include "base/FileStamp.h"
 #include "base/ProfileFile.h"
-#include "richtext/WPRichText.h"
+#include "editor/WPRichText.h"
 
 #include <QList>
 #include <QMainWindow>

@@ -4,10 +4,10 @@
 
 #include "MainForm.h"
 #include "WindowOperations.h"
+#include "editor/WPToolBar.h"
+#include "labeltext/WPRtfStorage.h"
 #include "layouts/SheetGeometry.h"
 #include "page/FDXPagePanel.h"
-#include "richtext/WPRtfStorage.h"
-#include "richtext/WPToolBar.h"
 
 #include <QApplication>
 #include <QKeyEvent>

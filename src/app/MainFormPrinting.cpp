@@ -5,12 +5,12 @@
 #include "WindowOperations.h"
 #include "base/Failure.h"
 #include "base/NativeFileName.h"
+#include "labeltext/WPRtfStorage.h"
 #include "layouts/SelectLayout.h"
 #include "page/FDXPagePanel.h"
 #include "page/PageExport.h"
 #include "printing/AlignmentSheet.h"
 #include "printing/ProgramPrinter.h"
-#include "richtext/WPRtfStorage.h"
 
 #include <QFileInfo>
 

@@ -6,8 +6,8 @@
 #include "FDXPage.h"
 #include "base/Failure.h"
 #include "base/LengthConversions.h"
-#include "richtext/WPRenderer.h"
-#include "richtext/WPRtfStorage.h"
+#include "labeltext/WPRenderer.h"
+#include "labeltext/WPRtfStorage.h"
 
 #include <QPagedPaintDevice>
 #include <QPainter>

@@ -13,10 +13,10 @@
 #include "app/WindowOperations.h"
 #include "base/BoundedFile.h"
 #include "base/ProfileFile.h"
+#include "editor/WPToolBar.h"
 #include "layouts/LayoutLibrary.h"
 #include "page/FDXPagePanel.h"
 #include "printing/LabelPrintPrep.h"
-#include "richtext/WPToolBar.h"
 #include "widgets/MRUFileList.h"
 
 #include <QApplication>

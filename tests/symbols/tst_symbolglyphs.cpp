@@ -4,16 +4,16 @@
 
 #include "PdfPages.h"
 #include "TestLayouts.h"
+#include "editor/WPRichText.h"
+#include "fonts/InstalledFonts.h"
+#include "fonts/SymbolCodes.h"
+#include "fonts/SymbolFontFolders.h"
+#include "fonts/SymbolFonts.h"
+#include "fonts/SymbolStandIns.h"
+#include "labeltext/LabelDocument.h"
+#include "labeltext/WPRtfStorage.h"
 #include "page/FDXPagePanel.h"
-#include "richtext/InstalledFonts.h"
-#include "richtext/LabelDocument.h"
-#include "richtext/SymbolCodes.h"
-#include "richtext/SymbolFonts.h"
-#include "richtext/SymbolStandIns.h"
-#include "richtext/WPRichText.h"
-#include "richtext/WPRtfStorage.h"
 #include "symbols/GetSymbol.h"
-#include "symbols/SymbolFontFolders.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -8,14 +8,14 @@
 #include "base/ProgramFolders.h"
 #include "base/SettingsFile.h"
 #include "base/Windows1252.h"
+#include "fonts/SymbolCodes.h"
+#include "labeltext/WPRtfStorage.h"
 #include "layouts/LayoutLibrary.h"
 #include "page/FDXPage.h"
 #include "page/PageExport.h"
 #include "printing/PrinterAvailability.h"
 #include "printing/PrinterCorrections.h"
 #include "printing/ProgramPrinter.h"
-#include "richtext/SymbolCodes.h"
-#include "richtext/WPRtfStorage.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,13 +1,13 @@
 #include "WPRichText.h"
 
-#include "LabelDocument.h"
 #include "PastedHtml.h"
-#include "SymbolCodes.h"
-#include "SymbolFontCache.h"
-#include "SymbolFonts.h"
-#include "WPLabelLayout.h"
 #include "base/BoundedFile.h"
 #include "base/DevicePixels.h"
+#include "fonts/SymbolCodes.h"
+#include "fonts/SymbolFontCache.h"
+#include "fonts/SymbolFonts.h"
+#include "labeltext/LabelDocument.h"
+#include "labeltext/WPLabelLayout.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LabelDocumentFormat.h"
+#include "rtf/LabelDocumentFormat.h"
 
 #include <QFont>
 #include <QTextDocument>

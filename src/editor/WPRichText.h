@@ -1,7 +1,7 @@
 #pragma once
 
-#include "WPRtfStorage.h"
-#include "WPTextLines.h"
+#include "labeltext/WPRtfStorage.h"
+#include "labeltext/WPTextLines.h"
 
 #include <QColor>
 #include <QGraphicsView>

@@ -1,10 +1,10 @@
 #include "WPRtfStorage.h"
 
 #include "LabelDocument.h"
-#include "RtfReader.h"
-#include "RtfWriter.h"
-#include "SymbolFontCache.h"
 #include "WPLabelLayout.h"
+#include "fonts/SymbolFontCache.h"
+#include "rtf/RtfReader.h"
+#include "rtf/RtfWriter.h"
 
 #include <QSignalBlocker>
 #include <QTextBlock>

@@ -1,7 +1,7 @@
 #include "SymbolFontFolders.h"
 
 #include "base/BoundedFile.h"
-#include "richtext/SymbolFonts.h"
+#include "fonts/SymbolFonts.h"
 
 #include <QDir>
 #include <QFontDatabase>

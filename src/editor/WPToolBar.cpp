@@ -1,10 +1,10 @@
 #include "WPToolBar.h"
 
-#include "InstalledFonts.h"
 #include "PaintedIcon.h"
-#include "SymbolCodes.h"
-#include "SymbolFontCache.h"
 #include "WPRichText.h"
+#include "fonts/InstalledFonts.h"
+#include "fonts/SymbolCodes.h"
+#include "fonts/SymbolFontCache.h"
 
 #include <QAbstractItemView>
 #include <QAction>

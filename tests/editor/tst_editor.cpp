@@ -1,10 +1,10 @@
 #include "InkImages.h"
 #include "base/BoundedFile.h"
-#include "richtext/PastedHtml.h"
-#include "richtext/SymbolFontCache.h"
-#include "richtext/WPRenderer.h"
-#include "richtext/WPRichText.h"
-#include "richtext/WPRtfStorage.h"
+#include "editor/PastedHtml.h"
+#include "editor/WPRichText.h"
+#include "fonts/SymbolFontCache.h"
+#include "labeltext/WPRenderer.h"
+#include "labeltext/WPRtfStorage.h"
 
 #include <QApplication>
 #include <QClipboard>

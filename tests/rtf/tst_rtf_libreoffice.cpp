@@ -9,7 +9,7 @@
 
 #include "FormatFixtures.h"
 #include "LabelRuns.h"
-#include "richtext/WPRtfStorage.h"
+#include "labeltext/WPRtfStorage.h"
 
 #include <QFile>
 #include <QGuiApplication>

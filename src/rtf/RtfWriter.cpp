@@ -1,9 +1,9 @@
 #include "RtfWriter.h"
 
 #include "LabelDocumentFormat.h"
-#include "SymbolFontCache.h"
-#include "SymbolFonts.h"
 #include "base/Windows1252.h"
+#include "fonts/SymbolFontCache.h"
+#include "fonts/SymbolFonts.h"
 
 #include <QHash>
 #include <QTextBlock>

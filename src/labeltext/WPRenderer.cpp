@@ -1,8 +1,8 @@
 #include "WPRenderer.h"
 
 #include "LabelDocument.h"
-#include "SymbolFontCache.h"
 #include "WPLabelLayout.h"
+#include "fonts/SymbolFontCache.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPaintDevice>

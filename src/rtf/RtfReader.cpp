@@ -2,7 +2,7 @@
 
 #include "LabelDocumentFormat.h"
 #include "RtfCodePages.h"
-#include "SymbolFonts.h"
+#include "fonts/SymbolFonts.h"
 
 #include <QColor>
 #include <QFont>

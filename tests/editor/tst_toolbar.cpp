@@ -1,8 +1,8 @@
 #include "InkImages.h"
-#include "richtext/SymbolFontCache.h"
-#include "richtext/WPRichText.h"
-#include "richtext/WPRtfStorage.h"
-#include "richtext/WPToolBar.h"
+#include "editor/WPRichText.h"
+#include "editor/WPToolBar.h"
+#include "fonts/SymbolFontCache.h"
+#include "labeltext/WPRtfStorage.h"
 
 #include <QAbstractItemView>
 #include <QAction>

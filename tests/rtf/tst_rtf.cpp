@@ -1,13 +1,13 @@
 #include "FormatFixtures.h"
 #include "LabelRuns.h"
-#include "richtext/LabelDocument.h"
-#include "richtext/RtfCodePages.h"
-#include "richtext/RtfReader.h"
-#include "richtext/RtfWriter.h"
-#include "richtext/SymbolFontCache.h"
-#include "richtext/SymbolFonts.h"
-#include "richtext/WPRtfStorage.h"
-#include "richtext/WPTextLines.h"
+#include "fonts/SymbolFontCache.h"
+#include "fonts/SymbolFonts.h"
+#include "labeltext/LabelDocument.h"
+#include "labeltext/WPRtfStorage.h"
+#include "labeltext/WPTextLines.h"
+#include "rtf/RtfCodePages.h"
+#include "rtf/RtfReader.h"
+#include "rtf/RtfWriter.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "WPLabelLayout.h"
 
-#include "LabelDocumentFormat.h"
-#include "SymbolFontCache.h"
+#include "fonts/SymbolFontCache.h"
+#include "rtf/LabelDocumentFormat.h"
 
 #include <QFontMetricsF>
 #include <QMetaMethod>

@@ -1,6 +1,6 @@
 #include "TestFiles.h"
-#include "richtext/SymbolFonts.h"
-#include "symbols/SymbolFontFolders.h"
+#include "fonts/SymbolFontFolders.h"
+#include "fonts/SymbolFonts.h"
 
 #include <QFile>
 #include <QFontDatabase>

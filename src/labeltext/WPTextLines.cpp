@@ -1,7 +1,7 @@
 #include "WPTextLines.h"
 
-#include "LabelDocumentFormat.h"
 #include "WPLabelLayout.h"
+#include "rtf/LabelDocumentFormat.h"
 
 #include <QTextDocument>
 #include <QTextLayout>

@@ -1,6 +1,6 @@
 #include "InkImages.h"
-#include "richtext/WPRenderer.h"
-#include "richtext/WPRtfStorage.h"
+#include "labeltext/WPRenderer.h"
+#include "labeltext/WPRtfStorage.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontInfo>

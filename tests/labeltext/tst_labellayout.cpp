@@ -1,9 +1,9 @@
-#include "richtext/LabelDocument.h"
-#include "richtext/SymbolFontCache.h"
-#include "richtext/SymbolStandIns.h"
-#include "richtext/WPLabelLayout.h"
-#include "richtext/WPRtfStorage.h"
-#include "richtext/WPTextLines.h"
+#include "fonts/SymbolFontCache.h"
+#include "fonts/SymbolStandIns.h"
+#include "labeltext/LabelDocument.h"
+#include "labeltext/WPLabelLayout.h"
+#include "labeltext/WPRtfStorage.h"
+#include "labeltext/WPTextLines.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
