@@ -8,7 +8,7 @@
 #include "labeltext/WPTextLines.h"
 #include "layouts/SheetGeometry.h"
 #include "page/FDXPagePanel.h"
-#include "page/PagePrinting.h"
+#include "page/PrinterMargins.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
