@@ -1,8 +1,8 @@
 #pragma once
 
 #include "BenchPages.h"
+#include "labeltext/WPRtfStorage.h"
 #include "page/FDXPage.h"
-#include "richtext/WPRtfStorage.h"
 
 #include <QTextCursor>
 #include <QTextDocument>

@@ -11,13 +11,13 @@
 #include "ScriptedUserInterface.h"
 #include "app/MainForm.h"
 #include "app/QtUserInterface.h"
+#include "editor/PastedHtml.h"
+#include "editor/WPRichText.h"
+#include "labeltext/WPRtfStorage.h"
 #include "layouts/LayoutLibrary.h"
 #include "layouts/SelectLayout.h"
 #include "layouts/ValueStream.h"
 #include "page/FDXPagePanel.h"
-#include "richtext/PastedHtml.h"
-#include "richtext/WPRichText.h"
-#include "richtext/WPRtfStorage.h"
 
 #include <QApplication>
 #include <QClipboard>

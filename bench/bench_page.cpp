@@ -1,8 +1,8 @@
 // Saving and loading a full page: 200 cells with about 1 KB of RTF each.
 
 #include "BenchPages.h"
+#include "labeltext/WPRtfStorage.h"
 #include "page/FDXPage.h"
-#include "richtext/WPRtfStorage.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

@@ -6,8 +6,8 @@
 
 #include "BenchPages.h"
 #include "base/LengthConversions.h"
+#include "labeltext/WPRtfStorage.h"
 #include "page/FDXPagePanel.h"
-#include "richtext/WPRtfStorage.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

@@ -4,8 +4,8 @@
 #include "BenchPages.h"
 #include "ScriptedUserInterface.h"
 #include "app/MainForm.h"
+#include "labeltext/WPRtfStorage.h"
 #include "page/FDXPagePanel.h"
-#include "richtext/WPRtfStorage.h"
 
 #include <QApplication>
 #include <QFile>

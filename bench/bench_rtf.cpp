@@ -1,6 +1,6 @@
-#include "richtext/RtfWriter.h"
-#include "richtext/SymbolFonts.h"
-#include "richtext/WPRtfStorage.h"
+#include "fonts/SymbolFontCache.h"
+#include "labeltext/WPRtfStorage.h"
+#include "rtf/RtfWriter.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "richtext/LabelDocument.h"
-#include "richtext/RtfReader.h"
-#include "richtext/WPRtfStorage.h"
+#include "labeltext/LabelDocument.h"
+#include "labeltext/WPRtfStorage.h"
+#include "rtf/RtfReader.h"
 
 #include <QGuiApplication>
 #include <QTextBlock>

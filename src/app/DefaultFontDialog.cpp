@@ -1,7 +1,7 @@
 #include "DefaultFontDialog.h"
 
-#include "richtext/LabelDocument.h"
-#include "richtext/WPRichText.h"
+#include "editor/WPRichText.h"
+#include "fonts/InstalledFonts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,7 +22,7 @@ TDefaultFontDialog::TDefaultFontDialog(const TDefaultFont& font, QWidget* parent
     NameBox = new QComboBox(this);
     NameBox->setEditable(true);
     NameBox->setInsertPolicy(QComboBox::NoInsert);
-    NameBox->addItems(LabelDocument::FontFamilies());
+    NameBox->addItems(InstalledFonts::FontFamilies());
     const int listed = NameBox->findText(font.Name, Qt::MatchFixedString);
     if (listed >= 0)
         NameBox->setCurrentIndex(listed);
@@ -111,7 +111,7 @@ TDefaultFont TDefaultFontDialog::Font() const {
 
 void TDefaultFontDialog::UpdatePreview() {
     const TDefaultFont chosen = Font();
-    QFont font(LabelDocument::DrawnFamily(chosen.Name));
+    QFont font(InstalledFonts::DrawnFamily(chosen.Name));
     font.setPointSize(chosen.Size);
     font.setBold(chosen.Bold);
     font.setItalic(chosen.Italic);

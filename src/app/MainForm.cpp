@@ -7,9 +7,9 @@
 #include "base/NativeFileName.h"
 #include "base/ProfileFile.h"
 #include "base/ProgramFolders.h"
+#include "editor/WPToolBar.h"
 #include "layouts/LayoutLibrary.h"
 #include "page/FDXPagePanel.h"
-#include "richtext/WPToolBar.h"
 #include "widgets/MRUFileList.h"
 
 #include <QAction>

@@ -5,7 +5,7 @@
 #include "UserInterface.h"
 #include "base/FileStamp.h"
 #include "base/ProfileFile.h"
-#include "richtext/WPRichText.h"
+#include "editor/WPRichText.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -42,22 +42,12 @@ public:
     ~TMainForm() override;
 
     // --- state ---------------------------------------------------------------
+    // The window's and the page's, shared by the command groups.
     bool FirstActivation = true;
-    bool InChange = false;
     TDefaultFont DefaultFont;
     bool HintsOn = true;
     bool Modified = false;
-    bool EditorLoaded = false;
-    bool PrinterAvailable = false;
     QString CurrentFileName;
-    // CurrentFileName as it was when the page last read or wrote it.
-    TFileStamp CurrentFileStamp;
-    TWPRtfStorage* EditCellStorage = nullptr;
-    int SavedCaretPosition = 0;
-    TWPWritingAttr SavedAttributes;
-    bool Editing = false;
-    // The last change in the editor did not fit the label and was taken back.
-    bool LastEditTakenBack = false;
     int CurrentCell = 0;
     TMRUFileList* MRUList = nullptr;
     // The page view's zooms: 60 % to 200 %, in steps of 10 from the zoom shown.
@@ -66,6 +56,7 @@ public:
     static constexpr int LargestZoom = 200;
     int ZoomMain = 100;
     int ZoomProp = 30;
+    bool PrinterAvailable = false;
     // The program-wide fine-tuning; a printer may have values of its own in the
     // settings file (CorrectionsFor).
     TPrinterCorrections Corrections;
@@ -75,6 +66,21 @@ public:
     // then has none of its own), in the settings file at once.
     void StoreCorrections(const QString& queue, bool printerOnly,
                           const TPrinterCorrections& values);
+
+    // The page file commands' own (MainFormFiles.cpp).
+    // CurrentFileName as it was when the page last read or wrote it.
+    TFileStamp CurrentFileStamp;
+
+    // Cell editing's own (MainFormEditing.cpp); the other groups go through its
+    // operations (EndCellEdit, StoreCellEdit, ReopenCurrentCell, KeepEditorPlace).
+    bool InChange = false;
+    bool EditorLoaded = false;
+    TWPRtfStorage* EditCellStorage = nullptr;
+    int SavedCaretPosition = 0;
+    TWPWritingAttr SavedAttributes;
+    bool Editing = false;
+    // The last change in the editor did not fit the label and was taken back.
+    bool LastEditTakenBack = false;
 
     // --- parts ----------------------------------------------------------------
     TFDXPagePanel* FolioPanel = nullptr;
@@ -309,6 +315,14 @@ private:
     QMargins FrameMargins() const;
     // Back to the label that was open, after a command stopped short.
     void ReopenCurrentCell();
+    // The open label's caret and writing attributes, kept over a command that closes
+    // the label, and the label opened again with them.
+    struct TEditorPlace {
+        int Caret = 0;
+        TWPWritingAttr Attributes;
+    };
+    TEditorPlace KeepEditorPlace();
+    void ReturnToEditorPlace(const TEditorPlace& place);
     // Whether the page can take the named layout of the table; when not, the user is
     // told why (LayoutCheck's reason).
     bool LayoutUsable(const QByteArray& name);

@@ -4,10 +4,10 @@
 
 #include "MainForm.h"
 #include "WindowOperations.h"
+#include "editor/WPToolBar.h"
+#include "labeltext/WPRtfStorage.h"
 #include "layouts/SheetGeometry.h"
 #include "page/FDXPagePanel.h"
-#include "richtext/WPRtfStorage.h"
-#include "richtext/WPToolBar.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -26,6 +26,36 @@ void TMainForm::ProcessPendingRepaints() {
 void TMainForm::RepaintPage() {
     FolioPanel->update();
     FolioPanel->repaint();
+}
+
+void TMainForm::ReopenCurrentCell() {
+    // Without a page shown there is no label to go back to.
+    if (CurrentCell >= 1 && !FolioPanel->isHidden()) {
+        // The editor still holds the label it closed on, with the caret where it was.
+        const bool same =
+            EditCellStorage && EditCellStorage == FolioPanel->CellRtfText(CurrentCell);
+        const int caret = WPRichText1->GetCaretPosition();
+        FolioPanel->ClickCell(CurrentCell);
+        if (same) {
+            WPRichText1->SetCaretPosition(caret);
+            SavedCaretPosition = WPRichText1->GetCaretPosition();
+        }
+    }
+    UpdateControls();
+}
+
+TMainForm::TEditorPlace TMainForm::KeepEditorPlace() {
+    SavedCaretPosition = WPRichText1->GetCaretPosition();
+    SavedAttributes = WPRichText1->GetWritingAttr();
+    return {SavedCaretPosition, SavedAttributes};
+}
+
+void TMainForm::ReturnToEditorPlace(const TEditorPlace& place) {
+    FolioPanel->ClickCell(CurrentCell);
+    WPRichText1->SetCaretPosition(place.Caret);
+    WPRichText1->SetWritingAttr(place.Attributes);
+    SavedCaretPosition = place.Caret;
+    SavedAttributes = place.Attributes;
 }
 
 void TMainForm::FolioPanelClickedInCellEvent(QWidget*, TCellRect, TCellRect rFree, int iNumber,

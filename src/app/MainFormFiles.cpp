@@ -75,22 +75,6 @@ bool TMainForm::CheckSaveNeeded() {
     return CurrentFileName.isEmpty() ? mnuSaveAsClick() : SaveFolioFile(CurrentFileName);
 }
 
-void TMainForm::ReopenCurrentCell() {
-    // Without a page shown there is no label to go back to.
-    if (CurrentCell >= 1 && !FolioPanel->isHidden()) {
-        // The editor still holds the label it closed on, with the caret where it was.
-        const bool same =
-            EditCellStorage && EditCellStorage == FolioPanel->CellRtfText(CurrentCell);
-        const int caret = WPRichText1->GetCaretPosition();
-        FolioPanel->ClickCell(CurrentCell);
-        if (same) {
-            WPRichText1->SetCaretPosition(caret);
-            SavedCaretPosition = WPRichText1->GetCaretPosition();
-        }
-    }
-    UpdateControls();
-}
-
 bool TMainForm::LayoutUsable(const QByteArray& name) {
     const int slot = FolioPanel->Layouts.FindLast(name);
     if (slot == 0)
@@ -271,19 +255,12 @@ void TMainForm::Open1Click() {
 }
 
 void TMainForm::mnuSaveClick() {
-    SavedCaretPosition = WPRichText1->GetCaretPosition();
-    SavedAttributes = WPRichText1->GetWritingAttr();
-    const int caret = SavedCaretPosition;
-    const TWPWritingAttr attributes = SavedAttributes;
+    const TEditorPlace place = KeepEditorPlace();
     bool written = false;
     if (!CurrentFileName.isEmpty())
         written = SaveFolioFile(CurrentFileName);
     if (CurrentCell >= 1) {
-        FolioPanel->ClickCell(CurrentCell);
-        WPRichText1->SetCaretPosition(caret);
-        WPRichText1->SetWritingAttr(attributes);
-        SavedCaretPosition = caret;
-        SavedAttributes = attributes;
+        ReturnToEditorPlace(place);
         // Restoring the attributes raised a change, which marked the page again.
         if (written)
             SetModified(false);

@@ -6,13 +6,13 @@
 #include "base/Failure.h"
 #include "base/NativeFileName.h"
 #include "base/Windows1252.h"
+#include "labeltext/WPRtfStorage.h"
 #include "layouts/SelectLayout.h"
 #include "page/FDXPagePanel.h"
 #include "page/PageExport.h"
 #include "printing/AlignmentSheet.h"
 #include "printing/ProgramPrinter.h"
 #include "printing/SheetUse.h"
-#include "richtext/WPRtfStorage.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #include "ProgramPicture.h"
 
-#include "richtext/PaintedIcon.h"
+#include "editor/PaintedIcon.h"
 
 #include <QPainter>
 #include <QPainterPath>

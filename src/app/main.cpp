@@ -5,8 +5,8 @@
 #include "WindowOperations.h"
 #include "base/AtomicFile.h"
 #include "base/NativeFileName.h"
+#include "fonts/SymbolFontFolders.h"
 #include "page/FDXPagePanel.h"
-#include "symbols/SymbolFontFolders.h"
 
 #include <QApplication>
 #include <QFileInfo>

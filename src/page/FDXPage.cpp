@@ -1,8 +1,8 @@
 #include "FDXPage.h"
 
+#include "fonts/SymbolFontCache.h"
+#include "labeltext/WPRtfStorage.h"
 #include "layouts/LayoutLibrary.h"
-#include "richtext/SymbolFonts.h"
-#include "richtext/WPRtfStorage.h"
 
 #include <QTextDocument>
 

@@ -2,7 +2,7 @@
 
 #include "layouts/LabelLayoutArray.h"
 #include "layouts/SheetGeometry.h"
-#include "page/PagePrinting.h"
+#include "page/PrinterMargins.h"
 
 #include <QObject>
 

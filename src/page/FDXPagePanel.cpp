@@ -1,9 +1,9 @@
 #include "FDXPagePanel.h"
 
 #include "base/LengthConversions.h"
-#include "richtext/SymbolFonts.h"
-#include "richtext/WPRenderer.h"
-#include "richtext/WPRtfStorage.h"
+#include "fonts/SymbolFontCache.h"
+#include "labeltext/WPRenderer.h"
+#include "labeltext/WPRtfStorage.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

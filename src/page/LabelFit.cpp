@@ -1,9 +1,9 @@
 #include "LabelFit.h"
 
 #include "FDXPage.h"
+#include "labeltext/WPRenderer.h"
+#include "labeltext/WPRtfStorage.h"
 #include "layouts/SheetGeometry.h"
-#include "richtext/WPRenderer.h"
-#include "richtext/WPRtfStorage.h"
 
 #include <QStringList>
 

@@ -6,9 +6,9 @@
 #include "base/BoundedFile.h"
 #include "base/Failure.h"
 #include "base/NativeFileName.h"
+#include "labeltext/WPRtfStorage.h"
 #include "layouts/LayoutCheck.h"
 #include "layouts/ValueStream.h"
-#include "richtext/WPRtfStorage.h"
 
 #include <QFile>
 

@@ -1,37 +1,17 @@
 // Printing a page: the labels' rectangles in printer pixels, and the print run that
 // draws the chosen cells into them with the one label layout.
 
-#include "PagePrinting.h"
-
 #include "FDXPage.h"
 #include "base/Failure.h"
 #include "base/LengthConversions.h"
-#include "richtext/WPRenderer.h"
-#include "richtext/WPRtfStorage.h"
+#include "labeltext/WPRenderer.h"
+#include "labeltext/WPRtfStorage.h"
 
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPen>
 
 #include <algorithm>
-
-TPrinterMargins PrinterMarginsOf(const QPageLayout& layout, int dotsPerInchX, int dotsPerInchY) {
-    const QRect paperX = layout.fullRectPixels(dotsPerInchX);
-    const QRect printableX = layout.paintRectPixels(dotsPerInchX);
-    const QRect paperY = layout.fullRectPixels(dotsPerInchY);
-    const QRect printableY = layout.paintRectPixels(dotsPerInchY);
-    TPrinterMargins margins;
-    margins.Left = printableX.left() - paperX.left();
-    margins.Top = printableY.top() - paperY.top();
-    margins.Right = paperX.width() - (printableX.width() + margins.Left);
-    margins.Bottom = paperY.height() - (printableY.height() + margins.Top);
-    return margins;
-}
-
-std::int32_t CanvasPixels(std::int64_t paperThousandths, int dotsPerInch, std::int32_t margin) {
-    return std::int32_t(std::clamp<std::int64_t>(
-        std::int64_t(ToPaperPixels(paperThousandths, dotsPerInch)) - margin, INT32_MIN, INT32_MAX));
-}
 
 TSheetGrid TFDXPage::PaperGrid(bool fineTuning) const {
     // A correction is added to its length, in thousandths, before any conversion.

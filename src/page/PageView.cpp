@@ -4,8 +4,8 @@
 #include "FDXPagePanel.h"
 #include "base/DevicePixels.h"
 #include "base/LengthConversions.h"
-#include "richtext/WPRenderer.h"
-#include "richtext/WPRtfStorage.h"
+#include "labeltext/WPRenderer.h"
+#include "labeltext/WPRtfStorage.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,10 +1,10 @@
 #include "GetSymbol.h"
 
 #include "RptSpeedButton.h"
-#include "richtext/SymbolCodes.h"
-#include "richtext/SymbolFonts.h"
-#include "richtext/SymbolStandIns.h"
-#include "richtext/WPRichText.h"
+#include "editor/WPRichText.h"
+#include "fonts/SymbolCodes.h"
+#include "fonts/SymbolFonts.h"
+#include "fonts/SymbolStandIns.h"
 #include "widgets/HelpKey.h"
 
 #include <QComboBox>

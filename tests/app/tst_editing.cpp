@@ -1,10 +1,10 @@
 #include "MainFormFixture.h"
 #include "base/ProfileFile.h"
+#include "editor/PastedHtml.h"
+#include "editor/WPToolBar.h"
+#include "labeltext/WPRenderer.h"
+#include "labeltext/WPRtfStorage.h"
 #include "layouts/SheetGeometry.h"
-#include "richtext/PastedHtml.h"
-#include "richtext/WPRenderer.h"
-#include "richtext/WPRtfStorage.h"
-#include "richtext/WPToolBar.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -13,14 +13,14 @@
 #include "app/QtUserInterface.h"
 #include "base/NativeFileName.h"
 #include "base/ProfileFile.h"
+#include "fonts/SymbolFontFolders.h"
+#include "labeltext/WPRtfStorage.h"
 #include "layouts/LayoutLibrary.h"
 #include "layouts/SelectLayout.h"
 #include "page/FDXPagePanel.h"
 #include "printing/PrintFineTune.h"
 #include "printing/SpinButton.h"
-#include "richtext/WPRtfStorage.h"
 #include "symbols/GetSymbol.h"
-#include "symbols/SymbolFontFolders.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -10,11 +10,11 @@
 #include "app/Program.h"
 #include "app/SingleInstance.h"
 #include "base/NativeFileName.h"
+#include "labeltext/WPRtfStorage.h"
 #include "layouts/LayoutLibrary.h"
 #include "layouts/SelectLayout.h"
 #include "page/FDXPagePanel.h"
 #include "printing/LabelPrintPrep.h"
-#include "richtext/WPRtfStorage.h"
 #include "widgets/FileChooser.h"
 
 #include <QApplication>

@@ -13,11 +13,11 @@
 #include "app/WindowOperations.h"
 #include "base/BoundedFile.h"
 #include "base/ProfileFile.h"
+#include "editor/WPToolBar.h"
 #include "layouts/LayoutLibrary.h"
 #include "page/FDXPagePanel.h"
 #include "printing/LabelPrintPrep.h"
 #include "printing/SheetUse.h"
-#include "richtext/WPToolBar.h"
 #include "widgets/MRUFileList.h"
 
 #include <QApplication>

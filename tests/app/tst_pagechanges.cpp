@@ -3,9 +3,9 @@
 #include "TestLayouts.h"
 #include "WhenShown.h"
 #include "app/QtUserInterface.h"
+#include "labeltext/WPRtfStorage.h"
 #include "layouts/LayoutLibrary.h"
 #include "layouts/ValueStream.h"
-#include "richtext/WPRtfStorage.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -5,9 +5,9 @@
 #include "app/QtUserInterface.h"
 #include "base/NativeFileName.h"
 #include "base/ProfileFile.h"
+#include "editor/WPToolBar.h"
+#include "labeltext/WPRtfStorage.h"
 #include "layouts/ValueStream.h"
-#include "richtext/WPRtfStorage.h"
-#include "richtext/WPToolBar.h"
 #include "widgets/MRUFileList.h"
 
 #include <QApplication>

@@ -6,10 +6,10 @@
 #include "MainFormFixture.h"
 #include "base/DevicePixels.h"
 #include "base/LengthConversions.h"
+#include "labeltext/LabelDocument.h"
+#include "labeltext/WPRenderer.h"
+#include "labeltext/WPRtfStorage.h"
 #include "layouts/SheetGeometry.h"
-#include "richtext/LabelDocument.h"
-#include "richtext/WPRenderer.h"
-#include "richtext/WPRtfStorage.h"
 
 #include <QApplication>
 #include <QImage>

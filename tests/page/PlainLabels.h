@@ -4,10 +4,10 @@
 // renderer to hold them against: each label's document read afresh from its RTF, laid
 // out whole at the label's width, every line whose bottom lies inside the depth drawn.
 
+#include "labeltext/WPLabelLayout.h"
+#include "labeltext/WPRtfStorage.h"
+#include "labeltext/WPTextLines.h"
 #include "page/FDXPage.h"
-#include "richtext/WPLabelLayout.h"
-#include "richtext/WPRtfStorage.h"
-#include "richtext/WPTextLines.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,12 +1,12 @@
-#include "../richtext/FormatFixtures.h"
+#include "../rtf/FormatFixtures.h"
 #include "PageFixtures.h"
 #include "ScratchMounts.h"
 #include "TestFiles.h"
 #include "TestSuite.h"
 #include "base/BoundedFile.h"
 #include "base/Failure.h"
+#include "fonts/SymbolFontCache.h"
 #include "layouts/ValueStream.h"
-#include "richtext/SymbolFonts.h"
 
 #include <QFile>
 #include <QScopeGuard>

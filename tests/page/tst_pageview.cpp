@@ -4,11 +4,11 @@
 #include "PlainLabels.h"
 #include "TestSuite.h"
 #include "base/LengthConversions.h"
+#include "labeltext/WPRtfStorage.h"
+#include "labeltext/WPTextLines.h"
 #include "layouts/SheetGeometry.h"
 #include "page/FDXPagePanel.h"
-#include "page/PagePrinting.h"
-#include "richtext/WPRtfStorage.h"
-#include "richtext/WPTextLines.h"
+#include "page/PrinterMargins.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

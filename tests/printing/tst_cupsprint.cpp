@@ -2,10 +2,10 @@
 #include "PdfPages.h"
 #include "PrivateCupsClient.h"
 #include "TestLayouts.h"
+#include "labeltext/WPRtfStorage.h"
 #include "page/FDXPage.h"
 #include "printing/PrintJobCheck.h"
 #include "printing/ProgramPrinter.h"
-#include "richtext/WPRtfStorage.h"
 
 #include <QApplication>
 #include <QImage>

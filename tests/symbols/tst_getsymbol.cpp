@@ -1,9 +1,9 @@
 #include "WhenShown.h"
-#include "richtext/SymbolFonts.h"
-#include "richtext/WPRichText.h"
+#include "editor/WPRichText.h"
+#include "fonts/SymbolFontFolders.h"
+#include "fonts/SymbolFonts.h"
 #include "symbols/GetSymbol.h"
 #include "symbols/RptSpeedButton.h"
-#include "symbols/SymbolFontFolders.h"
 
 #include <QApplication>
 #include <QClipboard>

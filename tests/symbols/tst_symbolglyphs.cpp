@@ -4,15 +4,16 @@
 
 #include "PdfPages.h"
 #include "TestLayouts.h"
+#include "editor/WPRichText.h"
+#include "fonts/InstalledFonts.h"
+#include "fonts/SymbolCodes.h"
+#include "fonts/SymbolFontFolders.h"
+#include "fonts/SymbolFonts.h"
+#include "fonts/SymbolStandIns.h"
+#include "labeltext/LabelDocument.h"
+#include "labeltext/WPRtfStorage.h"
 #include "page/FDXPagePanel.h"
-#include "richtext/LabelDocument.h"
-#include "richtext/SymbolCodes.h"
-#include "richtext/SymbolFonts.h"
-#include "richtext/SymbolStandIns.h"
-#include "richtext/WPRichText.h"
-#include "richtext/WPRtfStorage.h"
 #include "symbols/GetSymbol.h"
-#include "symbols/SymbolFontFolders.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -305,7 +306,7 @@ private slots:
         QVERIFY(!standIn.isEmpty());
         QCOMPARE(SymbolStandIns::Family(QStringLiteral("Wingdings")), standIn);
         QVERIFY(QFontDatabase::hasFamily(standIn));
-        QVERIFY(!LabelDocument::FontFamilies().contains(standIn));
+        QVERIFY(!InstalledFonts::FontFamilies().contains(standIn));
         QVERIFY(!IsSymbolFontFamily(standIn)); // not in the picker's list
         TWPRtfStorage label;
         label.LoadRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 \\'fc}");

@@ -5,8 +5,8 @@
 #include "TestFiles.h"
 #include "TestLayouts.h"
 #include "base/LengthConversions.h"
+#include "labeltext/WPRtfStorage.h"
 #include "page/FDXPage.h"
-#include "richtext/WPRtfStorage.h"
 
 #include <QDir>
 #include <QFile>

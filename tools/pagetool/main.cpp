@@ -8,6 +8,8 @@
 #include "base/ProgramFolders.h"
 #include "base/SettingsFile.h"
 #include "base/Windows1252.h"
+#include "fonts/SymbolCodes.h"
+#include "labeltext/WPRtfStorage.h"
 #include "layouts/LayoutLibrary.h"
 #include "page/FDXPage.h"
 #include "page/PageExport.h"
@@ -15,8 +17,6 @@
 #include "printing/PrinterCorrections.h"
 #include "printing/ProgramPrinter.h"
 #include "printing/SheetUse.h"
-#include "richtext/SymbolCodes.h"
-#include "richtext/WPRtfStorage.h"
 
 #include <QFile>
 #include <QFileInfo>

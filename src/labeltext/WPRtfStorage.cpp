@@ -1,0 +1,183 @@
+#include "WPRtfStorage.h"
+
+#include "LabelDocument.h"
+#include "WPLabelLayout.h"
+#include "fonts/SymbolFontCache.h"
+#include "rtf/RtfReader.h"
+#include "rtf/RtfWriter.h"
+
+#include <QSignalBlocker>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include <algorithm>
+#include <exception>
+#include <limits>
+
+namespace {
+
+// What a first reading on gives a view: more than a label of the largest usual size
+// shows, so that most labels are read in one go.
+constexpr qsizetype FirstReadStep = 1024;
+constexpr qsizetype LargestStep = qsizetype(1) << 40;
+
+// Formats copied into another document must not refer to the source's lists,
+// tables or frames: those objects belong to the source.
+template <typename Format>
+Format Detached(Format format) {
+    format.clearProperty(QTextFormat::ObjectIndex);
+    return format;
+}
+
+} // namespace
+
+TWPRtfStorage::TWPRtfStorage(std::shared_ptr<SymbolFontCache> fonts)
+    : document_(LabelDocument::Create()),
+      fonts_(fonts ? std::move(fonts) : std::make_shared<SymbolFontCache>()) {
+    document_->setPageSize(QSizeF(0, 0)); // no width until a view gives one
+    TWPLabelLayout::Of(document_.get())->SetFonts(fonts_);
+}
+
+TWPRtfStorage::~TWPRtfStorage() = default;
+
+TWPRtfStorage::Filling TWPRtfStorage::Reset() {
+    reading_.reset();
+    const Filling filling{document_->isUndoRedoEnabled(), document_->pageSize()};
+    // Filling a document is not an edit the user could take back.
+    document_->setUndoRedoEnabled(false);
+    // A null page size keeps the layout from running while the content changes.
+    document_->setPageSize(QSizeF(0, 0));
+    document_->clear();
+    LabelDocument::Configure(document_.get());
+    return filling;
+}
+
+void TWPRtfStorage::Finish(const Filling& filling) {
+    document_->setUndoRedoEnabled(filling.undo);
+    // Views lay a label out at their own width: a width one has set is kept (and
+    // the document laid out again at it); without one, layout waits for a view.
+    const QSizeF page = filling.pageSize;
+    if (page.width() > 0 || page.height() > 0)
+        document_->setPageSize(page);
+}
+
+QTextDocument* TWPRtfStorage::RtfText() {
+    ReadAll();
+    return document_.get();
+}
+
+const QTextDocument* TWPRtfStorage::RtfText() const {
+    ReadAll();
+    return document_.get();
+}
+
+bool TWPRtfStorage::ReadMore() {
+    readStep_ = readStep_ > 0 ? std::min(readStep_, LargestStep) * 2 : FirstReadStep;
+    return ReadOn(readStep_);
+}
+
+bool TWPRtfStorage::ReadOn(qsizetype characters) const {
+    if (!reading_)
+        return false;
+    // The label's text does not change: no one is told, and nothing is kept to undo.
+    const QSignalBlocker quiet(document_.get());
+    const bool undo = document_->isUndoRedoEnabled();
+    document_->setUndoRedoEnabled(false);
+    bool more = false;
+    try {
+        more = reading_->Continue(characters);
+    } catch (const std::exception&) {
+        // Out of memory part-way: the document keeps what was read.
+    }
+    document_->setUndoRedoEnabled(undo);
+    if (!more)
+        reading_.reset();
+    return more;
+}
+
+void TWPRtfStorage::ReadAll() const {
+    if (reading_)
+        ReadOn(std::numeric_limits<qsizetype>::max());
+}
+
+void TWPRtfStorage::Assign(const QTextDocument* source) {
+    if (source == document_.get())
+        return;
+    const Filling filling = Reset();
+    if (source) {
+        // Text without an explicit font or size takes the source's defaults, which
+        // need not be a label document's.
+        const QFont sourceDefault = source->defaultFont();
+        const bool sameDefault = sourceDefault == document_->defaultFont();
+        auto adapt = [&](QTextCharFormat format) {
+            format = Detached(format);
+            if (!sameDefault) {
+                if (!format.hasProperty(QTextFormat::FontFamilies) &&
+                    !format.hasProperty(QTextFormat::FontFamily)) {
+                    LabelDocument::SetFontFamily(format, sourceDefault.family());
+                }
+                if (!format.hasProperty(QTextFormat::FontPointSize) &&
+                    sourceDefault.pointSizeF() > 0)
+                    format.setFontPointSize(sourceDefault.pointSizeF());
+            }
+            return format;
+        };
+        QTextCursor cursor(document_.get());
+        cursor.beginEditBlock();
+        bool first = true;
+        for (QTextBlock block = source->begin(); block.isValid(); block = block.next()) {
+            if (first) {
+                cursor.setBlockFormat(Detached(block.blockFormat()));
+                cursor.setBlockCharFormat(adapt(block.charFormat()));
+                first = false;
+            } else {
+                cursor.insertBlock(Detached(block.blockFormat()), adapt(block.charFormat()));
+            }
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (fragment.isValid())
+                    cursor.insertText(fragment.text(), adapt(fragment.charFormat()));
+            }
+        }
+        cursor.endEditBlock();
+    }
+    Finish(filling);
+}
+
+void TWPRtfStorage::Assign(const TWPRtfStorage& source) {
+    Assign(source.RtfText());
+}
+
+bool TWPRtfStorage::IsEmpty() const {
+    // The first paragraphs tell, unless they are empty.
+    while (document_->characterCount() <= 1 && ReadOn(FirstReadStep)) {
+    }
+    return document_->characterCount() <= 1;
+}
+
+QByteArray TWPRtfStorage::SaveRtf() const {
+    return WriteRtf(RtfText(), fonts_.get());
+}
+
+void TWPRtfStorage::LoadRtf(const QByteArray& bytes) {
+    // Read later: the storage reads its own copy, since bytes another owns
+    // (QByteArray::fromRawData) may be gone by then.
+    QByteArray own = bytes;
+    own.detach();
+    LoadRtf(own, own);
+}
+
+void TWPRtfStorage::LoadRtf(const QByteArray& buffer, QByteArrayView rtf) {
+    const Filling filling = Reset();
+    try {
+        reading_ = std::make_unique<RtfReading>(buffer, rtf, document_.get());
+        readStep_ = 0;
+    } catch (const std::exception&) {
+        // No memory even to begin: the label stays empty.
+    }
+    Finish(filling);
+}
+
+void TWPRtfStorage::Clear() {
+    Finish(Reset());
+}
