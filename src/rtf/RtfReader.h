@@ -11,7 +11,7 @@ class QTextDocument;
 // Reads RTF into a document at the cursor: text with its fonts, sizes, styles,
 // capitals, colours, highlight and shading, paragraphs with their alignment, indents,
 // spacing, line spacing and tab stops (in twips, as label documents keep them; see
-// LabelDocument.h for what is kept beside Qt's formats). Reads what real writers produce and
+// LabelDocumentFormat.h for what is kept beside Qt's formats). Reads what real writers produce and
 // whatever can be read of damaged input (missing braces, cut short, trailing zero bytes). Time and
 // memory stay linear in the input: groups live on an explicit stack with a depth cap, and over-long
 // control words, parameters and \bin counts are clamped.
