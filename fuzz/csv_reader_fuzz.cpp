@@ -13,8 +13,9 @@ void Check(const TDataTable& table) {
     const QSet<QString> names(table.Columns.cbegin(), table.Columns.cend());
     if (names.size() != table.Columns.size())
         __builtin_trap();
-    for (const QStringList& row : table.Rows)
-        if (row.size() > table.Columns.size() || row.isEmpty())
+    for (qsizetype row = 0; row < table.RowCount(); ++row)
+        if (table.CellsIn(row) > table.Columns.size() || table.CellsIn(row) < 1 ||
+            table.Cell(row, table.CellsIn(row)).size() != 0)
             __builtin_trap();
 }
 

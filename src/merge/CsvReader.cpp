@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <new>
-#include <utility>
 
 namespace CsvReader {
 
@@ -139,82 +138,99 @@ QChar FindSeparator(const QString& text) {
 
 TDataTable Parse(const QString& text, const Options& options) {
     const QChar separator = options.Separator.isNull() ? FindSeparator(text) : options.Separator;
-    QList<QStringList> records;
-    QStringList record;
-    QString field;
-    bool fieldStart = true;
+    TDataTable table;
+    QString quoted;
+    qsizetype cells = 0; // in the record read
+    qsizetype width = 0;
     bool recordStarted = false;
     qsizetype line = 1;
+    qsizetype recordLine = 1;
+    const QStringView view(text);
     const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n;) {
-        const QChar c = text[i];
-        if (c == Quote && fieldStart) {
-            // Line breaks inside quotes are kept as LF, whatever the file's line ends.
-            const qsizetype openedAt = line;
-            for (++i;;) {
-                if (i >= n)
-                    throw Failure(QStringLiteral("Cannot read the list"),
-                                  QStringLiteral("an unbalanced quote at line %1").arg(openedAt));
-                const QChar q = text[i];
-                if (q == Quote) {
-                    if (i + 1 < n && text[i + 1] == Quote) {
-                        field += Quote;
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                if (IsLineEnd(q)) {
-                    field += QLatin1Char('\n');
-                    i = AfterLineEnd(text, i);
-                    ++line;
+    qsizetype i = 0;
+    // One field from i on, up to its separator or line end; i stops on that.
+    const auto readField = [&] {
+        if (i >= n || text[i] != Quote) {
+            const qsizetype start = i;
+            while (i < n && text[i] != separator && !IsLineEnd(text[i]))
+                ++i;
+            table.AddCell(view.sliced(start, i - start));
+            return;
+        }
+        // Quoted: line breaks inside are kept as LF, whatever the file's line ends;
+        // anything after the closing quote is added as it stands.
+        quoted.resize(0);
+        const qsizetype openedAt = line;
+        for (++i;;) {
+            if (i >= n)
+                throw Failure(QStringLiteral("Cannot read the list"),
+                              QStringLiteral("an unbalanced quote at line %1").arg(openedAt));
+            const QChar c = text[i];
+            if (c == Quote) {
+                if (i + 1 < n && text[i + 1] == Quote) {
+                    quoted += Quote;
+                    i += 2;
                     continue;
                 }
-                field += q;
                 ++i;
+                break;
             }
-            fieldStart = false;
-            recordStarted = true;
-            continue;
-        }
-        if (c == separator) {
-            record << std::exchange(field, QString());
-            fieldStart = recordStarted = true;
+            if (IsLineEnd(c)) {
+                quoted += QLatin1Char('\n');
+                i = AfterLineEnd(text, i);
+                ++line;
+                continue;
+            }
+            quoted += c;
             ++i;
-            continue;
         }
-        if (IsLineEnd(c)) {
-            if (recordStarted) {
-                record << std::exchange(field, QString());
-                records << std::exchange(record, QStringList());
-            }
-            fieldStart = true;
-            recordStarted = false;
+        const qsizetype rest = i;
+        while (i < n && text[i] != separator && !IsLineEnd(text[i]))
+            ++i;
+        quoted += view.sliced(rest, i - rest);
+        table.AddCell(quoted);
+    };
+    // Far more fields than any real record are refused before they take memory.
+    const auto counted = [&] {
+        if (++cells > MaxColumns)
+            throw Failure(QStringLiteral("Cannot read the list"),
+                          QStringLiteral("more than %1 fields in the record at line %2")
+                              .arg(MaxColumns)
+                              .arg(recordLine));
+    };
+    while (i < n) {
+        if (!recordStarted && IsLineEnd(text[i])) {
+            // A line with nothing on it.
             i = AfterLineEnd(text, i);
             ++line;
             continue;
         }
-        field += c;
-        fieldStart = false;
-        recordStarted = true;
-        ++i;
-    }
-    if (recordStarted) {
-        record << field;
-        records << record;
+        if (!recordStarted) {
+            recordStarted = true;
+            recordLine = line;
+            cells = 0;
+        }
+        readField();
+        counted();
+        if (i < n && text[i] == separator) {
+            ++i;
+            if (i < n)
+                continue;
+            // A separator at the very end: one more, empty field.
+            table.AddCell({});
+            counted();
+        }
+        table.EndRow();
+        width = std::max(width, cells);
+        recordStarted = false;
+        if (i < n) {
+            i = AfterLineEnd(text, i);
+            ++line;
+        }
     }
 
-    TDataTable table;
-    if (options.HeaderRow == Header::FirstRow && !records.isEmpty()) {
-        table.SetColumns(records.first());
-        table.Rows = records.sliced(1);
-    } else {
-        table.Rows = std::move(records);
-    }
-    qsizetype width = 0;
-    for (const QStringList& row : std::as_const(table.Rows))
-        width = std::max(width, row.size());
+    if (options.HeaderRow == Header::FirstRow)
+        table.SetColumns(table.TakeFirstRow());
     table.AddColumnsUpTo(width);
     return table;
 }
@@ -236,8 +252,10 @@ TDataTable ParseList(const QString& text) {
     TDataTable table;
     table.AddColumnsUpTo(1);
     const QStringList lines = Lines(text);
-    for (const QString& line : lines)
-        table.Rows << QStringList{line};
+    for (const QString& line : lines) {
+        table.AddCell(line);
+        table.EndRow();
+    }
     return table;
 }
 

@@ -15,7 +15,8 @@
 // quoted fields holding separators, line breaks and doubled quotes; records end at
 // CRLF, LF or CR, the last one also at the end of the file. As spreadsheets do, a
 // quote inside an unquoted field is kept as it stands, and text after a closing
-// quote is added to the field. A line with nothing on it is no record. A row longer
+// quote is added to the field; line breaks inside quotes read as LF. A line with
+// nothing on it is no record (an empty field on its own is written ""). A row longer
 // than the header adds columns named "Column N"; a shorter one reads as padded with
 // empty cells.
 //
@@ -28,6 +29,9 @@ namespace CsvReader {
 
 // The largest data file read: far more records than any run of labels.
 inline constexpr std::int64_t DataFileLimit = 64ll << 20;
+
+// The most fields a record may have: as many columns as spreadsheets have.
+inline constexpr qsizetype MaxColumns = 16384;
 
 enum class Header { FirstRow, None };
 
@@ -46,7 +50,8 @@ QString Decode(const QByteArray& bytes);
 // none occurs.
 QChar FindSeparator(const QString& text);
 
-// The table of CSV text; throws Failure for an unbalanced quote.
+// The table of CSV text; throws Failure for an unbalanced quote or a record of more
+// than MaxColumns fields.
 TDataTable Parse(const QString& text, const Options& options = {});
 // Reads and parses the file at path (through the bounded reader). Throws Failure
 // "Cannot open file <path>" with BoundedFile's reasons, or "Cannot read file <path>"

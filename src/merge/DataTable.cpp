@@ -35,6 +35,36 @@ private:
 
 } // namespace
 
+QStringView TDataTable::Cell(qsizetype row, qsizetype column) const {
+    if (column >= CellsIn(row))
+        return {};
+    const qsizetype cell = FirstCell(row) + column;
+    return QStringView(Text).sliced(CellStart(cell), CellEnds[cell] - CellStart(cell));
+}
+
+qsizetype TDataTable::CellsIn(qsizetype row) const {
+    return RowEnds[row] - FirstCell(row);
+}
+
+void TDataTable::AddCell(QStringView text) {
+    Text += text;
+    CellEnds << Text.size();
+}
+
+void TDataTable::EndRow() {
+    RowEnds << CellEnds.size();
+}
+
+QStringList TDataTable::TakeFirstRow() {
+    QStringList cells;
+    if (RowEnds.isEmpty())
+        return cells;
+    for (qsizetype c = 0; c < CellsIn(0); ++c)
+        cells << Cell(0, c).toString();
+    FirstRowStart = RowEnds.takeFirst();
+    return cells;
+}
+
 void TDataTable::SetColumns(const QStringList& names) {
     Columns.clear();
     TUniqueNames unique({});

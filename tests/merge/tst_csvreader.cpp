@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "TestSuite.h"
 #include "base/BoundedFile.h"
 #include "base/Failure.h"
@@ -13,10 +14,10 @@ namespace {
 // The rows as the table reads them, each padded to the columns.
 Rows PaddedRows(const TDataTable& table) {
     Rows rows;
-    for (qsizetype r = 0; r < table.Rows.size(); ++r) {
+    for (qsizetype r = 0; r < table.RowCount(); ++r) {
         QStringList cells;
         for (qsizetype c = 0; c < table.Columns.size(); ++c)
-            cells << table.Cell(r, c);
+            cells << table.Cell(r, c).toString();
         rows << cells;
     }
     return rows;
@@ -42,9 +43,7 @@ class TestCsvReader : public QObject {
 
     QString Write(const QString& name, const QByteArray& bytes) {
         const QString path = Dir.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            qFatal("cannot write %s", qPrintable(path));
+        TestFiles::WriteAll(path, bytes);
         return path;
     }
 
@@ -98,6 +97,16 @@ private slots:
             << QStringList{"Name",         "Column 2", "Name (2)",
                            "Name (2) (2)", "Name (3)", "Column 2 (2)"}
             << Rows{{"1", "2", "3", "4", "5", "6"}};
+        QTest::newRow("as many fields as spreadsheets have columns")
+            << QByteArray(16383, ';') + "x\n"
+            << "" << false <<
+            [] {
+                QStringList names;
+                for (int i = 1; i <= 16384; ++i)
+                    names << QStringLiteral("Column %1").arg(i);
+                return names;
+            }()
+            << Rows{QStringList(16383, QString()) << "x"};
         QTest::newRow("ragged rows") << QByteArray("Name,City\nAda\nAlan,Wilmslow,UK,\n") << ""
                                      << true << QStringList{"Name", "City", "Column 3", "Column 4"}
                                      << Rows{{"Ada", "", "", ""}, {"Alan", "Wilmslow", "UK", ""}};
@@ -146,6 +155,12 @@ private slots:
         QTest::newRow("unbalanced quote after quoted line breaks")
             << QByteArray("a\r\n\"1\r\n2\r\n3\"\r\n\"x\"\"\r\n") << "Cannot read file @"
             << "an unbalanced quote at line 5";
+        QTest::newRow("too many fields")
+            << QByteArray("a,b\n1,2\n\n" + QByteArray(16384, ',') + "\n") << "Cannot read file @"
+            << "more than 16384 fields in the record at line 4";
+        QTest::newRow("too many fields, the last one empty")
+            << QByteArray("a,b\n\"x\ny\"" + QByteArray(16384, ',')) << "Cannot read file @"
+            << "more than 16384 fields in the record at line 2";
         QTest::newRow("only a quote") << QByteArray("\"") << "Cannot read file @"
                                       << "an unbalanced quote at line 1";
     }
