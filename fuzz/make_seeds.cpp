@@ -497,6 +497,20 @@ void HelpIndexSeeds() {
     Write("helpindex", "bad-targets.tsv", Repeat("keyword\tk\t../a\n", MaxLen / 15));
 }
 
+// ---- CSV and plain text lists -------------------------------------------------------
+
+void CsvSeeds() {
+    Write("csv", "separators.csv", std::string(MaxLen - 1, ',') + "\n");
+    Write("csv", "ragged.csv", std::string(MaxLen / 2, ';') + "\n" + Repeat("x\n", MaxLen / 4 - 1));
+    Write("csv", "same-name.csv", Repeat("Name,", MaxLen / 5 - 1) + "\n");
+    Write("csv", "numbered-names.csv", Repeat("a (2),a,", MaxLen / 8 - 1) + "\n");
+    Write("csv", "line-ends.csv", std::string(MaxLen, '\r'));
+    Write("csv", "doubled-quotes.csv", "\"" + std::string(MaxLen - 2, '"'));
+    Write("csv", "quoted-lines.csv", "\"" + Repeat("\r\n", MaxLen / 2 - 1) + "\"");
+    Write("csv", "unbalanced.csv", Repeat("a,\"b\"\n", MaxLen / 7 - 1) + "\"x");
+    Write("csv", "empty-quoted.csv", Repeat("\"\"\t", MaxLen / 3 - 1) + "\n");
+}
+
 void RtfSeeds() {
     for (const RtfShape& shape : RtfShapes())
         Write("rtf", shape.name, shape.make(MaxLen), shape.slowRtf);
@@ -518,6 +532,7 @@ int main(int argc, char** argv) {
     LayoutLibrarySeeds();
     ProfileSeeds();
     HelpIndexSeeds();
+    CsvSeeds();
     if (Failed)
         return 1;
     std::printf("make_seeds: %d seeds in %s\n", Written, Out.c_str());

@@ -239,6 +239,18 @@ private slots:
         QVERIFY(Tool({"dump", "--rtf", out}).out.contains("\n  RTF: {\\rtf1"));
     }
 
+    // The lines are read as the data sources are: here Windows-1252, as older editors save.
+    void newFromLinesInWindows1252() {
+        const QString lines = Write("lines1252.txt", "Caf\xE9\r\nK\xF6ln");
+        const QString out = Dir.filePath("lines1252.FDX");
+        const Run run = Tool({"new", "--layout", FolderLayout, out, "--lines", lines});
+        QCOMPARE(run.exitCode, 0);
+        std::unique_ptr<TFDXPage> page(Load(out));
+        QCOMPARE(page->CellRtfText(1)->RtfText()->toPlainText(), QStringLiteral("Café"));
+        QCOMPARE(page->CellRtfText(2)->RtfText()->toPlainText(), QStringLiteral("Köln"));
+        QVERIFY(page->CellRtfText(3)->IsEmpty());
+    }
+
     void newFromRtfAndTextFiles() {
         const QString rtf =
             Write("a.rtf", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\b Bold\\b0  label}");

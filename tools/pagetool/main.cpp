@@ -11,6 +11,7 @@
 #include "fonts/SymbolCodes.h"
 #include "labeltext/WPRtfStorage.h"
 #include "layouts/LayoutLibrary.h"
+#include "merge/CsvReader.h"
 #include "page/FDXPage.h"
 #include "page/PageExport.h"
 #include "printing/PrinterAvailability.h"
@@ -274,11 +275,7 @@ int New(const QList<QByteArray>& args) {
     // The texts of the labels, in order.
     QList<std::function<void(TWPRtfStorage&)>> fills;
     if (mode == "--lines") {
-        QString text = QString::fromUtf8(ReadFile(inputs[0]));
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        QStringList lines = text.split(QLatin1Char('\n'));
-        if (!lines.isEmpty() && lines.last().isEmpty())
-            lines.removeLast();
+        const QStringList lines = CsvReader::Lines(CsvReader::Decode(ReadFile(inputs[0])));
         for (const QString& line : lines)
             fills << [line](TWPRtfStorage& cell) { SetPlainText(cell, line); };
     } else {
