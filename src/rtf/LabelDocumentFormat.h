@@ -42,3 +42,14 @@ inline constexpr int TabLeadersProperty = QTextFormat::UserProperty + 0x544c;
 void SetFontFamily(QTextCharFormat& format, const QString& family);
 
 } // namespace LabelDocument
+
+namespace LabelDocument {
+
+// A merge field (see LabelField.h) is one character of the text,
+// QChar::ObjectReplacementCharacter, of this object type: the editor moves over it and
+// deletes it as one character. Its character format is the field's own formatting
+// and holds the field's instruction (a QString) in FieldInstructionProperty.
+inline constexpr int FieldObjectType = QTextFormat::UserObject + 0x46;
+inline constexpr int FieldInstructionProperty = QTextFormat::UserProperty + 0x4649;
+
+} // namespace LabelDocument

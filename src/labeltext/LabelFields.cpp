@@ -1,0 +1,92 @@
+#include "labeltext/LabelFields.h"
+
+#include "rtf/LabelDocumentFormat.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace LabelFields {
+
+std::optional<TLabelField> At(const QTextCharFormat& format) {
+    if (format.objectType() != LabelDocument::FieldObjectType)
+        return std::nullopt;
+    return TLabelField::FromInstruction(
+        format.stringProperty(LabelDocument::FieldInstructionProperty));
+}
+
+QTextCharFormat Format(const TLabelField& field, QTextCharFormat base) {
+    base.setObjectType(LabelDocument::FieldObjectType);
+    base.setProperty(LabelDocument::FieldInstructionProperty, field.Instruction());
+    return base;
+}
+
+QTextCharFormat TextFormat(QTextCharFormat format) {
+    format.clearProperty(QTextFormat::ObjectType);
+    format.clearProperty(LabelDocument::FieldInstructionProperty);
+    return format;
+}
+
+void Insert(QTextCursor& cursor, const TLabelField& field) {
+    cursor.insertText(QString(QChar::ObjectReplacementCharacter),
+                      Format(field, TextFormat(cursor.charFormat())));
+}
+
+namespace {
+
+struct Place {
+    int position;
+    TLabelField field;
+    QTextCharFormat format;
+};
+
+QList<Place> Places(const QTextDocument* document) {
+    QList<Place> places;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (format.objectType() != LabelDocument::FieldObjectType)
+                continue;
+            const std::optional<TLabelField> field = At(format);
+            if (!field)
+                continue;
+            // Neighbouring fields of one format share a fragment.
+            const QString text = fragment.text();
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                if (text[i] == QChar::ObjectReplacementCharacter)
+                    places.append({fragment.position() + int(i), *field, format});
+            }
+        }
+    }
+    return places;
+}
+
+} // namespace
+
+QList<TLabelField> In(const QTextDocument* document) {
+    QList<TLabelField> fields;
+    for (const Place& place : Places(document))
+        fields.append(place.field);
+    return fields;
+}
+
+void Fill(QTextDocument* document, const std::function<QString(const TLabelField&)>& value) {
+    const QList<Place> places = Places(document);
+    if (places.isEmpty())
+        return;
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    // From the end, so that the places before stay where they are.
+    for (auto it = places.crbegin(); it != places.crend(); ++it) {
+        QString text = value(it->field);
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        cursor.setPosition(it->position);
+        cursor.setPosition(it->position + 1, QTextCursor::KeepAnchor);
+        // insertText makes a new paragraph of each \n, in the paragraph's formats.
+        cursor.insertText(text, TextFormat(it->format));
+    }
+    cursor.endEditBlock();
+}
+
+} // namespace LabelFields
