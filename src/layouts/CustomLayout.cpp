@@ -7,6 +7,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cmath>
 
 namespace CustomLayout {
 
@@ -27,7 +28,10 @@ std::int32_t ToThousandths(double value, TLengthUnit unit) {
 }
 
 double InUnit(std::int32_t thousandths, TLengthUnit unit) {
-    return double(FromThousandths(thousandths, UnitsPerInch(unit)));
+    // Rounded half away from zero to the decimals shown, here rather than by the
+    // field, whose double would round 66.675 down.
+    const long double scale = std::pow(10.0L, Decimals(unit));
+    return double(std::roundl(FromThousandths(thousandths, UnitsPerInch(unit)) * scale) / scale);
 }
 
 QString LengthText(std::int64_t thousandths, TLengthUnit unit) {

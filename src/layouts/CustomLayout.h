@@ -33,6 +33,7 @@ long double UnitsPerInch(TLengthUnit unit);
 int Decimals(TLengthUnit unit);
 QString UnitSuffix(TLengthUnit unit); // " in", " mm"
 std::int32_t ToThousandths(double value, TLengthUnit unit);
+// Thousandths of an inch in the unit, to its decimals (half away from zero).
 double InUnit(std::int32_t thousandths, TLengthUnit unit);
 // "2.625 in", "66.68 mm".
 QString LengthText(std::int64_t thousandths, TLengthUnit unit);
