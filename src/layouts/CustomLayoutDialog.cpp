@@ -216,11 +216,10 @@ TCustomLayoutDialog::TCustomLayoutDialog(TOwnLayoutLibrary& library,
         Editing = start->LayoutName;
     else
         first.Name.clear(); // a new layout needs a name of its own
-    const bool metric =
-        CustomLayout::SheetFor(first.PageWidth, first.PageHeight) == TSheetChoice::A4 ||
-        CustomLayout::SheetFor(first.PageWidth, first.PageHeight) == TSheetChoice::A4Landscape;
+    const TSheetChoice sheet = CustomLayout::SheetFor(first.PageWidth, first.PageHeight);
+    const bool metric = sheet == TSheetChoice::A4 || sheet == TSheetChoice::A4Landscape;
     ShownUnit = metric ? TLengthUnit::Millimetres : TLengthUnit::Inches;
-    Show(first, ShownUnit);
+    Show(first, ShownUnit, sheet);
     SaveNewbutton->setVisible(EditsOwnLayout());
     Deletebutton->setVisible(EditsOwnLayout());
 
@@ -281,7 +280,7 @@ TLayoutMeasurements TCustomLayoutDialog::Measurements() const {
     return m;
 }
 
-void TCustomLayoutDialog::Show(const TLayoutMeasurements& m, TLengthUnit unit) {
+void TCustomLayoutDialog::Show(const TLayoutMeasurements& m, TLengthUnit unit, TSheetChoice sheet) {
     Filling = true;
     ShownUnit = unit;
     ShownSpacing = m.Spacing;
@@ -298,7 +297,6 @@ void TCustomLayoutDialog::Show(const TLayoutMeasurements& m, TLengthUnit unit) {
     const auto show = [unit](QDoubleSpinBox* box, std::int32_t thousandths) {
         box->setValue(CustomLayout::InUnit(thousandths, unit));
     };
-    const TSheetChoice sheet = CustomLayout::SheetFor(m.PageWidth, m.PageHeight);
     SheetBox->setCurrentIndex(SheetBox->findData(int(sheet)));
     SheetWidthBox->setEnabled(sheet == TSheetChoice::Other);
     SheetHeightBox->setEnabled(sheet == TSheetChoice::Other);
@@ -329,20 +327,25 @@ void TCustomLayoutDialog::UnitChanged() {
     if (Filling)
         return;
     const TLayoutMeasurements m = Measurements(); // read in the unit shown so far
-    Show(m, Unit());
+    Show(m, Unit(), TSheetChoice(SheetBox->currentData().toInt()));
     Check();
 }
 
 void TCustomLayoutDialog::SheetChanged() {
     if (Filling)
         return;
-    TLayoutMeasurements m = Measurements();
     const TSheetChoice sheet = TSheetChoice(SheetBox->currentData().toInt());
-    Show(m, ShownUnit);
     // Other size starts from the sheet's size so far, which the user then changes.
-    SheetBox->setCurrentIndex(SheetBox->findData(int(sheet)));
     SheetWidthBox->setEnabled(sheet == TSheetChoice::Other);
     SheetHeightBox->setEnabled(sheet == TSheetChoice::Other);
+    if (sheet != TSheetChoice::Other) {
+        Filling = true;
+        SheetWidthBox->setValue(
+            CustomLayout::InUnit(CustomLayout::SheetSize(sheet).Width, ShownUnit));
+        SheetHeightBox->setValue(
+            CustomLayout::InUnit(CustomLayout::SheetSize(sheet).Height, ShownUnit));
+        Filling = false;
+    }
     Check();
 }
 
@@ -351,7 +354,7 @@ void TCustomLayoutDialog::SpacingChanged() {
         return;
     TLayoutMeasurements m = Measurements();
     m.SetSpacing(TSpacing(SpacingBox->currentData().toInt()));
-    Show(m, ShownUnit);
+    Show(m, ShownUnit, TSheetChoice(SheetBox->currentData().toInt()));
     Check();
 }
 

@@ -93,7 +93,7 @@ public:
 
 private:
     QList<QDoubleSpinBox*> LengthBoxes() const;
-    void Show(const TLayoutMeasurements& measurements, TLengthUnit unit);
+    void Show(const TLayoutMeasurements& measurements, TLengthUnit unit, TSheetChoice sheet);
     void UnitChanged();
     void SheetChanged();
     void SpacingChanged();

@@ -150,6 +150,20 @@ private slots:
         const TLayoutMeasurements after = dialog.Measurements();
         QCOMPARE(after.Layout(), before.Layout());
         QCOMPARE(dialog.SpacingAcrossBox->text(), QStringLiteral("2.750 in"));
+
+        // A sheet of its own keeps its size and its choice in either unit.
+        dialog.SheetBox->setCurrentIndex(dialog.SheetBox->findText("Other size"));
+        QVERIFY(dialog.SheetWidthBox->isEnabled());
+        QCOMPARE(dialog.SheetWidthBox->text(), QStringLiteral("8.500 in"));
+        Type(dialog.SheetWidthBox, QStringLiteral("9"));
+        dialog.UnitBox->setCurrentIndex(1);
+        QCOMPARE(dialog.SheetBox->currentText(), QStringLiteral("Other size"));
+        QCOMPARE(dialog.SheetWidthBox->text(), QStringLiteral("228.60 mm"));
+        QCOMPARE(dialog.Measurements().Layout().PaperSize, int(PaperOwnSize));
+        dialog.SheetBox->setCurrentIndex(dialog.SheetBox->findText("A4 (210 x 297 mm)"));
+        QVERIFY(!dialog.SheetWidthBox->isEnabled());
+        QCOMPARE(dialog.SheetWidthBox->text(), QStringLiteral("210.01 mm"));
+        QCOMPARE(dialog.Measurements().PageWidth, 8268);
     }
 
     // One's own layouts are edited and deleted in the same dialog; a shipped one only
