@@ -121,20 +121,20 @@ std::optional<TOverlap> FirstOverlap(const TLabelLayoutRecord& r) {
     const TSheetGrid grid = TSheetGrid::Thousandths(r);
     const int across = std::clamp(r.NumberAcross, 0, MaxCells);
     const int down = std::clamp(r.NumberDown, 0, MaxCells);
-    if (down > 0) {
-        QList<std::pair<std::int64_t, int>> lefts;
-        for (int column = 0; column < across; ++column)
-            lefts.append({grid.ColumnLeft(column), column + 1});
-        if (const auto pair = CloserThan(lefts, r.LabelWidth))
+    const auto starts = [](int count, auto start) {
+        QList<std::pair<std::int64_t, int>> list;
+        for (int i = 0; i < count; ++i)
+            list.append({start(i), i + 1});
+        return list;
+    };
+    if (down > 0)
+        if (const auto pair = CloserThan(
+                starts(across, [&](int column) { return grid.ColumnLeft(column); }), r.LabelWidth))
             return TOverlap{true, pair->first, pair->second};
-    }
-    if (across > 0) {
-        QList<std::pair<std::int64_t, int>> tops;
-        for (int row = 0; row < down; ++row)
-            tops.append({grid.RowTop(row), row + 1});
-        if (const auto pair = CloserThan(tops, r.LabelHeight))
+    if (across > 0)
+        if (const auto pair =
+                CloserThan(starts(down, [&](int row) { return grid.RowTop(row); }), r.LabelHeight))
             return TOverlap{false, pair->first, pair->second};
-    }
     return std::nullopt;
 }
 

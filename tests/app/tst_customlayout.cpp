@@ -6,6 +6,7 @@
 #include "InkEdges.h"
 #include "PdfPages.h"
 #include "TestFiles.h"
+#include "TypedFields.h"
 #include "WhenShown.h"
 #include "app/QtUserInterface.h"
 #include "labeltext/WPRtfStorage.h"
@@ -32,12 +33,6 @@ namespace {
 
 const QString Shipped = QStringLiteral(TABWRIGHT_BIN_DIR "/TABWR.LLO");
 const QByteArray Address = "Address 1 x 2-5/8 in, 30 per sheet (5160, 8160)";
-
-void Type(QAbstractSpinBox* box, const QString& text) {
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClicks(box, text);
-}
 
 } // namespace
 
@@ -76,15 +71,15 @@ private slots:
                 QTest::keyClick(dialog->UnitBox, Qt::Key_Down); // millimetres
                 dialog->SheetBox->setFocus();
                 QTest::keyClick(dialog->SheetBox, Qt::Key_Down); // A4
-                Type(dialog->DownBox, QStringLiteral("7"));
-                Type(dialog->LabelWidthBox, QStringLiteral("63.5"));
-                Type(dialog->LabelHeightBox, QStringLiteral("38.1"));
-                Type(dialog->TopMarginBox, QStringLiteral("15.15"));
-                Type(dialog->LeftMarginBox, QStringLiteral("7.2"));
-                Type(dialog->SpacingAcrossBox, QStringLiteral("60"));
+                TypeInto(dialog->DownBox, QStringLiteral("7"));
+                TypeInto(dialog->LabelWidthBox, QStringLiteral("63.5"));
+                TypeInto(dialog->LabelHeightBox, QStringLiteral("38.1"));
+                TypeInto(dialog->TopMarginBox, QStringLiteral("15.15"));
+                TypeInto(dialog->LeftMarginBox, QStringLiteral("7.2"));
+                TypeInto(dialog->SpacingAcrossBox, QStringLiteral("60"));
                 QVERIFY(dialog->MessageLabel->text().startsWith("The labels overlap"));
-                Type(dialog->SpacingAcrossBox, QStringLiteral("66.04"));
-                Type(dialog->SpacingDownBox, QStringLiteral("38.1"));
+                TypeInto(dialog->SpacingAcrossBox, QStringLiteral("66.04"));
+                TypeInto(dialog->SpacingDownBox, QStringLiteral("38.1"));
                 QCOMPARE(dialog->MessageLabel->text(), QStringLiteral("21 labels on the sheet."));
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
                 QTRY_COMPARE(dialog->result(), int(QDialog::Accepted));

@@ -6,6 +6,7 @@
 #include "TestFiles.h"
 #include "TestLayouts.h"
 #include "TestSuite.h"
+#include "TypedFields.h"
 #include "layouts/CustomLayoutDialog.h"
 #include "layouts/LabelLayoutArray.h"
 #include "layouts/LayoutLibrary.h"
@@ -24,13 +25,6 @@
 namespace {
 
 const QByteArray Address = "Address 1 x 2-5/8 in, 30 per sheet";
-
-// Replaces what a field shows with text typed into it.
-void Type(QAbstractSpinBox* box, const QString& text) {
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClicks(box, text);
-}
 
 } // namespace
 
@@ -87,30 +81,30 @@ private slots:
         QCOMPARE(dialog.SheetWidthBox->text(), QStringLiteral("210.01 mm"));
         QCOMPARE(dialog.SheetHeightBox->text(), QStringLiteral("297.00 mm"));
 
-        Type(dialog.DownBox, QStringLiteral("7"));
-        Type(dialog.LabelWidthBox, QStringLiteral("63.5"));
-        Type(dialog.LabelHeightBox, QStringLiteral("38.1"));
-        Type(dialog.TopMarginBox, QStringLiteral("15.15"));
-        Type(dialog.LeftMarginBox, QStringLiteral("7.2"));
+        TypeInto(dialog.DownBox, QStringLiteral("7"));
+        TypeInto(dialog.LabelWidthBox, QStringLiteral("63.5"));
+        TypeInto(dialog.LabelHeightBox, QStringLiteral("38.1"));
+        TypeInto(dialog.TopMarginBox, QStringLiteral("15.15"));
+        TypeInto(dialog.LeftMarginBox, QStringLiteral("7.2"));
         dialog.SpacingBox->setFocus();
         QTest::keyClick(dialog.SpacingBox, Qt::Key_Down);
         QCOMPARE(dialog.SpacingAcrossLabel->text(), QStringLiteral("Hori&zontal gap:"));
         QCOMPARE(dialog.SpacingAcrossBox->text(), QStringLiteral("6.35 mm")); // 69.85 - 63.5
-        Type(dialog.SpacingAcrossBox, QStringLiteral("-1"));
+        TypeInto(dialog.SpacingAcrossBox, QStringLiteral("-1"));
         QCOMPARE(dialog.MessageLabel->text(),
                  QStringLiteral("The labels overlap: from one column to the next is 62.51 mm, "
                                 "less than the label width of 63.50 mm."));
         QVERIFY(!dialog.Savebutton->isEnabled());
-        Type(dialog.SpacingAcrossBox, QStringLiteral("2.54"));
-        Type(dialog.SpacingDownBox, QStringLiteral("0"));
+        TypeInto(dialog.SpacingAcrossBox, QStringLiteral("2.54"));
+        TypeInto(dialog.SpacingDownBox, QStringLiteral("0"));
         QCOMPARE(dialog.MessageLabel->text(), QStringLiteral("21 labels on the sheet."));
         QVERIFY(dialog.Savebutton->isEnabled());
-        Type(dialog.DownBox, QStringLiteral("8"));
+        TypeInto(dialog.DownBox, QStringLiteral("8"));
         QCOMPARE(dialog.MessageLabel->text(),
                  QStringLiteral("The labels run off the sheet: the label in column 1, row 8 ends "
                                 "319.94 mm from the sheet's top edge, beyond its height of "
                                 "297.00 mm."));
-        Type(dialog.DownBox, QStringLiteral("7"));
+        TypeInto(dialog.DownBox, QStringLiteral("7"));
 
         QCOMPARE(dialog.MessageLabel->text(), QStringLiteral("21 labels on the sheet."));
         QVERIFY(dialog.Savebutton->isEnabled());
@@ -155,7 +149,7 @@ private slots:
         dialog.SheetBox->setCurrentIndex(dialog.SheetBox->findText("Other size"));
         QVERIFY(dialog.SheetWidthBox->isEnabled());
         QCOMPARE(dialog.SheetWidthBox->text(), QStringLiteral("8.500 in"));
-        Type(dialog.SheetWidthBox, QStringLiteral("9"));
+        TypeInto(dialog.SheetWidthBox, QStringLiteral("9"));
         dialog.UnitBox->setCurrentIndex(1);
         QCOMPARE(dialog.SheetBox->currentText(), QStringLiteral("Other size"));
         QCOMPARE(dialog.SheetWidthBox->text(), QStringLiteral("228.60 mm"));
@@ -178,7 +172,7 @@ private slots:
             TCustomLayoutDialog dialog(*library, own);
             QVERIFY(dialog.EditsOwnLayout());
             QCOMPARE(dialog.NameEdit->text(), QStringLiteral("Mine"));
-            Type(dialog.DownBox, QStringLiteral("6"));
+            TypeInto(dialog.DownBox, QStringLiteral("6"));
             dialog.Savebutton->click();
             QCOMPARE(dialog.result(), int(QDialog::Accepted));
         }
@@ -301,7 +295,7 @@ private slots:
         const qreal ratio = image.devicePixelRatio();
         QCOMPARE(image.pixelColor(inside * ratio), QColor(200, 220, 255));
         QCOMPARE(image.pixelColor(gap * ratio), QColor(Qt::white));
-        Type(dialog.AcrossBox, QStringLiteral("2"));
+        TypeInto(dialog.AcrossBox, QStringLiteral("2"));
         const QImage two = dialog.Drawing->grab().toImage();
         QCOMPARE(two.pixelColor(inside * ratio), QColor(Qt::white));
     }
