@@ -5,9 +5,13 @@
 
 #include "InkEdges.h"
 #include "PdfPages.h"
+#include "ProgramFolderFixture.h"
+#include "ScopedEnvironment.h"
 #include "TestFiles.h"
 #include "TypedFields.h"
 #include "WhenShown.h"
+#include "app/MainForm.h"
+#include "app/Program.h"
 #include "app/QtUserInterface.h"
 #include "labeltext/WPRtfStorage.h"
 #include "layouts/CustomLayoutDialog.h"
@@ -20,6 +24,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -65,6 +70,8 @@ private slots:
             select->LayoutList->setCurrentItem(items.first());
             WhenShown<TCustomLayoutDialog>([&](TCustomLayoutDialog* dialog) {
                 auto cancel = qScopeGuard([dialog] { dialog->reject(); });
+                dialog->activateWindow();
+                QTRY_COMPARE(QApplication::activeWindow(), dialog);
                 QCOMPARE(dialog->LabelWidthBox->text(), QStringLiteral("2.625 in"));
                 QTest::keyClicks(dialog->NameEdit, QStringLiteral("My labels 63.5 x 38.1 mm"));
                 dialog->UnitBox->setFocus();
@@ -149,6 +156,63 @@ private slots:
                              bands.first() < px(cell.FreeRect.Bottom),
                          qPrintable(where));
             }
+    }
+
+    // The program as main() sets it up: File > New, Custom Layout from the first
+    // layout, Save, Ok; the page is on the new layout, and the next start reads the
+    // user's library, which the first save made in the configuration folder.
+    void newPageOnAnOwnLayoutAndTheNextStart() {
+        QTemporaryDir config;
+        const ScopedEnvironment userConfig("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        const QString own = config.path() + QStringLiteral("/tabwright/TABWR.LLO");
+        ProgramFolder folder;
+        int shipped = 0;
+        {
+            TProgram program({folder.Path(), 96, QRect(0, 0, 1280, 1024), nullptr, {}});
+            TMainForm& form = program.MainForm();
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            QTRY_VERIFY(!form.FirstActivation);
+            shipped = form.FolioPanel->LayoutCount();
+            bool saved = false;
+            WhenShown<TSelectLayout>([&](TSelectLayout* select) {
+                auto close = qScopeGuard([select] { select->reject(); });
+                WhenShown<TCustomLayoutDialog>([&](TCustomLayoutDialog* dialog) {
+                    auto cancel = qScopeGuard([dialog] { dialog->reject(); });
+                    // Keys go to the window the user works in, once it is that.
+                    dialog->activateWindow();
+                    QTRY_COMPARE(QApplication::activeWindow(), dialog);
+                    QTest::keyClicks(dialog->NameEdit, QStringLiteral("My folder labels, 28"));
+                    TypeInto(dialog->DownBox, QStringLiteral("14"));
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+                    QTRY_COMPARE(dialog->result(), int(QDialog::Accepted));
+                    cancel.dismiss();
+                    saved = true;
+                });
+                select->activateWindow();
+                QTRY_COMPARE(QApplication::activeWindow(), select);
+                QTest::keyClick(select->LayoutList, Qt::Key_C, Qt::AltModifier);
+                QTRY_VERIFY(saved);
+                QCOMPARE(select->HighlightedName(),
+                         std::optional<QByteArray>("My folder labels, 28"));
+                close.dismiss();
+                QTest::keyClick(select->LayoutList, Qt::Key_Return);
+            });
+            form.New1->trigger();
+            QVERIFY(saved);
+            QCOMPARE(form.FolioPanel->CurrentLayout.LayoutName, QByteArray("My folder labels, 28"));
+            QCOMPARE(form.FolioPanel->LabelsPerPage(), 28);
+            QCOMPARE(form.FolioPanel->CurrentLayout.OutlineStyle, 1); // the folder bars kept
+            QVERIFY(QFile::exists(own));
+            form.SetModified(false);
+            QVERIFY(form.close());
+        }
+        TProgram again({folder.Path(), 96, QRect(0, 0, 1280, 1024), nullptr, {}});
+        TMainForm& form = again.MainForm();
+        form.FormActivate();
+        QCOMPARE(form.FolioPanel->LayoutCount(), shipped + 1);
+        QCOMPARE(form.FolioPanel->Layouts[shipped + 1].LayoutName,
+                 QByteArray("My folder labels, 28"));
     }
 };
 
