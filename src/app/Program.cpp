@@ -1,6 +1,7 @@
 #include "Program.h"
 
 #include "SingleInstance.h"
+#include "base/ProgramFolders.h"
 
 namespace {
 
@@ -22,6 +23,8 @@ TProgram::TProgram(TProgramContext context) {
     TMainForm* form = Form.get();
     Dialogs.SetCentre([form](QWidget* dialog) { form->CentreDialog(dialog); });
     Dialogs.SetHelp([form](int contextNumber) { form->ShowContextHelp(contextNumber); });
+    Dialogs.SetLayoutLibraries(ProgramFolders::ShippedLayoutLibrary(context.ProgramFolder),
+                               ProgramFolders::UserLayoutLibrary());
 }
 
 void TProgram::ServeLaterCopies(TSingleInstance& instance) {

@@ -5,6 +5,8 @@
 #include "DefaultFontDialog.h"
 #include "WindowOperations.h"
 #include "base/NativeFileName.h"
+#include "layouts/CustomLayoutDialog.h"
+#include "layouts/LayoutLibrary.h"
 #include "layouts/SelectLayout.h"
 #include "page/FDXPagePanel.h"
 #include "printing/AlignmentReadings.h"
@@ -168,9 +170,37 @@ std::optional<QString> TQtUserInterface::GetSaveFileName(QWidget* parent,
 }
 
 std::optional<QByteArray> TQtUserInterface::ChooseLayout(QWidget* parent, TFDXPagePanel& source) {
+    std::function<bool(QWidget*, std::optional<QByteArray>&)> custom;
+    if (!ShippedLibrary.isEmpty() && !OwnLibrary.isEmpty())
+        custom = [this, &source](QWidget* dialog, std::optional<QByteArray>& name) {
+            return RunCustomLayout(dialog, source.Layouts, name);
+        };
     return ::ChooseLayout(
         parent, source.Layouts, [this](QWidget* dialog) { Prepare(dialog, true); },
-        [this](int contextNumber) { ShowHelp(contextNumber); });
+        [this](int contextNumber) { ShowHelp(contextNumber); }, custom);
+}
+
+bool TQtUserInterface::RunCustomLayout(QWidget* parent, TLabelLayoutArray& layouts,
+                                       std::optional<QByteArray>& name) {
+    TOwnLayoutLibrary library(ShippedLibrary, OwnLibrary);
+    library.Load(); // what stands in the way of a save, the dialog says
+    std::optional<TLabelLayoutRecord> start;
+    if (const int slot = name ? layouts.FindFirst(*name) : 0; slot > 0)
+        start = layouts[slot];
+    TCustomLayoutDialog dialog(library, start, parent);
+    Prepare(&dialog, true);
+    dialog.OnHelp = [this](int contextNumber) { ShowHelp(contextNumber); };
+    dialog.OnConfirm = [this, &dialog](const QString& text) {
+        return Confirm(&dialog, text, QStringLiteral("Custom Layout"), TPreset::No);
+    };
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    // The table as the program reads the library at its start.
+    TLabelLayoutArray table;
+    LayoutLibrary::Read(library.Bytes(), table);
+    layouts = table;
+    name = dialog.SavedName();
+    return true;
 }
 
 bool TQtUserInterface::ChooseDefaultFont(QWidget* parent, TDefaultFont& font) {

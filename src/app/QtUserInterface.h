@@ -9,6 +9,7 @@
 #include <memory>
 
 class TGetSymbol;
+class TLabelLayoutArray;
 
 // The seam implemented with the program's real dialogs.
 //
@@ -56,6 +57,13 @@ public:
     void SetCentre(std::function<void(QWidget*)> centre) { Centre = std::move(centre); }
     // Opens a help topic by context number (the dialogs' Help buttons).
     void SetHelp(std::function<void(int)> help) { Help = std::move(help); }
+    // The shipped layout library and the user's own: with them Select Layout offers
+    // Custom Layout, which makes the user's library from the shipped one when it is not
+    // there yet.
+    void SetLayoutLibraries(QString shippedPath, QString ownPath) {
+        ShippedLibrary = std::move(shippedPath);
+        OwnLibrary = std::move(ownPath);
+    }
 
     // What every dialog goes through before it runs: its modality, and with centred
     // its place, set when it is shown and so has its final size.
@@ -72,6 +80,10 @@ private:
     // Runs a dialog that may change the program's printer, and keeps a change as the
     // user's choice; the dialog's result.
     int KeepingPrinterChoice(const std::function<int()>& dialog);
+    // Custom Layout over the Select Layout dialog, from the layout named; true when the
+    // library changed, layouts then read from it again and name the one to highlight.
+    bool RunCustomLayout(QWidget* parent, TLabelLayoutArray& layouts,
+                         std::optional<QByteArray>& name);
 
     std::function<void(QWidget*)> Centre;
     TProgramPrinter Printers;
@@ -81,6 +93,8 @@ private:
     std::function<void(int)> Help;
     // The folders files were chosen in, most recent first, offered as places.
     QStringList RecentFolders;
+    QString ShippedLibrary;
+    QString OwnLibrary;
 };
 
 // A carriage return in a message starts a new line.

@@ -93,3 +93,22 @@ inline std::int32_t ToPaperPixels(std::int64_t thousandths, int printerDotsPerIn
 inline std::int32_t ToMiniPagePixels(std::int32_t thousandths, int screenPixelsPerInch) {
     return Lengths::TruncProduct(thousandths, Lengths::MiniPageScale, screenPixelsPerInch);
 }
+
+namespace Lengths {
+inline constexpr Extended MillimetresPerInch = 25.4L;
+} // namespace Lengths
+
+// A length given in a unit (unitsPerInch of them to the inch: 1 for inches, 25.4 for
+// millimetres) to thousandths of an inch, rounded half away from zero; each length is
+// converted on its own, so no rounding adds up. Beyond 32 bits it saturates.
+inline std::int32_t ToThousandths(Lengths::Extended value, Lengths::Extended unitsPerInch) {
+    const Lengths::Extended thousandths = value * 1000.0L / unitsPerInch;
+    if (!(thousandths == thousandths))
+        return 0; // not a number
+    return Lengths::Trunc(thousandths < 0 ? thousandths - 0.5L : thousandths + 0.5L);
+}
+
+// Thousandths of an inch in a unit, unrounded: what a field in that unit shows.
+inline Lengths::Extended FromThousandths(std::int32_t thousandths, Lengths::Extended unitsPerInch) {
+    return Lengths::Extended(thousandths) * unitsPerInch / 1000.0L;
+}

@@ -52,9 +52,13 @@ QString UserLayoutLibrary() {
     return UserFolder() + LibraryName;
 }
 
+QString ShippedLayoutLibrary(const QString& programFolder) {
+    return DataFolder(programFolder) + LibraryName;
+}
+
 QString LayoutLibrary(const QString& programFolder) {
     const QString own = UserLayoutLibrary();
-    return QFileInfo::exists(own) ? own : DataFolder(programFolder) + LibraryName;
+    return QFileInfo::exists(own) ? own : ShippedLayoutLibrary(programFolder);
 }
 
 } // namespace ProgramFolders

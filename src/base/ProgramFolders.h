@@ -32,6 +32,9 @@ bool IsWritableFolder(const QString& folder);
 // the shipped one when it is there.
 QString UserLayoutLibrary();
 
+// The layout library that comes with the program, in the data folder.
+QString ShippedLayoutLibrary(const QString& programFolder);
+
 // The layout library the program reads: the user's own when present, else the
 // shipped one in the data folder.
 QString LayoutLibrary(const QString& programFolder);

@@ -47,7 +47,14 @@ struct TLabelLayoutRecord {
     bool operator==(const TLabelLayoutRecord&) const = default;
 };
 
-enum PaperSizeCode { PaperLetter = 0, PaperA4 = 1, PaperLetterLandscape = 2, PaperA4Landscape = 3 };
+// PaperOwnSize: a sheet of any other size; it shows no paper line.
+enum PaperSizeCode {
+    PaperLetter = 0,
+    PaperA4 = 1,
+    PaperLetterLandscape = 2,
+    PaperA4Landscape = 3,
+    PaperOwnSize = 9
+};
 
 inline constexpr int MaxCells = 200;
 

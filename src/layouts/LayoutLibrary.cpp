@@ -14,24 +14,34 @@ bool IsUsable(const TLabelLayoutRecord& record) {
     return record.NumberAcross >= 0 && record.NumberDown >= 0 && record.CellCount() <= MaxCells;
 }
 
-void Read(const QByteArray& bytes, TLabelLayoutArray& layouts) {
+QList<TLabelLayoutRecord> ReadEntries(const QByteArray& bytes) {
     TValueReader reader(bytes);
     reader.ReadListBegin();
     reader.ReadInteger();
     reader.ReadInteger();
     reader.ReadListEnd();
 
+    QList<TLabelLayoutRecord> entries;
     try {
-        while (layouts.LayoutCount() < TLabelLayoutArray::Capacity) {
+        while (!reader.AtEnd()) {
             reader.ReadListBegin();
             TLabelLayoutRecord record;
             ReadLayoutRecord(reader, record);
-            if (IsUsable(record))
-                layouts.AddLayout(record);
+            entries.append(record);
             reader.ReadListEnd();
         }
     } catch (const Failure&) {
         // Normally the end of the file where the next entry would start.
+    }
+    return entries;
+}
+
+void Read(const QByteArray& bytes, TLabelLayoutArray& layouts) {
+    for (const TLabelLayoutRecord& record : ReadEntries(bytes)) {
+        if (layouts.LayoutCount() >= TLabelLayoutArray::Capacity)
+            break;
+        if (IsUsable(record))
+            layouts.AddLayout(record);
     }
 }
 

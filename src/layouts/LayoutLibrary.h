@@ -23,6 +23,10 @@ bool IsUsable(const TLabelLayoutRecord& record);
 // Entries that are not usable are skipped; reading stops once the table is full.
 void Read(const QByteArray& bytes, TLabelLayoutArray& layouts);
 
+// Every entry of a library's bytes up to the first damaged one, usable or not, as the
+// file holds them: what a rewrite of the library keeps. Throws as Read does.
+QList<TLabelLayoutRecord> ReadEntries(const QByteArray& bytes);
+
 QByteArray Write(const QList<TLabelLayoutRecord>& records);
 
 } // namespace LayoutLibrary

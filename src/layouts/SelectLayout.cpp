@@ -60,7 +60,14 @@ TSelectLayout::TSelectLayout(QWidget* parent)
     Helpbutton = new QPushButton(style()->standardIcon(QStyle::SP_DialogHelpButton),
                                  QStringLiteral("Help"), this);
     HelpKey::Bind(Helpbutton);
-    for (QPushButton* button : {okbutton, CancelButton, Helpbutton})
+    CustomLayoutbutton = new QPushButton(QStringLiteral("&Custom Layout..."), this);
+    CustomLayoutbutton->setToolTip(QStringLiteral("Make a layout of your own from the "
+                                                  "measurements of your sheet"));
+    CustomLayoutbutton->setAutoDefault(false);
+    CustomLayoutbutton->hide(); // shown when there is a library to add to
+    connect(CustomLayoutbutton, &QPushButton::clicked, this,
+            &TSelectLayout::CustomLayoutbuttonClick);
+    for (QPushButton* button : {okbutton, CancelButton, Helpbutton, CustomLayoutbutton})
         button->setMinimumSize(89, 33);
     okbutton->setDefault(true); // Enter
     okbutton->setAutoDefault(true);
@@ -68,6 +75,7 @@ TSelectLayout::TSelectLayout(QWidget* parent)
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(okbutton);
     buttons->addWidget(CancelButton);
+    buttons->addWidget(CustomLayoutbutton);
     buttons->addStretch(1);
     buttons->addWidget(Helpbutton);
     auto* layout = new QVBoxLayout(this);
@@ -149,14 +157,34 @@ void TSelectLayout::HelpbuttonClick() {
         OnHelp(1001);
 }
 
-std::optional<QByteArray> ChooseLayout(QWidget* parent, const TLabelLayoutArray& layouts,
-                                       const std::function<void(QWidget*)>& place,
-                                       const std::function<void(int)>& help) {
+void TSelectLayout::CustomLayoutbuttonClick() {
+    if (!OnCustomLayout)
+        return;
+    std::optional<QByteArray> name = HighlightedName();
+    if (OnCustomLayout(this, name)) {
+        FillLayouts();
+        int row = 0;
+        for (int i = 0; name && i < LayoutList->count(); ++i)
+            if (LayoutList->item(i)->data(NameRole).toByteArray() == *name)
+                row = i;
+        if (LayoutList->count() > 0)
+            LayoutList->setCurrentRow(row);
+        LayoutListClick();
+    }
+    LayoutList->setFocus();
+}
+
+std::optional<QByteArray>
+ChooseLayout(QWidget* parent, const TLabelLayoutArray& layouts,
+             const std::function<void(QWidget*)>& place, const std::function<void(int)>& help,
+             const std::function<bool(QWidget*, std::optional<QByteArray>&)>& customLayout) {
     TSelectLayout dialog(parent);
     if (place)
         place(&dialog);
     dialog.LayoutSource = &layouts;
     dialog.OnHelp = help;
+    dialog.OnCustomLayout = customLayout;
+    dialog.CustomLayoutbutton->setVisible(bool(customLayout));
     dialog.FillLayouts();
     dialog.FormCreate();
     if (dialog.exec() != QDialog::Accepted)

@@ -32,6 +32,10 @@ public:
     const TLabelLayoutArray* LayoutSource = nullptr;
     // Runs the dialog's Help button.
     std::function<void(int contextNumber)> OnHelp;
+    // Runs Custom Layout over this dialog from the highlighted layout (none for an empty
+    // list); true when it changed LayoutSource's table, name then set to the layout to
+    // highlight (or none). Without it the button is hidden.
+    std::function<bool(QWidget* dialog, std::optional<QByteArray>& name)> OnCustomLayout;
 
     void FillLayouts(); // the names of LayoutSource, in table order
     void FormCreate();
@@ -40,6 +44,7 @@ public:
     void okbuttonClick() { done(Accepted); }
     void CancelButtonClick() { done(Rejected); }
     void HelpbuttonClick();
+    void CustomLayoutbuttonClick();
 
     // The highlighted entry's name, when there is one.
     std::optional<QByteArray> HighlightedName() const;
@@ -51,6 +56,7 @@ public:
     QPushButton* okbutton = nullptr;
     QPushButton* CancelButton = nullptr;
     QPushButton* Helpbutton = nullptr;
+    QPushButton* CustomLayoutbutton = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -60,7 +66,9 @@ private:
 };
 
 // Runs the dialog over a layout table and gives the chosen name, or none when the
-// user made no choice. place positions the dialog before it is shown.
-std::optional<QByteArray> ChooseLayout(QWidget* parent, const TLabelLayoutArray& layouts,
-                                       const std::function<void(QWidget*)>& place,
-                                       const std::function<void(int)>& help);
+// user made no choice. place positions the dialog before it is shown; customLayout,
+// when given, runs the Custom Layout button (TSelectLayout::OnCustomLayout).
+std::optional<QByteArray>
+ChooseLayout(QWidget* parent, const TLabelLayoutArray& layouts,
+             const std::function<void(QWidget*)>& place, const std::function<void(int)>& help,
+             const std::function<bool(QWidget*, std::optional<QByteArray>&)>& customLayout = {});

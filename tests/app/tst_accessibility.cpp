@@ -12,6 +12,7 @@
 #include "fonts/SymbolFontFolders.h"
 #include "fonts/SymbolFonts.h"
 #include "labeltext/WPRtfStorage.h"
+#include "layouts/CustomLayoutDialog.h"
 #include "layouts/SelectLayout.h"
 #include "page/FDXPagePanel.h"
 #include "printing/AlignmentReadings.h"
@@ -23,6 +24,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -46,6 +48,20 @@ private slots:
         QTest::addColumn<TMakeWindow>("make");
         QTest::newRow("Select Layout") << TMakeWindow(
             [] { return std::unique_ptr<QWidget>(std::make_unique<TSelectLayout>()); });
+        QTest::newRow("Select Layout with Custom Layout") << TMakeWindow([] {
+            auto dialog = std::make_unique<TSelectLayout>();
+            dialog->CustomLayoutbutton->show();
+            return std::unique_ptr<QWidget>(std::move(dialog));
+        });
+        QTest::newRow("Custom Layout") << TMakeWindow([] {
+            // Never saved to: the dialog only reads it.
+            static QTemporaryDir config;
+            static TOwnLayoutLibrary library(QStringLiteral(TABWRIGHT_BIN_DIR "/TABWR.LLO"),
+                                             config.filePath(QStringLiteral("TABWR.LLO")));
+            library.Load();
+            return std::unique_ptr<QWidget>(
+                std::make_unique<TCustomLayoutDialog>(library, GridLayout("Address 30", 3, 10)));
+        });
         QTest::newRow("Default Editor Font") << TMakeWindow([] {
             return std::unique_ptr<QWidget>(std::make_unique<TDefaultFontDialog>(TDefaultFont{}));
         });

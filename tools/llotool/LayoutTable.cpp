@@ -18,15 +18,18 @@ QString HeaderRow() {
 QString CheckRow(const QStringList& cells, TLabelLayoutRecord& record) {
     if (cells.size() != FieldCount)
         return QStringLiteral("has %1 fields, a layout needs %2").arg(cells.size()).arg(FieldCount);
-    bool lossless = false;
-    record.LayoutName = Windows1252::Encode(cells[0], &lossless);
-    if (cells[0].isEmpty())
+    switch (LayoutCheck::NameFault(cells[0], &record.LayoutName)) {
+    case LayoutCheck::TNameFault::None:
+        break;
+    case LayoutCheck::TNameFault::Empty:
         return QStringLiteral("field LayoutName: is empty");
-    if (!lossless)
+    case LayoutCheck::TNameFault::NotWindows1252:
         return QStringLiteral("field LayoutName: has characters outside Windows-1252");
-    if (record.LayoutName.size() > 255)
-        return QStringLiteral("field LayoutName: is %1 bytes long, at most 255 are allowed")
-            .arg(record.LayoutName.size());
+    case LayoutCheck::TNameFault::TooLong:
+        return QStringLiteral("field LayoutName: is %1 bytes long, at most %2 are allowed")
+            .arg(record.LayoutName.size())
+            .arg(LayoutCheck::LongestName);
+    }
     for (int i = 1; i < FieldCount; ++i) {
         bool ok = false;
         const int value = cells[i].trimmed().toInt(&ok, 10);
