@@ -95,14 +95,22 @@ void TMainForm::FolioPanelClickedInCellEvent(QWidget*, TCellRect, TCellRect rFre
     ScrollBox2->ensureWidgetVisible(WPRichText1, 0, 0);
     SavedCaretPosition = WPRichText1->GetCaretPosition();
     SavedAttributes = WPRichText1->GetWritingAttr();
+    EditorChangesStored = WPRichText1->TextChanges();
     EditorLoaded = true;
     UpdateControls();
+}
+
+void TMainForm::CopyEditorToCell() {
+    if (WPRichText1->TextChanges() == EditorChangesStored)
+        return;
+    EditCellStorage->Assign(WPRichText1->RtfText());
+    EditorChangesStored = WPRichText1->TextChanges();
 }
 
 void TMainForm::EndCellEdit() {
     if (!Editing || !EditCellStorage)
         return;
-    EditCellStorage->Assign(WPRichText1->RtfText());
+    CopyEditorToCell();
     WPRichText1->hide();
     Editing = false;
     WPToolBar1->setEnabled(false);
@@ -110,7 +118,7 @@ void TMainForm::EndCellEdit() {
 
 void TMainForm::StoreCellEdit() {
     if (Editing && EditCellStorage)
-        EditCellStorage->Assign(WPRichText1->RtfText());
+        CopyEditorToCell();
 }
 
 void TMainForm::WPRichText1Change() {
@@ -132,6 +140,7 @@ void TMainForm::WPRichText1Change() {
                            .arg(fit.Fitting)
                            .arg(fit.Lines));
         WPRichText1->TakeBackEdit(*EditCellStorage);
+        EditorChangesStored = WPRichText1->TextChanges();
         WPRichText1->SetCaretPosition(SavedCaretPosition);
         // Attributes the caret has already would only be one more step of undo.
         if (WPRichText1->GetWritingAttr() != SavedAttributes)
@@ -141,7 +150,7 @@ void TMainForm::WPRichText1Change() {
         return;
     }
     LastEditTakenBack = false;
-    EditCellStorage->Assign(WPRichText1->RtfText());
+    CopyEditorToCell();
     SavedCaretPosition = WPRichText1->GetCaretPosition();
     SavedAttributes = WPRichText1->GetWritingAttr();
     SetModified(true);
@@ -157,7 +166,10 @@ void TMainForm::WPRichText1Enter() {
     if (WPRichText1->RtfText()->isEmpty()) {
         // The font typing starts in, not a change of the label: the page stays as it was.
         const QScopedValueRollback<bool> entering(EditorLoaded, false);
+        const bool stored = WPRichText1->TextChanges() == EditorChangesStored;
         SetDefaultFontNow();
+        if (stored)
+            EditorChangesStored = WPRichText1->TextChanges();
     }
 }
 
