@@ -151,6 +151,57 @@ private slots:
         QVERIFY(f.UI.Messages("Ask").isEmpty());
     }
 
+    // The editor opened on a label and closed again, nothing typed, leaves the label as
+    // it was read: its document untouched, the bytes it was read from still its own,
+    // the page unchanged. Saved, and saved again, the file keeps its bytes.
+    void openingAndClosingTheEditorLeavesTheLabelAsRead_data() {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::newRow("one empty paragraph") << QByteArray("{\\rtf1\\ansi\\par}");
+        QTest::newRow("unknown words") << QByteArray("{\\rtf1\\ansi{\\*\\mine kept}\\foo3 Smith}");
+        QTest::newRow("more text than shown") << Paragraphs(12);
+        QTest::newRow("formatted")
+            << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Times New "
+                          "Roman;}}\\f0\\fs30\\b Accounts\\b0\\par\\i 2026}");
+    }
+    void openingAndClosingTheEditorLeavesTheLabelAsRead() {
+        QFETCH(QByteArray, rtf);
+        ChangesFixture f;
+        const QString path = f.Folder() + "page.FDX";
+        const QByteArray bytes = PageWithFirstLabel(Folder30, rtf);
+        QVERIFY(!bytes.isEmpty());
+        TestFiles::WriteAll(path, bytes);
+        TMainForm& form = f.Show(f.Start());
+        f.UI.OpenAnswers.push_back(path);
+        form.Open1->trigger();
+        QTRY_VERIFY(form.WPRichText1->hasFocus());
+        QCoreApplication::processEvents();
+        const TWPRtfStorage& label = *form.FolioPanel->CellRtfText(1);
+        const quint64 changes = label.Changes();
+        const QByteArrayView loaded = label.LoadedRtf();
+        QCOMPARE(loaded, QByteArrayView(rtf + QByteArray(4, '\0')));
+
+        form.FolioPanel->ClickCell(2); // closes label 1
+        QVERIFY(form.WPRichText1->isVisible());
+        QCOMPARE(label.Changes(), changes);
+        QCOMPARE(label.LoadedRtf().data(), loaded.data()); // the file's bytes, not a copy
+        form.FolioPanel->ClickCell(1);
+        form.ZoomMinusButtonClick();
+        form.EndCellEdit();
+        QCoreApplication::processEvents();
+        QCOMPARE(label.Changes(), changes);
+        QVERIFY(!form.Modified);
+
+        form.FolioPanel->ClickCell(1);
+        form.mnuSaveClick();
+        QVERIFY(!form.Modified);
+        QCOMPARE(TestFiles::ReadAll(path), bytes);
+        form.mnuSaveClick();
+        QCOMPARE(TestFiles::ReadAll(path), bytes);
+        QCOMPARE(label.Changes(), changes);
+        QVERIFY(form.close());
+        QVERIFY(f.UI.Messages("Ask").isEmpty());
+    }
+
     // The question itself: Yes (the default), No and Cancel, Escape for Cancel; and the
     // warning of Change Layout: OK (the default) and Cancel, Escape for Cancel.
     void questionsWithCancel_data() {
