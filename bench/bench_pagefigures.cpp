@@ -213,9 +213,11 @@ void SaveRewritingEveryLabel(benchmark::State& state) {
 BENCHMARK(SaveRewritingEveryLabel)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Opening the editor on a label of 1 MB of RTF and leaving it, nothing typed, in the
-// main window, with the paints that follow. The label was shown before, so it is read
-// whole; what is timed is the editor's own work.
+// main window, with the paints that follow: the label the editor held last (reopened,
+// as after Save or a zoom), or another one. The labels were shown before, so they are
+// read whole; what is timed is the editor's own work.
 void EditorOpenAndClose(benchmark::State& state) {
+    const bool another = state.range(0) != 0;
     QTemporaryDir folder;
     const QString programFolder = folder.path() + QLatin1Char('/');
     const QString path = programFolder + QStringLiteral("large.FDX");
@@ -223,7 +225,8 @@ void EditorOpenAndClose(benchmark::State& state) {
         TFDXPage page;
         page.AddLayout(FullLayout());
         page.SetLayout(FullLayout().LayoutName, false);
-        page.CellRtfText(1)->LoadRtf(LabelRtf(1 << 20, 1));
+        for (int n : {1, 2})
+            page.CellRtfText(n)->LoadRtf(LabelRtf(1 << 20, n));
         page.SaveToFile(path);
     }
     TScriptedUserInterface ui;
@@ -232,20 +235,25 @@ void EditorOpenAndClose(benchmark::State& state) {
     form.FormActivate();
     form.OpenFolioFile(path);
     form.EndCellEdit();
-    form.FolioPanel->CellRtfText(1)->RtfText();
+    for (int n : {1, 2})
+        form.FolioPanel->CellRtfText(n)->RtfText();
     QCoreApplication::processEvents();
+    int cell = 1;
     for (auto _ : state) {
+        if (another)
+            cell = 3 - cell;
         const auto start = std::chrono::steady_clock::now();
-        form.FolioPanel->ClickCell(1);
+        form.FolioPanel->ClickCell(cell);
         QCoreApplication::processEvents();
         form.EndCellEdit();
         QCoreApplication::processEvents();
-        Record("editor open and close", std::chrono::steady_clock::now() - start);
+        Record(another ? "editor open and close, another label" : "editor open and close",
+               std::chrono::steady_clock::now() - start);
     }
     if (form.Modified)
         state.SkipWithError("the page counts as changed");
 }
-BENCHMARK(EditorOpenAndClose)->Unit(benchmark::kMillisecond);
+BENCHMARK(EditorOpenAndClose)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void SaveAndEditorFigures(const std::function<double(const std::string&)>& ms) {
     const std::pair<const char*, const char*> saves[] = {{"10000", "at most 0.1 at 10 KB"},
@@ -257,7 +265,10 @@ void SaveAndEditorFigures(const std::function<double(const std::string&)>& ms) {
     }
     const double frameMs = 1000.0 / 60;
     if (ms("editor open and close") > 0)
-        Figure(7, ms("editor open and close") / frameMs, "at most 0.25 of a frame");
+        Figure(7, ms("editor open and close") / frameMs, "the same label, at most 0.25");
+    if (ms("editor open and close, another label") > 0)
+        Figure(7, ms("editor open and close, another label") / frameMs,
+               "another label, at most 0.25");
 }
 
 } // namespace

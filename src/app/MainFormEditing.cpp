@@ -73,7 +73,14 @@ void TMainForm::FolioPanelClickedInCellEvent(QWidget*, TCellRect, TCellRect rFre
     // view and on paper.
     WPRichText1->SetPageLayout(0, 0, 0, 0, FreeWidthTwips(FolioPanel->CurrentLayout),
                                FreeHeightTwips(FolioPanel->CurrentLayout));
-    WPRichText1->SetIndents(0, 0, 0);
+    // The editor still holding this label's text as it stands (the label opened again
+    // after Save or a zoom) takes no copy. The indents apply to the text the copy then
+    // replaces, so they are left out too.
+    const bool holdsLabel = EditorTextCell == &rtfstorage &&
+                            rtfstorage.Changes() == EditorTextCellChanges &&
+                            WPRichText1->TextChanges() == EditorChangesStored;
+    if (!holdsLabel)
+        WPRichText1->SetIndents(0, 0, 0);
     WPRichText1->SetZooming(FolioPanel->Magnification());
     // Over the free area, inside the page view's border, at the page's device pixels;
     // placed first, so that the text is laid out only as deep as the label. Its lines
@@ -81,7 +88,12 @@ void TMainForm::FolioPanelClickedInCellEvent(QWidget*, TCellRect, TCellRect rFre
     const int border = FolioPanel->BorderWidth();
     WPRichText1->PlaceOver(FolioPanel, QRect(rFree.Left + border, rFree.Top + border, w, h),
                            TFDXPagePanel::TextArea(rFree).width());
-    WPRichText1->Assign(rtfstorage);
+    if (holdsLabel)
+        WPRichText1->RtfText()->clearUndoRedoStacks(); // as after a copy
+    else
+        WPRichText1->Assign(rtfstorage);
+    EditorTextCell = &rtfstorage;
+    EditorTextCellChanges = rtfstorage.Changes();
     WPRichText1->setAccessibleName(FolioPanel->LabelName(iNumber));
     WPRichText1->show();
     WPRichText1->raise();
@@ -105,6 +117,8 @@ void TMainForm::CopyEditorToCell() {
         return;
     EditCellStorage->Assign(WPRichText1->RtfText());
     EditorChangesStored = WPRichText1->TextChanges();
+    if (EditorTextCell == EditCellStorage)
+        EditorTextCellChanges = EditCellStorage->Changes();
 }
 
 void TMainForm::EndCellEdit() {
