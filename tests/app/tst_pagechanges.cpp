@@ -65,6 +65,13 @@ struct ChangesFixture : MainFormFixture {
             qFatal("the main window was not shown");
         return form;
     }
+    // page.FDX of the shipped layout whose first label holds rtf; its bytes.
+    QString PagePath() const { return Folder() + "page.FDX"; }
+    QByteArray WritePage(const QByteArray& rtf) const {
+        const QByteArray bytes = PageWithFirstLabel(Folder30, rtf);
+        TestFiles::WriteAll(PagePath(), bytes);
+        return bytes;
+    }
     TMainForm& NewPage(const QByteArray& layout) {
         TMainForm& form = Form ? *Form : Show(Start());
         UI.LayoutAnswers.push_back(layout);
@@ -104,10 +111,9 @@ private slots:
         QFETCH(QByteArray, rtf);
         QFETCH(bool, atStart);
         ChangesFixture f;
-        const QString path = f.Folder() + "page.FDX";
-        const QByteArray bytes = PageWithFirstLabel(Folder30, rtf);
+        const QString path = f.PagePath();
+        const QByteArray bytes = f.WritePage(rtf);
         QVERIFY(!bytes.isEmpty());
-        TestFiles::WriteAll(path, bytes);
         TFDXPage alone; // the labels as the page file holds them
         alone.LoadFromFile(path);
         const QString first = alone.CellRtfText(1)->RtfText()->toPlainText();
@@ -166,10 +172,9 @@ private slots:
     void openingAndClosingTheEditorLeavesTheLabelAsRead() {
         QFETCH(QByteArray, rtf);
         ChangesFixture f;
-        const QString path = f.Folder() + "page.FDX";
-        const QByteArray bytes = PageWithFirstLabel(Folder30, rtf);
+        const QString path = f.PagePath();
+        const QByteArray bytes = f.WritePage(rtf);
         QVERIFY(!bytes.isEmpty());
-        TestFiles::WriteAll(path, bytes);
         TMainForm& form = f.Show(f.Start());
         f.UI.OpenAnswers.push_back(path);
         form.Open1->trigger();
