@@ -5,24 +5,30 @@
 // Ends with one line per figure: "figure N: VALUE (goal GOAL)".
 
 #include "BenchPages.h"
+#include "ScriptedUserInterface.h"
+#include "app/MainForm.h"
 #include "base/LengthConversions.h"
 #include "labeltext/WPRtfStorage.h"
+#include "layouts/ValueStream.h"
 #include "page/FDXPagePanel.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTextDocument>
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <malloc.h>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -171,6 +177,100 @@ void Figure(int n, double value, const char* goal) {
     std::printf("figure %d: %.2f (goal %s)\n", n, value, goal);
 }
 
+// Save of a page just opened, none of its 200 labels edited, and the baseline: every
+// label written anew as Save did before it kept the bytes of unedited labels (the rest
+// of each label read, then written by our writer).
+QByteArray RewriteEveryLabel(const TFDXPage& page) {
+    TValueWriter writer;
+    for (int n = 1; n <= page.LabelsPerPage(); ++n)
+        writer.WriteBinary(page.CellRtfText(n)->SaveRtf() + QByteArray(4, '\0'));
+    return writer.Bytes();
+}
+
+template <typename Save>
+void TimeSaves(benchmark::State& state, const char* name, Save save) {
+    const int labelBytes = int(state.range(0));
+    const QByteArray& bytes = Page(labelBytes);
+    for (auto _ : state) {
+        state.PauseTiming();
+        TFDXPage page;
+        page.LoadFromBytes(bytes);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(save(page));
+        Record(name + std::to_string(labelBytes), std::chrono::steady_clock::now() - start);
+    }
+}
+
+void SaveUnedited(benchmark::State& state) {
+    TimeSaves(state, "save ", [](const TFDXPage& page) { return page.SaveToBytes(); });
+}
+BENCHMARK(SaveUnedited)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void SaveRewritingEveryLabel(benchmark::State& state) {
+    TimeSaves(state, "rewrite ", RewriteEveryLabel);
+}
+BENCHMARK(SaveRewritingEveryLabel)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Opening the editor on a label of 1 MB of RTF and leaving it, nothing typed, in the
+// main window, with the paints that follow: the label the editor held last (reopened,
+// as after Save or a zoom), or another one. The labels were shown before, so they are
+// read whole; what is timed is the editor's own work.
+void EditorOpenAndClose(benchmark::State& state) {
+    const bool another = state.range(0) != 0;
+    QTemporaryDir folder;
+    const QString programFolder = folder.path() + QLatin1Char('/');
+    const QString path = programFolder + QStringLiteral("large.FDX");
+    {
+        TFDXPage page;
+        page.AddLayout(FullLayout());
+        page.SetLayout(FullLayout().LayoutName, false);
+        for (int n : {1, 2})
+            page.CellRtfText(n)->LoadRtf(LabelRtf(1 << 20, n));
+        page.SaveToFile(path);
+    }
+    TScriptedUserInterface ui;
+    TMainForm form(TProgramContext{programFolder, 96, QRect(0, 0, 1280, 1024), &ui, {}});
+    form.show();
+    form.FormActivate();
+    form.OpenFolioFile(path);
+    form.EndCellEdit();
+    for (int n : {1, 2})
+        form.FolioPanel->CellRtfText(n)->RtfText();
+    QCoreApplication::processEvents();
+    int cell = 1;
+    for (auto _ : state) {
+        if (another)
+            cell = 3 - cell;
+        const auto start = std::chrono::steady_clock::now();
+        form.FolioPanel->ClickCell(cell);
+        QCoreApplication::processEvents();
+        form.EndCellEdit();
+        QCoreApplication::processEvents();
+        Record(another ? "editor open and close, another label" : "editor open and close",
+               std::chrono::steady_clock::now() - start);
+    }
+    if (form.Modified)
+        state.SkipWithError("the page counts as changed");
+}
+BENCHMARK(EditorOpenAndClose)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void SaveAndEditorFigures(const std::function<double(const std::string&)>& ms) {
+    const std::pair<const char*, const char*> saves[] = {{"10000", "at most 0.1 at 10 KB"},
+                                                         {"100000", "at most 0.1 at 100 KB"}};
+    for (const auto& [labelBytes, goal] : saves) {
+        const double rewrite = ms(std::string("rewrite ") + labelBytes);
+        if (rewrite > 0)
+            Figure(6, ms(std::string("save ") + labelBytes) / rewrite, goal);
+    }
+    const double frameMs = 1000.0 / 60;
+    if (ms("editor open and close") > 0)
+        Figure(7, ms("editor open and close") / frameMs, "the same label, at most 0.25");
+    if (ms("editor open and close, another label") > 0)
+        Figure(7, ms("editor open and close, another label") / frameMs,
+               "another label, at most 0.25");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -193,5 +293,6 @@ int main(int argc, char** argv) {
         Figure(2, ms("load 10000") / ms("load 1000"), "load at most 2.5");
     Figure(3, ms("load 1000") / LoadTodayMs, "at most 0.6");
     Figure(4, HeapOfOpenPageMb(), "at most 6 MB");
+    SaveAndEditorFigures([&](const std::string& name) { return ms(name.c_str()); });
     return 0;
 }

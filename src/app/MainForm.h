@@ -76,6 +76,13 @@ public:
     bool InChange = false;
     bool EditorLoaded = false;
     TWPRtfStorage* EditCellStorage = nullptr;
+    // The editor's TextChanges when its text was last the cell's: an unchanged label
+    // is not copied back, and keeps the bytes it was read from.
+    quint64 EditorChangesStored = 0;
+    // The cell whose text the editor holds and that cell's Changes then: a label opened
+    // again unchanged (after Save, a zoom) is not copied into the editor again.
+    const TWPRtfStorage* EditorTextCell = nullptr;
+    quint64 EditorTextCellChanges = 0;
     int SavedCaretPosition = 0;
     TWPWritingAttr SavedAttributes;
     bool Editing = false;
@@ -315,6 +322,8 @@ private:
     QMargins FrameMargins() const;
     // Back to the label that was open, after a command stopped short.
     void ReopenCurrentCell();
+    // The editor's text into the open cell, unless it is the cell's already.
+    void CopyEditorToCell();
     // The open label's caret and writing attributes, kept over a command that closes
     // the label, and the label opened again with them.
     struct TEditorPlace {

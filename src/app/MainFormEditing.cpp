@@ -73,7 +73,14 @@ void TMainForm::FolioPanelClickedInCellEvent(QWidget*, TCellRect, TCellRect rFre
     // view and on paper.
     WPRichText1->SetPageLayout(0, 0, 0, 0, FreeWidthTwips(FolioPanel->CurrentLayout),
                                FreeHeightTwips(FolioPanel->CurrentLayout));
-    WPRichText1->SetIndents(0, 0, 0);
+    // The editor still holding this label's text as it stands (the label opened again
+    // after Save or a zoom) takes no copy. The indents apply to the text the copy then
+    // replaces, so they are left out too.
+    const bool holdsLabel = EditorTextCell == &rtfstorage &&
+                            rtfstorage.Changes() == EditorTextCellChanges &&
+                            WPRichText1->TextChanges() == EditorChangesStored;
+    if (!holdsLabel)
+        WPRichText1->SetIndents(0, 0, 0);
     WPRichText1->SetZooming(FolioPanel->Magnification());
     // Over the free area, inside the page view's border, at the page's device pixels;
     // placed first, so that the text is laid out only as deep as the label. Its lines
@@ -81,7 +88,12 @@ void TMainForm::FolioPanelClickedInCellEvent(QWidget*, TCellRect, TCellRect rFre
     const int border = FolioPanel->BorderWidth();
     WPRichText1->PlaceOver(FolioPanel, QRect(rFree.Left + border, rFree.Top + border, w, h),
                            TFDXPagePanel::TextArea(rFree).width());
-    WPRichText1->Assign(rtfstorage);
+    if (holdsLabel)
+        WPRichText1->RtfText()->clearUndoRedoStacks(); // as after a copy
+    else
+        WPRichText1->Assign(rtfstorage);
+    EditorTextCell = &rtfstorage;
+    EditorTextCellChanges = rtfstorage.Changes();
     WPRichText1->setAccessibleName(FolioPanel->LabelName(iNumber));
     WPRichText1->show();
     WPRichText1->raise();
@@ -95,14 +107,24 @@ void TMainForm::FolioPanelClickedInCellEvent(QWidget*, TCellRect, TCellRect rFre
     ScrollBox2->ensureWidgetVisible(WPRichText1, 0, 0);
     SavedCaretPosition = WPRichText1->GetCaretPosition();
     SavedAttributes = WPRichText1->GetWritingAttr();
+    EditorChangesStored = WPRichText1->TextChanges();
     EditorLoaded = true;
     UpdateControls();
+}
+
+void TMainForm::CopyEditorToCell() {
+    if (WPRichText1->TextChanges() == EditorChangesStored)
+        return;
+    EditCellStorage->Assign(WPRichText1->RtfText());
+    EditorChangesStored = WPRichText1->TextChanges();
+    if (EditorTextCell == EditCellStorage)
+        EditorTextCellChanges = EditCellStorage->Changes();
 }
 
 void TMainForm::EndCellEdit() {
     if (!Editing || !EditCellStorage)
         return;
-    EditCellStorage->Assign(WPRichText1->RtfText());
+    CopyEditorToCell();
     WPRichText1->hide();
     Editing = false;
     WPToolBar1->setEnabled(false);
@@ -110,7 +132,7 @@ void TMainForm::EndCellEdit() {
 
 void TMainForm::StoreCellEdit() {
     if (Editing && EditCellStorage)
-        EditCellStorage->Assign(WPRichText1->RtfText());
+        CopyEditorToCell();
 }
 
 void TMainForm::WPRichText1Change() {
@@ -132,6 +154,7 @@ void TMainForm::WPRichText1Change() {
                            .arg(fit.Fitting)
                            .arg(fit.Lines));
         WPRichText1->TakeBackEdit(*EditCellStorage);
+        EditorChangesStored = WPRichText1->TextChanges();
         WPRichText1->SetCaretPosition(SavedCaretPosition);
         // Attributes the caret has already would only be one more step of undo.
         if (WPRichText1->GetWritingAttr() != SavedAttributes)
@@ -141,7 +164,7 @@ void TMainForm::WPRichText1Change() {
         return;
     }
     LastEditTakenBack = false;
-    EditCellStorage->Assign(WPRichText1->RtfText());
+    CopyEditorToCell();
     SavedCaretPosition = WPRichText1->GetCaretPosition();
     SavedAttributes = WPRichText1->GetWritingAttr();
     SetModified(true);
@@ -157,7 +180,10 @@ void TMainForm::WPRichText1Enter() {
     if (WPRichText1->RtfText()->isEmpty()) {
         // The font typing starts in, not a change of the label: the page stays as it was.
         const QScopedValueRollback<bool> entering(EditorLoaded, false);
+        const bool stored = WPRichText1->TextChanges() == EditorChangesStored;
         SetDefaultFontNow();
+        if (stored)
+            EditorChangesStored = WPRichText1->TextChanges();
     }
 }
 

@@ -980,8 +980,8 @@ void TWPRichText::ChangeFormat(const std::function<void(QTextCharFormat&)>& chan
             QTextCharFormat format = cursor.charFormat();
             change(format);
             // An empty paragraph's mark carries the attributes too: its height and the
-            // caret's follow them.
-            if (cursor.block().length() == 1) {
+            // caret's follow them. The same attributes again are no change of the text.
+            if (cursor.block().length() == 1 && cursor.block().charFormat() != format) {
                 QTextCursor mark(cursor);
                 mark.setBlockCharFormat(format);
             }

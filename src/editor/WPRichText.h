@@ -180,6 +180,9 @@ public:
     const QTextDocument* RtfText() const { return m_document; }
     void Assign(const QTextDocument* source);
     void Assign(const TWPRtfStorage& storage);
+    // Counts the changes of the editor's text (TWPRtfStorage::Changes): the same count
+    // means the same text, however the caret and the writing attribute moved.
+    quint64 TextChanges() const { return m_storage.Changes(); }
     // Takes a refused edit back: the text becomes a copy of accepted, the state before
     // that edit, and the undo history of the edits before it stays. The refused edit
     // leaves no trace in it (nothing to redo). Raises OnChange.

@@ -36,12 +36,21 @@ TWPRtfStorage::TWPRtfStorage(std::shared_ptr<SymbolFontCache> fonts)
       fonts_(fonts ? std::move(fonts) : std::make_shared<SymbolFontCache>()) {
     document_->setPageSize(QSizeF(0, 0)); // no width until a view gives one
     TWPLabelLayout::Of(document_.get())->SetFonts(fonts_);
+    // Reading on blocks the document's signals, so only real changes count.
+    changeWatch_ = QObject::connect(document_.get(), &QTextDocument::contentsChange,
+                                    document_.get(), [this](int, int, int) {
+                                        ++changes_;
+                                        ForgetLoaded();
+                                    });
 }
 
-TWPRtfStorage::~TWPRtfStorage() = default;
+TWPRtfStorage::~TWPRtfStorage() {
+    QObject::disconnect(changeWatch_);
+}
 
 TWPRtfStorage::Filling TWPRtfStorage::Reset() {
     reading_.reset();
+    ForgetLoaded();
     const Filling filling{document_->isUndoRedoEnabled(), document_->pageSize()};
     // Filling a document is not an edit the user could take back.
     document_->setUndoRedoEnabled(false);
@@ -159,15 +168,28 @@ QByteArray TWPRtfStorage::SaveRtf() const {
     return WriteRtf(RtfText(), fonts_.get());
 }
 
+void TWPRtfStorage::ForgetLoaded() {
+    loadedBuffer_ = QByteArray();
+    loadedRtf_ = QByteArrayView();
+}
+
 void TWPRtfStorage::LoadRtf(const QByteArray& bytes) {
     // Read later: the storage reads its own copy, since bytes another owns
     // (QByteArray::fromRawData) may be gone by then.
     QByteArray own = bytes;
     own.detach();
-    LoadRtf(own, own);
+    StartReading(own, own);
 }
 
 void TWPRtfStorage::LoadRtf(const QByteArray& buffer, QByteArrayView rtf) {
+    StartReading(buffer, rtf);
+    if (reading_) {
+        loadedBuffer_ = buffer;
+        loadedRtf_ = rtf;
+    }
+}
+
+void TWPRtfStorage::StartReading(const QByteArray& buffer, QByteArrayView rtf) {
     const Filling filling = Reset();
     try {
         reading_ = std::make_unique<RtfReading>(buffer, rtf, document_.get());

@@ -55,13 +55,22 @@ public:
     // The document as RTF, without trailing zero bytes.
     QByteArray SaveRtf() const;
 
+    // The bytes a page file's label was read from (LoadRtf with a buffer), as long as
+    // the document has not changed since: a label no one edited is saved as them,
+    // keeping what the reader left out. Null once the document changed in any way
+    // (Assign, Clear, an edit, even one undone again) and for documents made otherwise.
+    QByteArrayView LoadedRtf() const { return loadedRtf_; }
+    // Counts every change of the document's content, its own filling included, but
+    // not reading on in loaded RTF: an unchanged count means an unchanged document.
+    quint64 Changes() const { return changes_; }
+
     // Replaces the document with what can be read of the RTF in bytes (trailing zero
     // bytes allowed). Damaged input gives what could be read; it never throws.
     void LoadRtf(const QByteArray& bytes);
     // The same for the RTF rtf lying in buffer, which the storage keeps (shared, not
-    // copied) until the RTF is read whole: the labels of a page file all read from the
-    // file's one copy of its bytes. buffer must own its bytes (not
-    // QByteArray::fromRawData).
+    // copied) until the RTF is read whole and the document changes: the labels of a
+    // page file all read from the file's one copy of its bytes, and rtf is LoadedRtf
+    // until then. buffer must own its bytes (not QByteArray::fromRawData).
     void LoadRtf(const QByteArray& buffer, QByteArrayView rtf);
 
     // Erases the whole text and its formatting.
@@ -81,6 +90,8 @@ private:
     void Finish(const Filling& filling);
     bool ReadOn(qsizetype characters) const;
     void ReadAll() const;
+    void StartReading(const QByteArray& buffer, QByteArrayView rtf);
+    void ForgetLoaded();
 
     std::unique_ptr<QTextDocument> document_;
     // What is left to read of loaded RTF; null once read whole.
@@ -88,4 +99,9 @@ private:
     // Each reading on reads twice as much as the last.
     mutable qsizetype readStep_ = 0;
     std::shared_ptr<SymbolFontCache> fonts_;
+    quint64 changes_ = 0;
+    QMetaObject::Connection changeWatch_;
+    // The page file's bytes and the label's RTF in them, let go at the first change.
+    QByteArray loadedBuffer_;
+    QByteArrayView loadedRtf_;
 };

@@ -107,13 +107,13 @@ void TValueWriter::WriteByte(std::uint8_t value) {
     Data.append(char(value));
 }
 
-void TValueWriter::WriteBytes(const QByteArray& bytes) {
+void TValueWriter::WriteBytes(QByteArrayView bytes) {
     Data.append(bytes);
 }
 
 void TValueWriter::WriteUInt32(std::uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        WriteByte(std::uint8_t(value >> (8 * i)));
+    const char bytes[4] = {char(value), char(value >> 8), char(value >> 16), char(value >> 24)};
+    Data.append(bytes, 4);
 }
 
 void TValueWriter::WriteListBegin() {
@@ -155,7 +155,7 @@ void TValueWriter::WriteString(const QByteArray& text) {
     }
 }
 
-void TValueWriter::WriteBinary(const QByteArray& data) {
+void TValueWriter::WriteBinary(QByteArrayView data) {
     WriteByte(ValueTag::Binary);
     WriteUInt32(std::uint32_t(data.size()));
     WriteBytes(data);

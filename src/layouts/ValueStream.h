@@ -63,12 +63,15 @@ public:
     void WriteListEnd();
     void WriteInteger(std::int32_t value);
     void WriteString(const QByteArray& text);
-    void WriteBinary(const QByteArray& data);
+    void WriteBinary(QByteArrayView data);
 
     void WriteByte(std::uint8_t value);
-    void WriteBytes(const QByteArray& bytes);
+    void WriteBytes(QByteArrayView bytes);
     void WriteShortString(const QByteArray& text); // at most 255 bytes
 
+    // Makes room for this many bytes in all, so that a large stream is not copied
+    // while it grows.
+    void Reserve(qsizetype size) { Data.reserve(size); }
     const QByteArray& Bytes() const { return Data; }
 
 private:

@@ -30,7 +30,13 @@ void WriteComponent(TValueWriter& writer, const TWPRtfStorage& cell) {
     writer.WriteBytes(Signature);
     writer.WriteShortString(ClassName);
     writer.WriteShortString({});
-    if (!cell.IsEmpty()) {
+    // A label no one edited since it was read is written as the bytes it was read
+    // from, unread and whatever they hold (even RTF that reads as no text); only
+    // edited and new labels are written anew.
+    if (const QByteArrayView loaded = cell.LoadedRtf(); !loaded.isNull()) {
+        writer.WriteShortString(RtfProperty);
+        writer.WriteBinary(loaded);
+    } else if (!cell.IsEmpty()) {
         writer.WriteShortString(RtfProperty);
         writer.WriteBinary(cell.SaveRtf() + QByteArray(4, '\0'));
     }
@@ -69,6 +75,12 @@ bool ReadComponent(TValueReader& reader, TWPRtfStorage& cell) {
 
 QByteArray TFDXPage::SaveToBytes() const {
     TValueWriter writer;
+    // The labels kept as read are most of a page opened and saved: room for them is
+    // made at once.
+    qsizetype kept = 0;
+    for (int n = 1; n <= LabelCount; ++n)
+        kept += Cells[n]->LoadedRtf().size();
+    writer.Reserve(kept + 64 * (LabelCount + 1));
     writer.WriteListBegin();
     writer.WriteInteger(HeaderVersion);
     writer.WriteInteger(HeaderFormat);

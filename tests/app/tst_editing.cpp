@@ -337,6 +337,37 @@ private slots:
         QVERIFY(form.statusBar()->isHidden());
     }
 
+    // A label opened again is what its cell holds now, also when the editor held it
+    // last and nothing changed (it is then not copied again), with no undo history.
+    void labelOpenedAgainShowsWhatItHoldsNow_data() {
+        QTest::addColumn<QString>("meanwhile");
+        for (const char* meanwhile : {"nothing", "Clear All", "read anew", "zoomed"})
+            QTest::newRow(meanwhile) << QString::fromLatin1(meanwhile);
+    }
+    void labelOpenedAgainShowsWhatItHoldsNow() {
+        QFETCH(QString, meanwhile);
+        EditingFixture f;
+        TMainForm& form = f.Open();
+        f.Type(form, "Invoices");
+        QTest::keyClick(form.WPRichText1, Qt::Key_Escape);
+        QVERIFY(form.WPRichText1->isHidden());
+        if (meanwhile == "Clear All") {
+            f.UI.ConfirmAnswers.push_back(true);
+            form.mnuClearAllCellContentsClick();
+        } else if (meanwhile == "read anew") {
+            form.FolioPanel->CellRtfText(1)->LoadRtf("{\\rtf1\\ansi Receipts}");
+        } else if (meanwhile == "zoomed") {
+            form.ZoomMinusButtonClick();
+        }
+        const QString held = Text(form, 1);
+        form.FolioPanel->ClickCell(1);
+        QCOMPARE(form.WPRichText1->RtfText()->toPlainText(), held);
+        QVERIFY(!form.WPRichText1->RtfText()->isUndoAvailable());
+        f.Type(form, "!");
+        QCOMPARE(Text(form, 1), "!" + held);
+        QCOMPARE(form.WPRichText1->RtfText()->toPlainText(), "!" + held);
+    }
+
     void movingBetweenLabelsKeepsTextAndModified() {
         EditingFixture f;
         TMainForm& form = f.Open();

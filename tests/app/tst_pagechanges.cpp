@@ -65,6 +65,13 @@ struct ChangesFixture : MainFormFixture {
             qFatal("the main window was not shown");
         return form;
     }
+    // page.FDX of the shipped layout whose first label holds rtf; its bytes.
+    QString PagePath() const { return Folder() + "page.FDX"; }
+    QByteArray WritePage(const QByteArray& rtf) const {
+        const QByteArray bytes = PageWithFirstLabel(Folder30, rtf);
+        TestFiles::WriteAll(PagePath(), bytes);
+        return bytes;
+    }
     TMainForm& NewPage(const QByteArray& layout) {
         TMainForm& form = Form ? *Form : Show(Start());
         UI.LayoutAnswers.push_back(layout);
@@ -104,10 +111,9 @@ private slots:
         QFETCH(QByteArray, rtf);
         QFETCH(bool, atStart);
         ChangesFixture f;
-        const QString path = f.Folder() + "page.FDX";
-        const QByteArray bytes = PageWithFirstLabel(Folder30, rtf);
+        const QString path = f.PagePath();
+        const QByteArray bytes = f.WritePage(rtf);
         QVERIFY(!bytes.isEmpty());
-        TestFiles::WriteAll(path, bytes);
         TFDXPage alone; // the labels as the page file holds them
         alone.LoadFromFile(path);
         const QString first = alone.CellRtfText(1)->RtfText()->toPlainText();
@@ -147,6 +153,56 @@ private slots:
         QCOMPARE(Text(form, 1), first);
         QCOMPARE(f.UI.Beeps, 0);
 
+        QVERIFY(form.close());
+        QVERIFY(f.UI.Messages("Ask").isEmpty());
+    }
+
+    // The editor opened on a label and closed again, nothing typed, leaves the label as
+    // it was read: its document untouched, the bytes it was read from still its own,
+    // the page unchanged. Saved, and saved again, the file keeps its bytes.
+    void openingAndClosingTheEditorLeavesTheLabelAsRead_data() {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::newRow("one empty paragraph") << QByteArray("{\\rtf1\\ansi\\par}");
+        QTest::newRow("unknown words") << QByteArray("{\\rtf1\\ansi{\\*\\mine kept}\\foo3 Smith}");
+        QTest::newRow("more text than shown") << Paragraphs(12);
+        QTest::newRow("formatted")
+            << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Times New "
+                          "Roman;}}\\f0\\fs30\\b Accounts\\b0\\par\\i 2026}");
+    }
+    void openingAndClosingTheEditorLeavesTheLabelAsRead() {
+        QFETCH(QByteArray, rtf);
+        ChangesFixture f;
+        const QString path = f.PagePath();
+        const QByteArray bytes = f.WritePage(rtf);
+        QVERIFY(!bytes.isEmpty());
+        TMainForm& form = f.Show(f.Start());
+        f.UI.OpenAnswers.push_back(path);
+        form.Open1->trigger();
+        QTRY_VERIFY(form.WPRichText1->hasFocus());
+        QCoreApplication::processEvents();
+        const TWPRtfStorage& label = *form.FolioPanel->CellRtfText(1);
+        const quint64 changes = label.Changes();
+        const QByteArrayView loaded = label.LoadedRtf();
+        QCOMPARE(loaded, QByteArrayView(rtf + QByteArray(4, '\0')));
+
+        form.FolioPanel->ClickCell(2); // closes label 1
+        QVERIFY(form.WPRichText1->isVisible());
+        QCOMPARE(label.Changes(), changes);
+        QCOMPARE(label.LoadedRtf().data(), loaded.data()); // the file's bytes, not a copy
+        form.FolioPanel->ClickCell(1);
+        form.ZoomMinusButtonClick();
+        form.EndCellEdit();
+        QCoreApplication::processEvents();
+        QCOMPARE(label.Changes(), changes);
+        QVERIFY(!form.Modified);
+
+        form.FolioPanel->ClickCell(1);
+        form.mnuSaveClick();
+        QVERIFY(!form.Modified);
+        QCOMPARE(TestFiles::ReadAll(path), bytes);
+        form.mnuSaveClick();
+        QCOMPARE(TestFiles::ReadAll(path), bytes);
+        QCOMPARE(label.Changes(), changes);
         QVERIFY(form.close());
         QVERIFY(f.UI.Messages("Ask").isEmpty());
     }

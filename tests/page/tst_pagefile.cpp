@@ -71,6 +71,55 @@ QByteArray CellWithRtf(const QByteArray& payload, const QByteArray& path = "RtfT
     return writer.Bytes();
 }
 
+// A page of "Ten" as another writer may have written it: labels whose RTF our writer
+// would write differently, with words and groups our reader does not know, without
+// the trailing zeros, damaged, reading as no text, and one long label.
+struct ForeignPage {
+    QList<QByteArray> Payloads; // per cell, null for an empty cell
+    QByteArray Bytes;
+    static constexpr int LongLabel = 7;
+
+    ForeignPage() {
+        QByteArray longRtf = "{\\rtf1\\ansi ";
+        for (int i = 0; i < 3000; ++i)
+            longRtf += "Paragraph " + QByteArray::number(i) + "\\par ";
+        longRtf += "}";
+        const QByteArray zeros(4, '\0');
+        Payloads = {
+            "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\plain\\f0\\fs20 "
+            "Hello, {\\b world}\\par}" +
+                zeros,
+            "{\\rtf1\\ansi{\\*\\privatedest kept for its writer}\\foo42\\barbaz Text with "
+            "\\qux unknown words}" +
+                zeros,
+            "{\\rtf1\\ansi No zeros after it}",
+            "{\\rtf1\\ansi {\\b bold and never closed" + zeros,
+            "{\\rtf1\\ansi{\\pict\\pngblip 89504e470d0a1a0a}}" + zeros,
+            QByteArray(),
+            longRtf + zeros,
+            QByteArray(),
+            QByteArray(),
+            QByteArray(),
+        };
+        Bytes = Header + LayoutList(GridLayout("Ten", 2, 5));
+        for (const QByteArray& payload : std::as_const(Payloads))
+            Bytes += payload.isNull() ? EmptyCell : CellWithRtf(payload);
+    }
+};
+
+// Each label's payload as a page file holds it, read back with the page reader;
+// null for a label without one.
+QList<QByteArray> SavedPayloads(const QByteArray& bytes) {
+    TFDXPage page;
+    page.LoadFromBytes(bytes);
+    QList<QByteArray> payloads;
+    for (int n = 1; n <= page.LabelsPerPage(); ++n) {
+        const QByteArrayView loaded = page.CellRtfText(n)->LoadedRtf();
+        payloads << (loaded.isNull() ? QByteArray() : loaded.toByteArray());
+    }
+    return payloads;
+}
+
 } // namespace
 
 class TestPageFile : public QObject {
@@ -270,6 +319,104 @@ private slots:
             QCOMPARE(Text(other.CellRtfText(3)), QStringLiteral("Third"));
             QCOMPARE(other.SaveToBytes(), saved);
         }
+    }
+
+    // A page no one edited is saved as the bytes it was read from, however it is saved
+    // and how often, and without reading its labels for it.
+    void uneditedPageIsSavedAsItWasRead_data() {
+        QTest::addColumn<QString>("how");
+        for (const char* how : {"at once", "twice", "to another file", "after reading it all",
+                                "read back and saved again"})
+            QTest::newRow(how) << QString::fromLatin1(how);
+    }
+    void uneditedPageIsSavedAsItWasRead() {
+        QFETCH(QString, how);
+        const ForeignPage foreign;
+        const QString path = PathOf("foreign.FDX");
+        WriteAll(path, foreign.Bytes);
+        TFDXPage page;
+        page.LoadFromFile(path);
+        QByteArray saved;
+        if (how == "at once") {
+            saved = page.SaveToBytes();
+        } else if (how == "twice") {
+            QCOMPARE(page.SaveToBytes(), foreign.Bytes);
+            saved = page.SaveToBytes();
+        } else if (how == "to another file") {
+            const QString other = PathOf("foreign copy.FDX");
+            page.SaveToFile(other);
+            saved = ReadAll(other);
+        } else if (how == "after reading it all") {
+            for (int n = 1; n <= page.LabelsPerPage(); ++n)
+                Text(page.CellRtfText(n));
+            saved = page.SaveToBytes();
+        } else {
+            TFDXPage again;
+            again.LoadFromBytes(page.SaveToBytes());
+            saved = again.SaveToBytes();
+        }
+        QCOMPARE(saved, foreign.Bytes);
+        if (how != "after reading it all")
+            QVERIFY(!page.CellRtfText(ForeignPage::LongLabel)->FullyRead());
+        QCOMPARE(ReadAll(path), foreign.Bytes);
+    }
+
+    // An edited label, and only it, is written anew by our writer; an edit taken back
+    // with undo still counts, as does a copy of the same text.
+    void onlyTheEditedLabelIsWrittenAnew_data() {
+        QTest::addColumn<int>("cell");
+        QTest::addColumn<QString>("edit");
+        for (const char* edit :
+             {"typing", "formatting", "undone", "undone and redone", "copied over", "cleared"})
+            QTest::addRow("label 1, %s", edit) << 1 << QString::fromLatin1(edit);
+        QTest::newRow("unknown words, typing") << 2 << QStringLiteral("typing");
+        QTest::newRow("damaged, typing") << 4 << QStringLiteral("typing");
+        QTest::newRow("no text, typing") << 5 << QStringLiteral("typing");
+        QTest::newRow("empty, typing") << 6 << QStringLiteral("typing");
+    }
+    void onlyTheEditedLabelIsWrittenAnew() {
+        QFETCH(int, cell);
+        QFETCH(QString, edit);
+        const ForeignPage foreign;
+        TFDXPage page;
+        page.LoadFromBytes(foreign.Bytes);
+        TWPRtfStorage* label = page.CellRtfText(cell);
+        const QString before = Text(label);
+        QTextDocument* document = label->RtfText();
+        QTextCursor cursor(document);
+        cursor.movePosition(QTextCursor::End);
+        if (edit == "typing" || edit.startsWith("undone")) {
+            cursor.insertText(QStringLiteral("!"));
+            if (edit.startsWith("undone")) {
+                document->undo();
+                QCOMPARE(Text(label), before);
+            }
+            if (edit == "undone and redone")
+                document->redo();
+        } else if (edit == "formatting") {
+            cursor.select(QTextCursor::Document);
+            QTextCharFormat italic;
+            italic.setFontItalic(true);
+            cursor.mergeCharFormat(italic);
+        } else if (edit == "copied over") {
+            TWPRtfStorage copy;
+            copy.Assign(*label);
+            label->Assign(copy);
+            QCOMPARE(Text(label), before);
+        } else {
+            label->Clear();
+        }
+        QVERIFY(label->LoadedRtf().isNull());
+
+        const QByteArray saved = page.SaveToBytes();
+        QList<QByteArray> expected = foreign.Payloads;
+        expected[cell - 1] =
+            label->IsEmpty() ? QByteArray() : label->SaveRtf() + QByteArray(4, '\0');
+        QCOMPARE(SavedPayloads(saved), expected);
+        QVERIFY(expected[cell - 1] != foreign.Payloads[cell - 1]);
+        QVERIFY(!page.CellRtfText(ForeignPage::LongLabel)->FullyRead());
+        // Saved again: the same bytes.
+        QCOMPARE(page.SaveToBytes(), saved);
     }
 
     void handMadeFileIsRead() {

@@ -285,6 +285,32 @@ private slots:
         QCOMPARE(changed.size(), 0);
     }
 
+    // Showing a page, at any zoom, and reading its labels whole for it is no edit: the
+    // page is saved as the bytes it was read from.
+    void shownPageIsSavedAsItWasRead() {
+        TFDXPage written;
+        AddTestLayouts(written);
+        written.SetLayout("Ten", false);
+        const QList<QByteArray> labels = PlainLabels::LoadInto(written);
+        const QByteArray bytes = written.SaveToBytes();
+        TFDXPagePanel panel(nullptr, 96);
+        AddTestLayouts(panel);
+        panel.LoadFromBytes(bytes);
+        for (int zoom : {100, 60, 200}) {
+            panel.SetMagnification(zoom);
+            Render(panel);
+        }
+        for (int n = 1; n <= panel.LabelsPerPage(); ++n)
+            panel.CellRtfText(n)->RtfText();
+        Render(panel);
+        // Kept as read, not written again (which would give the same bytes here).
+        for (int n = 1; n <= labels.size(); ++n)
+            QVERIFY2(panel.CellRtfText(n)->LoadedRtf().isNull() ==
+                         !PlainLabels::HasText(labels[n - 1]),
+                     qPrintable(QString::number(n)));
+        QCOMPARE(panel.SaveToBytes(), bytes);
+    }
+
     void rectanglesFollowTheScreenRule_data() {
         QTest::addColumn<int>("zoom");
         QTest::newRow("100") << 100;
