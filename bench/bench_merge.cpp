@@ -98,12 +98,13 @@ void BM_MergeToPdf(benchmark::State& state) {
         timer.start();
         const TDataTable data = MergeData::Read(setup.Csv);
         const TMergeRun run(setup.Page, &data, QStringLiteral("clients.csv"), {});
-        if (!run.Problem().isEmpty() || !run.RecordsBeyond().isEmpty() || run.SheetCount() != 34) {
+        // The PDF in memory, its labels checked as they are drawn, as the page tool makes it.
+        const QByteArray pdf = run.PdfBytes(Resolution);
+        if (!run.Problem().isEmpty() || !run.RecordsBeyond().isEmpty() || run.SheetCount() != 34 ||
+            pdf.isEmpty()) {
             state.SkipWithError("the merge is not the one measured");
             return;
         }
-        const QByteArray pdf = run.PdfBytes(Resolution);
-        benchmark::DoNotOptimize(pdf.size());
         const double ms = timer.nsecsElapsed() / 1e6;
         FastestMs = FastestMs == 0 ? ms : std::min(FastestMs, ms);
     }
