@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -113,7 +114,8 @@ BENCHMARK(BM_MergeToPdf)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The same sheet and merge as a gLabels project: a template of 3 x 10 labels of
 // 189 x 72 pt, a text object of the three fields, and the CSV file as its merge source
-// (its first line the keys).
+// (its first line the keys). Its text object says its transformation: without one it
+// is drawn at no size.
 QByteArray GlabelsProject(const QString& csv) {
     return QByteArrayLiteral(
                "<?xml version=\"1.0\"?>\n"
@@ -130,14 +132,25 @@ QByteArray GlabelsProject(const QString& csv) {
                "  </Template>\n"
                "  <Objects id=\"0\" rotate=\"False\">\n"
                "    <Object-text x=\"4.464pt\" y=\"4.464pt\" w=\"180pt\" h=\"63pt\" "
-               "justify=\"Left\" valign=\"Top\" auto_shrink=\"False\">\n"
+               "justify=\"Left\" valign=\"Top\" auto_shrink=\"False\" a0=\"1\" a1=\"0\" "
+               "a2=\"0\" a3=\"1\" a4=\"0\" a5=\"0\">\n"
                "      <Span color=\"0x000000ff\" font_family=\"Liberation Sans\" "
                "font_size=\"10\" font_weight=\"Regular\" font_italic=\"False\" "
-               "line_spacing=\"1\">${Name}\n${Address}\n${City}</Span>\n"
+               "line_spacing=\"1\"><Field name=\"Name\"/><NL/><Field name=\"Address\"/><NL/>"
+               "<Field name=\"City\"/></Span>\n"
                "    </Object-text>\n"
                "  </Objects>\n"
                "  <Merge type=\"Text/Comma/Line1Keys\" src=\"") +
            csv.toUtf8() + QByteArrayLiteral("\"/>\n</Glabels-document>\n");
+}
+
+// The pages of a PDF file: its page objects.
+int PdfPageCount(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![s])"));
+    return int(QString::fromLatin1(file.readAll()).count(page));
 }
 
 // glabels-3-batch's time for the merge, in ms; 0 when it is not installed or fails.
@@ -160,7 +173,8 @@ double GlabelsMs() {
         QElapsedTimer timer;
         timer.start();
         process.start(batch, {QStringLiteral("-o"), out, project});
-        if (!process.waitForFinished(600000) || process.exitCode() != 0 || QFile(out).size() == 0) {
+        if (!process.waitForFinished(600000) || process.exitCode() != 0 ||
+            PdfPageCount(out) != 34) {
             std::fprintf(stderr, "glabels-3-batch failed: %s\n",
                          process.readAllStandardError().constData());
             return 0;
