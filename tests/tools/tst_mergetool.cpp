@@ -228,6 +228,9 @@ private slots:
         QTest::newRow("no free label")
             << QStringList{"@clients.csv", "--start", "30", "--used", "30", "--pdf", "@out.pdf"}
             << 1 << "tabwright-page: @cases.FDX: no label from 30 on is free on the sheet";
+        QTest::newRow("a used position the page has not")
+            << QStringList{"@clients.csv", "--used", "2,31", "--pdf", "@out.pdf"} << 1
+            << "tabwright-page: @cases.FDX: there is no label 31; the page has labels 1 to 30";
         QTest::newRow("a sheet of a CSV file")
             << QStringList{"@clients.csv", "--sheet", "Two", "--pdf", "@out.pdf"} << 1
             << "tabwright-page: @clients.csv: only a spreadsheet has sheets";
