@@ -1,8 +1,7 @@
+#include "TableCheck.h"
 #include "base/Failure.h"
 #include "merge/ClipboardData.h"
 #include "merge/SpreadsheetReader.h"
-
-#include <QSet>
 
 #include <cstddef>
 #include <cstdint>
@@ -16,17 +15,6 @@
 // a line "--", each a line with its name and then its bytes.
 
 namespace {
-
-// What every table must be: unique column names, no row longer than the columns.
-void Check(const TDataTable& table) {
-    const QSet<QString> names(table.Columns.cbegin(), table.Columns.cend());
-    if (names.size() != table.Columns.size())
-        __builtin_trap();
-    for (qsizetype row = 0; row < table.RowCount(); ++row)
-        if (table.CellsIn(row) > table.Columns.size() ||
-            table.Cell(row, table.CellsIn(row)).size() != 0)
-            __builtin_trap();
-}
 
 QByteArray Packed(const QByteArray& members) {
     zip_error_t error;
@@ -86,7 +74,7 @@ void Read(const QByteArray& bytes) {
     if (!names.isEmpty())
         options.Sheet = names.last();
     try {
-        Check(SpreadsheetReader::Parse(bytes, options));
+        CheckTable(SpreadsheetReader::Parse(bytes, options), false);
     } catch (const Failure&) {
     }
 }
@@ -99,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Read(bytes);
     } else if (bytes.startsWith('<')) {
         try {
-            Check(ClipboardData::FromHtml(QString::fromUtf8(bytes)));
+            CheckTable(ClipboardData::FromHtml(QString::fromUtf8(bytes)), false);
         } catch (const Failure&) {
         }
     } else {

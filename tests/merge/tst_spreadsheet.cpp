@@ -5,6 +5,7 @@
 // so parallel runs do not share one; soffice missing is a failure: the setup
 // installs it.
 
+#include "Soffice.h"
 #include "TableRows.h"
 #include "TestFiles.h"
 #include "TestSuite.h"
@@ -16,10 +17,8 @@
 #include "merge/ZipArchive.h"
 
 #include <QMimeData>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QUrl>
 
 #include <memory>
 #include <utility>
@@ -169,7 +168,7 @@ class TestSpreadsheet : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> Dir;
-    QString Soffice;
+    QString SofficePath;
 
     QString Path(const QString& name) const { return Dir->filePath(name); }
 
@@ -180,30 +179,14 @@ class TestSpreadsheet : public QObject {
 
     // soffice converts the files to the format into the test's folder.
     void Convert(const QStringList& files, const QString& format, const QString& inFilter = {}) {
-        QProcess process;
-        QStringList arguments{QStringLiteral("-env:UserInstallation=") +
-                                  QUrl::fromLocalFile(Path(QStringLiteral("profile"))).toString(),
-                              QStringLiteral("--headless"), QStringLiteral("--norestore")};
+        QStringList arguments;
         if (!inFilter.isEmpty())
             arguments << QStringLiteral("--infilter=") + inFilter;
         arguments << QStringLiteral("--convert-to") << format << QStringLiteral("--outdir")
                   << Dir->path();
         for (const QString& file : files)
             arguments << Path(file);
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(Soffice, arguments);
-        QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
-        // A run takes seconds; the first also creates the profile, and a loaded
-        // machine may take far longer.
-        const bool finished = process.waitForFinished(90000);
-        const QByteArray output = process.readAll();
-        if (!finished) {
-            process.kill();
-            process.waitForFinished(10000);
-        }
-        QVERIFY2(finished, qPrintable(QStringLiteral("soffice did not finish: ") + output));
-        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
-                 output.constData());
+        Soffice::Run(SofficePath, Path(QStringLiteral("profile")), arguments);
     }
 
     static QString ErrorOf(const std::function<void()>& read) {
@@ -217,10 +200,10 @@ class TestSpreadsheet : public QObject {
 
 private slots:
     void initTestCase() {
-        Soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-        QVERIFY2(!Soffice.isEmpty(), "soffice (LibreOffice Calc, the Debian package "
-                                     "libreoffice-calc-nogui) is not installed; tabwright.sh "
-                                     "installs it");
+        SofficePath = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+        QVERIFY2(!SofficePath.isEmpty(), "soffice (LibreOffice Calc, the Debian package "
+                                         "libreoffice-calc-nogui) is not installed; tabwright.sh "
+                                         "installs it");
         Dir = std::make_unique<QTemporaryDir>();
         QVERIFY(Dir->isValid());
         // TABWRIGHT_KEEP_OUTPUT=1 keeps the files written and converted, to look at.
