@@ -366,9 +366,9 @@ QStringList SharedStrings(TZipArchive& zip, const QString& member) {
     return strings;
 }
 
-// The number format code of each cell style.
-QStringList CellFormats(TZipArchive& zip, const QString& member) {
-    QStringList formats;
+// The number format of each cell style.
+QList<NumberFormat::TCode> CellFormats(TZipArchive& zip, const QString& member) {
+    QList<NumberFormat::TCode> formats;
     if (member.isEmpty() || !zip.Has(member))
         return formats;
     QHash<int, QString> codes;
@@ -383,7 +383,7 @@ QStringList CellFormats(TZipArchive& zip, const QString& member) {
             while (xml.readNextStartElement()) {
                 if (xml.name() == QLatin1String("xf")) {
                     const int id = xml.attributes().value(QLatin1String("numFmtId")).toInt();
-                    formats << codes.value(id, NumberFormat::BuiltIn(id));
+                    formats << NumberFormat::TCode(codes.value(id, NumberFormat::BuiltIn(id)));
                 }
                 xml.skipCurrentElement();
             }
@@ -441,8 +441,8 @@ TXlsxBook XlsxBook(TZipArchive& zip) {
 
 // A cell's shown text from its type, style and value.
 QString XlsxValue(QStringView type, const QString& value, const QString& inlineText,
-                  const QString& format, const QStringList& strings, const Options& options,
-                  bool date1904) {
+                  const NumberFormat::TCode& format, const QStringList& strings,
+                  const Options& options, bool date1904) {
     if (type == QLatin1String("s")) {
         bool ok = false;
         const qsizetype index = value.trimmed().toLongLong(&ok);
@@ -459,7 +459,7 @@ QString XlsxValue(QStringView type, const QString& value, const QString& inlineT
     const double number = value.trimmed().toDouble(&ok);
     if (!ok)
         return value;
-    return NumberFormat::Format(number, format, options.Locale, date1904);
+    return format.Format(number, options.Locale, date1904);
 }
 
 TDataTable XlsxSheet(TZipArchive& zip, const TXlsxBook& book, qsizetype index,
@@ -469,8 +469,9 @@ TDataTable XlsxSheet(TZipArchive& zip, const TXlsxBook& book, qsizetype index,
         Damaged(QStringLiteral("the sheet %1 is missing").arg(book.Names[index]));
     const QStringList strings =
         SharedStrings(zip, book.WorkbookRelations.ByType.value(QStringLiteral("sharedStrings")));
-    const QStringList formats =
+    const QList<NumberFormat::TCode> formats =
         CellFormats(zip, book.WorkbookRelations.ByType.value(QStringLiteral("styles")));
+    const NumberFormat::TCode general;
     TSheetBuilder sheet;
     qsizetype lastRow = 0; // from 1
     QXmlStreamReader xml(zip.Read(member));
@@ -501,8 +502,8 @@ TDataTable XlsxSheet(TZipArchive& zip, const TXlsxBook& book, qsizetype index,
                 else
                     xml.skipCurrentElement();
             }
-            const QString format =
-                style >= 0 && style < formats.size() ? formats[style] : QString();
+            const NumberFormat::TCode& format =
+                style >= 0 && style < formats.size() ? formats[style] : general;
             sheet.Cell(column < 0 ? sheet.Next() : column,
                        XlsxValue(type, value, inlineText, format, strings, options, book.Date1904));
         }

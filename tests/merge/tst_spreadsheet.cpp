@@ -23,8 +23,6 @@
 #include <memory>
 #include <utility>
 #include <vector>
-#include <zip.h>
-
 namespace {
 
 const QLocale English(QLocale::English, QLocale::UnitedStates);
@@ -111,37 +109,21 @@ const QByteArray PlainCsv("Name,City,Code\nHern\xC3\xA1ndez,London,007\n,,\nAlan
 const QStringList PlainColumns{"Name", "City", "Code"};
 const Rows PlainRows{{"Hernández", "London", "7"}, {"", "", ""}, {"Alan", "", "42"}};
 
-// Writes a zip archive of the members, stored or deflated as libzip chooses.
-void WriteZip(const QString& path, const std::vector<std::pair<QString, QByteArray>>& members) {
-    int error = 0;
-    zip_t* archive = zip_open(path.toUtf8().constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    QVERIFY(archive);
-    for (const auto& [name, bytes] : members) {
-        zip_source_t* source =
-            zip_source_buffer(archive, bytes.constData(), zip_uint64_t(bytes.size()), 0);
-        QVERIFY(source);
-        QVERIFY(zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_OVERWRITE) >= 0);
-    }
-    QCOMPARE(zip_close(archive), 0);
+using Members = std::vector<std::pair<QByteArray, QByteArray>>;
+
+void WriteZip(const QString& path, const Members& members) {
+    const QByteArray zip = TZipArchive::Pack(members);
+    QVERIFY(!zip.isEmpty());
+    TestFiles::WriteAll(path, zip);
 }
 
-// The members of a zip archive, read with libzip.
-std::vector<std::pair<QString, QByteArray>> ZipMembers(const QString& path) {
-    std::vector<std::pair<QString, QByteArray>> members;
-    int error = 0;
-    zip_t* archive = zip_open(path.toUtf8().constData(), ZIP_RDONLY, &error);
-    if (!archive)
-        return members;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
-        zip_stat_t stat;
-        zip_stat_index(archive, zip_uint64_t(i), 0, &stat);
-        QByteArray bytes(qsizetype(stat.size), '\0');
-        zip_file_t* file = zip_fopen_index(archive, zip_uint64_t(i), 0);
-        zip_fread(file, bytes.data(), stat.size);
-        zip_fclose(file);
-        members.emplace_back(QString::fromUtf8(stat.name), bytes);
-    }
-    zip_discard(archive);
+// The members of a zip archive.
+Members ZipMembers(const QString& path) {
+    const QByteArray bytes = TestFiles::ReadAll(path);
+    TZipArchive zip(bytes);
+    Members members;
+    for (const QString& name : zip.Names())
+        members.emplace_back(name.toUtf8(), zip.Read(name));
     return members;
 }
 
@@ -325,16 +307,16 @@ private slots:
         else if (name == QLatin1String("badxml.xlsx")) {
             auto members = ZipMembers(Path(QStringLiteral("formatted.xlsx")));
             for (auto& [member, bytes] : members)
-                if (member == QLatin1String("xl/worksheets/sheet1.xml"))
+                if (member == QByteArrayView("xl/worksheets/sheet1.xml"))
                     bytes.replace("</row>", "</rox>");
             WriteZip(Path(name), members);
         } else if (name == QLatin1String("secret.ods")) {
             // As LibreOffice encrypts: the manifest describes it, the content is not XML.
             auto members = ZipMembers(Path(QStringLiteral("formatted.ods")));
             for (auto& [member, bytes] : members) {
-                if (member == QLatin1String("content.xml"))
+                if (member == QByteArrayView("content.xml"))
                     bytes = QByteArray(2000, '\x93');
-                if (member == QLatin1String("META-INF/manifest.xml"))
+                if (member == QByteArrayView("META-INF/manifest.xml"))
                     bytes.replace(
                         "manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>",
                         "manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\">"
