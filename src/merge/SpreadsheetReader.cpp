@@ -4,6 +4,7 @@
 #include "merge/NumberFormat.h"
 #include "merge/ZipArchive.h"
 
+#include <QBuffer>
 #include <QHash>
 #include <QXmlStreamReader>
 
@@ -32,6 +33,22 @@ constexpr QByteArrayView OleSignature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
 [[noreturn]] void Protected() {
     Fail(QStringLiteral("it is protected by a password; save it without one and choose it again"));
 }
+
+// XML read from its bytes in pieces, so a large member is not held decoded whole too.
+struct TXml {
+    explicit TXml(const QByteArray& bytes) : Bytes(bytes), Buffer(&Bytes) {
+        Buffer.open(QIODevice::ReadOnly);
+        Reader.setDevice(&Buffer);
+    }
+    // From the start again.
+    void Restart() {
+        Buffer.seek(0);
+        Reader.setDevice(&Buffer);
+    }
+    QByteArray Bytes;
+    QBuffer Buffer;
+    QXmlStreamReader Reader;
+};
 
 // The XML of a member, its errors as damage of the file.
 void CheckXml(const QXmlStreamReader& xml, const QString& member) {
@@ -239,15 +256,15 @@ void OdsRows(QXmlStreamReader& xml, TSheetBuilder& sheet) {
 QStringList OdsSheets(const QByteArray& content, const QString& member, const Options* options,
                       std::optional<TDataTable>* table) {
     QStringList names;
-    QXmlStreamReader xml(content);
+    TXml read(content);
+    QXmlStreamReader& xml = read.Reader;
     // The chosen sheet is known once all names are: read twice, the second time to
     // the sheet.
     for (int pass = 0; pass < (options ? 2 : 1); ++pass) {
         qsizetype wanted = -1;
         if (pass == 1) {
             wanted = ChosenSheet(names, options->Sheet);
-            xml.clear();
-            xml.addData(content);
+            read.Restart();
         }
         qsizetype index = 0;
         while (!xml.atEnd()) {
@@ -278,7 +295,8 @@ QStringList OdsSheets(const QByteArray& content, const QString& member, const Op
 void CheckOdsManifest(TZipArchive& zip) {
     if (!zip.Has(QStringLiteral("META-INF/manifest.xml")))
         return;
-    QXmlStreamReader xml(zip.Read(QStringLiteral("META-INF/manifest.xml")));
+    TXml read(zip.Read(QStringLiteral("META-INF/manifest.xml")));
+    QXmlStreamReader& xml = read.Reader;
     while (!xml.atEnd())
         if (xml.readNext() == QXmlStreamReader::StartElement && xml.namespaceUri() == ManifestNs &&
             xml.name() == QLatin1String("encryption-data"))
@@ -316,7 +334,8 @@ TRelations Relations(TZipArchive& zip, const QString& part) {
                          QStringLiteral(".rels");
     if (!zip.Has(rels))
         return relations;
-    QXmlStreamReader xml(zip.Read(rels));
+    TXml read(zip.Read(rels));
+    QXmlStreamReader& xml = read.Reader;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement ||
             xml.name() != QLatin1String("Relationship"))
@@ -358,7 +377,8 @@ QStringList SharedStrings(TZipArchive& zip, const QString& member) {
     QStringList strings;
     if (member.isEmpty() || !zip.Has(member))
         return strings;
-    QXmlStreamReader xml(zip.Read(member));
+    TXml read(zip.Read(member));
+    QXmlStreamReader& xml = read.Reader;
     while (!xml.atEnd())
         if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("si"))
             strings << RichText(xml);
@@ -372,7 +392,8 @@ QList<NumberFormat::TCode> CellFormats(TZipArchive& zip, const QString& member) 
     if (member.isEmpty() || !zip.Has(member))
         return formats;
     QHash<int, QString> codes;
-    QXmlStreamReader xml(zip.Read(member));
+    TXml read(zip.Read(member));
+    QXmlStreamReader& xml = read.Reader;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
@@ -418,7 +439,8 @@ TXlsxBook XlsxBook(TZipArchive& zip) {
     if (!zip.Has(book.Workbook))
         Damaged(QStringLiteral("it has no workbook"));
     book.WorkbookRelations = Relations(zip, book.Workbook);
-    QXmlStreamReader xml(zip.Read(book.Workbook));
+    TXml read(zip.Read(book.Workbook));
+    QXmlStreamReader& xml = read.Reader;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
@@ -474,7 +496,8 @@ TDataTable XlsxSheet(TZipArchive& zip, const TXlsxBook& book, qsizetype index,
     const NumberFormat::TCode general;
     TSheetBuilder sheet;
     qsizetype lastRow = 0; // from 1
-    QXmlStreamReader xml(zip.Read(member));
+    TXml read(zip.Read(member));
+    QXmlStreamReader& xml = read.Reader;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("row"))
             continue;

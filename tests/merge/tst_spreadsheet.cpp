@@ -205,6 +205,8 @@ private slots:
         Convert(formatted, QStringLiteral("html"));
         Convert(plain, QStringLiteral("xlsx"), csv);
         Convert(plain, QStringLiteral("ods"), csv);
+        // Last, as it writes over the flat ODS written above: LibreOffice's own.
+        Convert({QStringLiteral("formatted.ods")}, QStringLiteral("fods"));
     }
 
     void readsAsShown_data() {
@@ -217,6 +219,7 @@ private slots:
             << "formatted.xlsx" << FormattedColumns << FormattedRows;
         QTest::newRow("ods, formats and formulas")
             << "formatted.ods" << FormattedColumns << FormattedRows;
+        QTest::newRow("flat ods") << "formatted.fods" << FormattedColumns << FormattedRows;
     }
     void readsAsShown() {
         QFETCH(QString, file);
