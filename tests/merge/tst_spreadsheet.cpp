@@ -232,6 +232,90 @@ private slots:
         QCOMPARE(PaddedRows(table), rows);
     }
 
+    void readsRepeatsAndGaps_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<Rows>("rows"); // no header row
+        const auto flat = [](const char* rows) {
+            return QByteArray(
+                       "<?xml version=\"1.0\"?><office:document "
+                       "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                       "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                       "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body>"
+                       "<office:spreadsheet><table:table table:name=\"S\">") +
+                   rows + "</table:table></office:spreadsheet></office:body></office:document>";
+        };
+        // As LibreOffice writes the rest of a sheet: repeated empty rows and cells.
+        QTest::newRow("ods: leading and trailing empty rows dropped, repeats shown")
+            << flat("<table:table-row table:number-rows-repeated=\"3\"><table:table-cell/>"
+                    "</table:table-row><table:table-row><table:table-cell "
+                    "table:number-columns-repeated=\"2\"/><table:table-cell "
+                    "table:number-columns-repeated=\"2\"><text:p>a<text:s "
+                    "text:c=\"2\"/>b<text:line-break/>c</text:p></table:table-cell>"
+                    "<table:table-cell table:number-columns-repeated=\"16380\"/></table:table-row>"
+                    "<table:table-row table:number-rows-repeated=\"2\"><table:table-cell "
+                    "table:number-columns-repeated=\"1024\"/></table:table-row>"
+                    "<table:table-row table:number-rows-repeated=\"2\"><table:table-cell><text:p>"
+                    "x</text:p><office:annotation><text:p>a comment</text:p></office:annotation>"
+                    "</table:table-cell><table:covered-table-cell/><table:table-cell "
+                    "office:value-type=\"float\" office:value=\"3\"/></table:table-row>"
+                    "<table:table-row table:number-rows-repeated=\"1048570\"><table:table-cell "
+                    "table:number-columns-repeated=\"16384\"/></table:table-row>")
+            << Rows{{"", "", "a  b\nc", "a  b\nc"},
+                    {"", "", "", ""},
+                    {"", "", "", ""},
+                    {"x", "", "3", ""},
+                    {"x", "", "3", ""}};
+        const auto workbook = [](const QByteArray& sheetData) {
+            const QByteArray ns =
+                "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+            const QByteArray r =
+                "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+            return TZipArchive::Pack(
+                {{"[Content_Types].xml", "<Types/>"},
+                 {"xl/workbook.xml", "<workbook " + ns + " xmlns:r=\"" + r +
+                                         "\"><sheets><sheet name=\"S\" r:id=\"rId1\"/></sheets>"
+                                         "</workbook>"},
+                 {"xl/_rels/workbook.xml.rels",
+                  "<Relationships><Relationship Id=\"rId1\" Type=\"" + r +
+                      "/worksheet\" Target=\"/xl/worksheets/s.xml\"/></Relationships>"},
+                 {"xl/worksheets/s.xml",
+                  "<worksheet " + ns + "><sheetData>" + sheetData + "</sheetData></worksheet>"}});
+        };
+        QTest::newRow("xlsx: gaps in rows and columns, cells past the last column left out")
+            << workbook("<row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><r><t>ri</t></r><r><t>ch"
+                        "</t></r><rPh><t>reading</t></rPh></is></c><c r=\"XFE2\" t=\"inlineStr\">"
+                        "<is><t>beyond</t></is></c></row><row r=\"5\"><c t=\"b\"><v>1</v></c>"
+                        "<c t=\"e\"><v>#DIV/0!</v></c><c r=\"D5\"><f>1/3</f><v>0.333333333333333"
+                        "</v></c></row><row r=\"9\"/>")
+            << Rows{{"", "rich", "", ""},
+                    {"", "", "", ""},
+                    {"", "", "", ""},
+                    {"TRUE", "#DIV/0!", "", "0.333333333333333"}};
+    }
+    void readsRepeatsAndGaps() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(Rows, rows);
+        SpreadsheetReader::Options options;
+        options.HeaderRow = CsvReader::Header::None;
+        QCOMPARE(PaddedRows(SpreadsheetReader::Parse(bytes, options)), rows);
+    }
+
+    void refusesTooManyCells() {
+        // A row of the widest sheet repeated as often as sheets have rows.
+        const QByteArray bytes =
+            "<?xml version=\"1.0\"?><office:document "
+            "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+            "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+            "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body>"
+            "<office:spreadsheet><table:table table:name=\"S\"><table:table-row "
+            "table:number-rows-repeated=\"1048576\"><table:table-cell "
+            "table:number-columns-repeated=\"16384\"><text:p>x</text:p></table:table-cell>"
+            "</table:table-row></table:table></office:spreadsheet></office:body></office:document>";
+        QCOMPARE(
+            ErrorOf([&] { SpreadsheetReader::Parse(bytes); }),
+            QStringLiteral("Cannot read the spreadsheet (the sheet has more than 16777216 cells)"));
+    }
+
     void choosesSheets_data() {
         QTest::addColumn<QString>("file");
         QTest::newRow("xlsx") << "formatted.xlsx";
