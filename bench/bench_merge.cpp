@@ -7,7 +7,7 @@
 #include "TestLayouts.h"
 #include "labeltext/LabelFields.h"
 #include "labeltext/WPRtfStorage.h"
-#include "merge/MergeData.h"
+#include "merge/DataSource.h"
 #include "merge/MergeRun.h"
 #include "page/FDXPage.h"
 
@@ -78,7 +78,7 @@ void BM_MergeToPdf(benchmark::State& state) {
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        const TDataTable data = MergeData::Read(setup.Csv);
+        const TDataTable data = DataSource::Read(setup.Csv);
         const TMergeRun run(setup.Page, &data, QStringLiteral("clients.csv"), {});
         // The PDF in memory, its labels checked as they are drawn, as the page tool makes it.
         const QByteArray pdf = run.PdfBytes(Resolution);

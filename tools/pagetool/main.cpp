@@ -12,7 +12,7 @@
 #include "labeltext/WPRtfStorage.h"
 #include "layouts/LayoutLibrary.h"
 #include "merge/CsvReader.h"
-#include "merge/MergeData.h"
+#include "merge/DataSource.h"
 #include "merge/MergeRun.h"
 #include "page/FDXPage.h"
 #include "page/PageExport.h"
@@ -704,8 +704,10 @@ int Merge(const QList<QByteArray>& args) {
     if (!count) {
         source = Shown(files[1]);
         try {
-            data = MergeData::Read(QFile::decodeName(files[1]),
-                                   sheet ? QString::fromLocal8Bit(*sheet) : QString());
+            DataSource::Options options;
+            if (sheet)
+                options.Sheet = QString::fromLocal8Bit(*sheet);
+            data = DataSource::Read(QFile::decodeName(files[1]), options);
         } catch (const Failure& failure) {
             Fail(QStringLiteral("%1: %2").arg(
                 source, failure.reason().isEmpty() ? failure.text() : failure.reason()));
