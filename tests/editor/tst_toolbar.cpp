@@ -1,3 +1,4 @@
+#include "AccessibleNames.h"
 #include "InkImages.h"
 #include "WhenShown.h"
 #include "editor/NumberFieldDialog.h"
@@ -444,7 +445,9 @@ private slots:
         LoadSample();
         m_editor->SetCaretPosition(0);
         QString sample;
-        WhenShown<TNumberFieldDialog>([&sample](TNumberFieldDialog* dialog) {
+        QStringList nameless;
+        WhenShown<TNumberFieldDialog>([&sample, &nameless](TNumberFieldDialog* dialog) {
+            nameless = NamelessControls(dialog);
             dialog->StartBox()->setFocus();
             dialog->StartBox()->selectAll();
             QTest::keyClicks(dialog->StartBox(), QStringLiteral("101"));
@@ -459,6 +462,7 @@ private slots:
         });
         Choose(m_toolBar->FieldBox(), TWPToolBar::NumberEntry());
         QCOMPARE(sample, QStringLiteral("2027-0101, 2027-0102, 2027-0103 ..."));
+        QCOMPARE(nameless, QStringList());
         // The window comes back from the dialog with the keyboard in the editor.
         ReactivateWindow();
         QTRY_VERIFY(m_editor->hasFocus());
