@@ -1,6 +1,7 @@
 #include "fonts/SymbolFontCache.h"
 #include "fonts/SymbolStandIns.h"
 #include "labeltext/LabelDocument.h"
+#include "labeltext/LabelFields.h"
 #include "labeltext/WPLabelLayout.h"
 #include "labeltext/WPRtfStorage.h"
 #include "labeltext/WPTextLines.h"
@@ -197,6 +198,10 @@ private slots:
         TWPTextLines wrapping(ours.RtfText()); // sets the label documents' wrapping
         TWPRtfStorage theirs;
         theirs.LoadRtf(rtf);
+        // Pages made so far read merge fields as their text, and Qt's layout draws no
+        // fields: both lay out what the fields show.
+        for (QTextDocument* document : {ours.RtfText(), theirs.RtfText()})
+            LabelFields::Fill(document, [](const TLabelField& field) { return field.Shown(); });
         QTextDocument* reference = theirs.RtfText();
         UseStandIns(reference);
         QPaintDevice* device = reference->documentLayout()->paintDevice();
@@ -403,6 +408,28 @@ private slots:
         // The document keeps the name it was given.
         QCOMPARE(cached.RtfText()->begin().begin().fragment().charFormat().fontFamilies(),
                  QVariant(QStringList{QStringLiteral("Not Installed 7")}));
+    }
+
+    // A merge field in a font that is not installed is drawn in the family the cache
+    // found for the name, as its text would be.
+    void fieldsInFontsNotInstalledDrawAsTheirText() {
+        const auto fonts = std::make_shared<SymbolFontCache>();
+        const QByteArray head = "{\\rtf1{\\fonttbl{\\f0 Liberation Sans;}{\\f1 Not Installed 7;}}"
+                                "\\f0 Dear {\\f1\\fs36 ";
+        TWPRtfStorage field(fonts);
+        field.LoadRtf(head + "{\\field{\\*\\fldinst MERGEFIELD Name}{\\fldrslt x}}} and}");
+        TWPRtfStorage text(fonts);
+        text.LoadRtf(head + "\\'abName\\'bb} and}");
+        QCOMPARE(LabelFields::In(field.RtfText()).size(), 1);
+        for (TWPRtfStorage* storage : {&field, &text})
+            storage->RtfText()->setTextWidth(5760);
+        const QImage drawn = Drawn(field.RtfText());
+        QCOMPARE(drawn, Drawn(text.RtfText()));
+        QCOMPARE(fonts->LayoutQueries(), 1);
+        // The same pixels as the font database's own choice for the name.
+        LayoutOf(field)->SetFonts(nullptr);
+        field.RtfText()->markContentsDirty(0, field.RtfText()->characterCount());
+        QCOMPARE(Drawn(field.RtfText()), drawn);
     }
 };
 
