@@ -2,6 +2,7 @@
 #include "PrivateCups.h"
 #include "TestFiles.h"
 #include "TestLayouts.h"
+#include "labeltext/LabelFields.h"
 #include "labeltext/WPRtfStorage.h"
 #include "page/FDXPage.h"
 
@@ -32,6 +33,33 @@ void MakePage(const QString& path, int design, const QString& text) {
     QTextCursor(page.CellRtfText(design)->RtfText()).insertText(text);
     QTextCursor(page.CellRtfText(30)->RtfText()).insertText(QStringLiteral("Other"));
     page.SaveToFile(path);
+}
+
+// A page whose label 1 is "Case " NUMBER ": " «column» (none if empty), the number
+// from 101 in four digits.
+void MakeFieldPage(const QString& path, const QString& column) {
+    TFDXPage page;
+    page.AddLayout(GridLayout("Grid 30", 3, 10));
+    page.SetLayout("Grid 30", false);
+    QTextCursor cursor(page.CellRtfText(1)->RtfText());
+    cursor.insertText(QStringLiteral("Case "));
+    TLabelField number;
+    number.kind = TLabelField::Kind::Number;
+    number.name = QStringLiteral("Number");
+    number.start = 101;
+    number.digits = 4;
+    LabelFields::Insert(cursor, number);
+    cursor.insertText(QStringLiteral(": "));
+    if (!column.isEmpty())
+        LabelFields::Insert(cursor, TLabelField::Column(column));
+    page.SaveToFile(path);
+}
+
+QString PdfText(const QString& pdf) {
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    text.waitForFinished(60000);
+    return QString::fromUtf8(text.readAllStandardOutput());
 }
 
 int PdfPages(const QString& pdf) {
@@ -67,6 +95,69 @@ private slots:
         TestFiles::WriteAll(Path("clients.csv"), "Name,City\nAna,Lyon\nBo,Oslo\n");
         TestFiles::WriteAll(Path("quote.csv"), "Name,City\nAna,Lyon\n\"Bo,Oslo\n");
         TestFiles::WriteAll(Path("list.txt"), "a\nb\n\nd\n");
+        MakeFieldPage(Path("fields.FDX"), QStringLiteral("Name"));
+        MakeFieldPage(Path("typo.FDX"), QStringLiteral("Adress"));
+        MakeFieldPage(Path("numbers.FDX"), QString());
+        // A flat ODS of two sheets, as LibreOffice can save one.
+        TestFiles::WriteAll(
+            Path("clients.fods"),
+            "<?xml version=\"1.0\"?><office:document "
+            "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+            "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+            "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body>"
+            "<office:spreadsheet><table:table table:name=\"One\"><table:table-row>"
+            "<table:table-cell><text:p>Name</text:p></table:table-cell></table:table-row>"
+            "<table:table-row><table:table-cell><text:p>Wrong</text:p></table:table-cell>"
+            "</table:table-row></table:table><table:table table:name=\"Two\"><table:table-row>"
+            "<table:table-cell><text:p>Name</text:p></table:table-cell></table:table-row>"
+            "<table:table-row><table:table-cell><text:p>Cleo</text:p></table:table-cell>"
+            "</table:table-row><table:table-row><table:table-cell><text:p>Dan</text:p>"
+            "</table:table-cell></table:table-row></table:table></office:spreadsheet>"
+            "</office:body></office:document>");
+    }
+
+    // Fields kept in the page file, filled from a CSV file or a spreadsheet's sheet.
+    void fieldsOfThePageFile_data() {
+        QTest::addColumn<QStringList>("data");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("csv") << QStringList{"@clients.csv"}
+                             << QStringList{"Case 0101: Ana", "Case 0102: Bo"};
+        QTest::newRow("spreadsheet sheet") << QStringList{"@clients.fods", "--sheet", "Two"}
+                                           << QStringList{"Case 0101: Cleo", "Case 0102: Dan"};
+        QTest::newRow("numbering alone, each twice")
+            << QStringList{"--count", "2", "--each", "2"}
+            << QStringList{"Case 0101:", "Case 0101:", "Case 0102:"};
+    }
+    void fieldsOfThePageFile() {
+        QFETCH(QStringList, data);
+        QFETCH(QStringList, labels);
+        const QString page = data.first() == "--count" ? Path("numbers.FDX") : Path("fields.FDX");
+        const QString out = Path("fields.pdf");
+        const Run run =
+            Tool(QStringList{"merge", page} + Expanded(data) + QStringList{"--pdf", out});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        const QString text = PdfText(out);
+        qsizetype from = 0;
+        for (const QString& label : labels) {
+            const qsizetype at = text.indexOf(label, from);
+            QVERIFY2(at >= 0,
+                     qPrintable(label + " not after " + QString::number(from) + " in " + text));
+            from = at + label.size();
+        }
+        QVERIFY(!text.contains(u'«'));
+        QVERIFY(!text.contains(QStringLiteral("Other")));
+        QFile::remove(out);
+    }
+
+    void aFieldNamingNoColumn() {
+        const Run run =
+            Tool({"merge", Path("typo.FDX"), Path("clients.csv"), "--pdf", Path("out.pdf")});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(QString::fromUtf8(run.err).trimmed(),
+                 QStringLiteral("tabwright-page: %1: the label uses the field «Adress», which "
+                                "%2 has not: its columns are Name, City")
+                     .arg(Path("typo.FDX"), Path("clients.csv")));
+        QVERIFY(!QFile::exists(Path("out.pdf")));
     }
 
     // One PDF of as many sheets as the labels need, from the start label on.
