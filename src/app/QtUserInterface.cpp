@@ -168,8 +168,12 @@ std::optional<QString> TQtUserInterface::GetSaveFileName(QWidget* parent,
 }
 
 std::optional<QByteArray> TQtUserInterface::ChooseLayout(QWidget* parent, TFDXPagePanel& source) {
+    // The databases are read on the first opening, not at start.
+    TFDXPage& page = source.Page();
+    page.Databases.Load(page.Layouts);
     return ::ChooseLayout(
-        parent, source.Layouts, [this](QWidget* dialog) { Prepare(dialog, true); },
+        parent, page.Layouts, page.LayoutsOrigin, page.Databases.Layouts(),
+        [this](QWidget* dialog) { Prepare(dialog, true); },
         [this](int contextNumber) { ShowHelp(contextNumber); });
 }
 

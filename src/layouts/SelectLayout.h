@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LabelLayoutArray.h"
+#include "LabelTemplates.h"
 
 #include <QDialog>
 
@@ -9,6 +10,7 @@
 
 class QFontMetrics;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QPushButton;
 
@@ -20,7 +22,8 @@ constexpr int ShownLayoutNameWidth = 480;
 QString ShownLayoutName(const QByteArray& name, const QFontMetrics& metrics,
                         int width = ShownLayoutNameWidth);
 
-// The Select Layout dialog: the library's layouts by name, the highlighted one
+// The Select Layout dialog: the library's layouts by name, then those of the template
+// databases, narrowed by a search field as the user types; the highlighted one
 // described below them.
 class TSelectLayout : public QDialog {
     Q_OBJECT
@@ -30,10 +33,16 @@ public:
 
     // The table listed and described; set before the dialog is shown.
     const TLabelLayoutArray* LayoutSource = nullptr;
+    // Where the table came from, which the list shows.
+    TLayoutOrigin LayoutSourceOrigin = TLayoutOrigin::Shipped;
+    // The database layouts listed after the table's (LibrarySlot ones are not), or none.
+    const QList<TOfferedLayout>* DatabaseSource = nullptr;
     // Runs the dialog's Help button.
     std::function<void(int contextNumber)> OnHelp;
 
-    void FillLayouts(); // the names of LayoutSource, in table order
+    void FillLayouts(); // the names of LayoutSource, in table order, then DatabaseSource's
+    // Shows only the entries matching every word of the search field's text.
+    void SearchFieldChange();
     void FormCreate();
     void FormActivate();
     void LayoutListClick();
@@ -44,6 +53,8 @@ public:
     // The highlighted entry's name, when there is one.
     std::optional<QByteArray> HighlightedName() const;
 
+    QLabel* SearchLabel = nullptr;
+    QLineEdit* SearchField = nullptr;
     QLabel* Label1 = nullptr;
     QListWidget* LayoutList = nullptr;
     QLabel* Label2 = nullptr;
@@ -54,13 +65,23 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool Activated = false;
+    // What the list holds, row by row, and what the search looks through.
+    QList<TOfferedLayout> Entries;
+    QStringList SearchTexts;
 };
 
 // Runs the dialog over a layout table and gives the chosen name, or none when the
 // user made no choice. place positions the dialog before it is shown.
 std::optional<QByteArray> ChooseLayout(QWidget* parent, const TLabelLayoutArray& layouts,
+                                       const std::function<void(QWidget*)>& place,
+                                       const std::function<void(int)>& help);
+// The same with the database layouts listed after the table's.
+std::optional<QByteArray> ChooseLayout(QWidget* parent, const TLabelLayoutArray& layouts,
+                                       TLayoutOrigin layoutsOrigin,
+                                       const QList<TOfferedLayout>& databases,
                                        const std::function<void(QWidget*)>& place,
                                        const std::function<void(int)>& help);
