@@ -118,18 +118,25 @@ QString SearchText(const TOfferedLayout& layout) {
                        layout.Number,
                        layout.Description,
                        Windows1252::Decode(layout.Record.LayoutName),
-                       InchSizeText(layout.Record),
-                       MillimetreSizeText(layout.Record)}
+                       QLatin1Char(' ') + InchSizeText(layout.Record),
+                       QLatin1Char(' ') + MillimetreSizeText(layout.Record)}
         .join(QLatin1Char('\n'))
         .toCaseFolded();
 }
 
 QStringList SearchWords(const QString& query) {
-    static const QRegularExpression times(QStringLiteral("(\\d)\\s*[x\u00d7]\\s*(?=\\d)"),
-                                          QRegularExpression::CaseInsensitiveOption);
+    // A size is one phrase, its two lengths in order, starting after a space: "105 x 48"
+    // is not "148 x 105".
+    static const QRegularExpression size(
+        QStringLiteral("(\\d+(?:\\.\\d+)?)\\s*[x\u00d7]\\s*(\\d+(?:\\.\\d+)?)"));
+    static const QRegularExpression spaces(QStringLiteral("\\s+"));
     QString text = query.toCaseFolded();
-    text.replace(times, QStringLiteral("\\1 x "));
-    return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    QStringList words;
+    for (const QRegularExpressionMatch& match : size.globalMatch(text))
+        words << QLatin1Char(' ') + match.captured(1) + QStringLiteral(" x ") + match.captured(2);
+    text.replace(size, QStringLiteral(" "));
+    words += text.split(spaces, Qt::SkipEmptyParts);
+    return words;
 }
 
 QList<int> Matching(const QStringList& searchTexts, const QString& query) {

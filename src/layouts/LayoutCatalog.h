@@ -39,7 +39,9 @@ QString DetailsText(const TOfferedLayout& layout);
 // name and the size in both units.
 QString SearchText(const TOfferedLayout& layout);
 
-// The query's words, case folded; "63.5x38.1" is three words like "63.5 x 38.1".
+// The query's words, case folded; a size ("63.5 x 38.1", "63.5x38.1") is one word
+// " 63.5 x 38.1", matched as a whole after a space (the search text has one before
+// each size).
 QStringList SearchWords(const QString& query);
 
 // Whether every word stands somewhere in the search text.
