@@ -124,6 +124,24 @@ QString SearchText(const TOfferedLayout& layout) {
         .toCaseFolded();
 }
 
+TListed Listed(const QList<TOfferedLayout>& library, const QList<TOfferedLayout>& databases) {
+    TListed listed;
+    listed.Entries = library;
+    for (const TOfferedLayout& layout : library)
+        listed.SearchTexts << SearchText(layout);
+    for (const TOfferedLayout& layout : databases) {
+        if (layout.LibrarySlot == 0) {
+            listed.Entries << layout;
+            listed.SearchTexts << SearchText(layout);
+        } else if (layout.LibrarySlot <= library.size()) {
+            QString& text = listed.SearchTexts[layout.LibrarySlot - 1];
+            text += QLatin1Char('\n') +
+                    (layout.Maker + QLatin1Char(' ') + layout.Number).toCaseFolded();
+        }
+    }
+    return listed;
+}
+
 QStringList SearchWords(const QString& query) {
     // A size is one phrase, its two lengths in order, starting after a space: "105 x 48"
     // is not "148 x 105".

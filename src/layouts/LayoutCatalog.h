@@ -39,6 +39,15 @@ QString DetailsText(const TOfferedLayout& layout);
 // name and the size in both units.
 QString SearchText(const TOfferedLayout& layout);
 
+// What a list offers: the library's layouts, then the database layouts the library
+// does not hold, with their search texts. A library layout is found by the makers and
+// numbers of the database layouts it stands for too ("Avery 5160").
+struct TListed {
+    QList<TOfferedLayout> Entries;
+    QStringList SearchTexts;
+};
+TListed Listed(const QList<TOfferedLayout>& library, const QList<TOfferedLayout>& databases);
+
 // The query's words, case folded; a size ("63.5 x 38.1", "63.5x38.1") is one word
 // " 63.5 x 38.1", matched as a whole after a space (the search text has one before
 // each size).

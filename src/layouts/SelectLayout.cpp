@@ -137,11 +137,11 @@ void TSelectLayout::FillLayouts() {
     SearchTexts.clear();
     if (!LayoutSource)
         return;
-    Entries = LayoutCatalog::FromLibrary(*LayoutSource, LayoutSourceOrigin);
-    if (DatabaseSource)
-        for (const TOfferedLayout& layout : *DatabaseSource)
-            if (layout.LibrarySlot == 0)
-                Entries.append(layout);
+    LayoutCatalog::TListed listed =
+        LayoutCatalog::Listed(LayoutCatalog::FromLibrary(*LayoutSource, LayoutSourceOrigin),
+                              DatabaseSource ? *DatabaseSource : QList<TOfferedLayout>());
+    Entries = std::move(listed.Entries);
+    SearchTexts = std::move(listed.SearchTexts);
     const QSize itemSize(ShownLayoutNameWidth, qMax(ItemHeight, fontMetrics().height() + 2));
     for (const TOfferedLayout& entry : std::as_const(Entries)) {
         const QByteArray& name = entry.Record.LayoutName;
@@ -152,7 +152,6 @@ void TSelectLayout::FillLayouts() {
         item->setData(DetailsRole, details);
         item->setData(Qt::AccessibleDescriptionRole, details);
         item->setSizeHint(itemSize);
-        SearchTexts << LayoutCatalog::SearchText(entry);
     }
     if (!SearchField->text().isEmpty())
         SearchFieldChange();

@@ -103,7 +103,7 @@ QByteArray Format(const QList<TLabelLayoutRecord>& records) {
 QByteArray FormatFound(const QList<FoundRow>& rows, bool withRefusals) {
     QByteArray out = "Source\t" + HeaderRow().toUtf8() + (withRefusals ? "\tRefused\n" : "\n");
     for (const FoundRow& row : rows) {
-        QStringList cells = RecordCells(row.Record, row.Refusal.isEmpty());
+        QStringList cells = RecordCells(row.Record, row.IsLayout);
         cells.prepend(row.Source);
         if (withRefusals)
             cells << row.Refusal;

@@ -138,21 +138,23 @@ int Find(const QList<QByteArray>& args) {
 
     const QStringList query = LayoutCatalog::SearchWords(words.join(QLatin1Char(' ')));
     QList<LayoutTable::FoundRow> rows;
-    const auto add = [&](const TOfferedLayout& layout, const QString& refusal) {
-        if (LayoutCatalog::Matches(LayoutCatalog::SearchText(layout), query))
-            rows.append({OriginName(layout.Origin), layout.Record, refusal});
-    };
     const QList<TOfferedLayout> ours = LayoutCatalog::FromLibrary(
         library, LayoutCatalog::LibraryOrigin(QFile::decodeName(libraryPath)));
-    for (const TOfferedLayout& layout : ours)
-        add(layout, {});
-    for (const TOfferedLayout& layout : databases.Layouts()) {
-        if (layout.LibrarySlot == 0)
-            add(layout, {});
-        else if (all)
-            add(layout, QStringLiteral("the library's \"%1\" is listed instead")
-                            .arg(Windows1252::Decode(library[layout.LibrarySlot].LayoutName)));
-    }
+    const LayoutCatalog::TListed listed = LayoutCatalog::Listed(ours, databases.Layouts());
+    for (qsizetype i = 0; i < listed.Entries.size(); ++i)
+        if (LayoutCatalog::Matches(listed.SearchTexts[i], query))
+            rows.append({OriginName(listed.Entries[i].Origin), listed.Entries[i].Record, {}, true});
+    // Templates not offered, with the reason.
+    const auto add = [&](const TOfferedLayout& layout, const QString& refusal, bool isLayout) {
+        if (LayoutCatalog::Matches(LayoutCatalog::SearchText(layout), query))
+            rows.append({OriginName(layout.Origin), layout.Record, refusal, isLayout});
+    };
+    for (const TOfferedLayout& layout : databases.Layouts())
+        if (all && layout.LibrarySlot != 0)
+            add(layout,
+                QStringLiteral("the library's \"%1\" is listed instead")
+                    .arg(Windows1252::Decode(library[layout.LibrarySlot].LayoutName)),
+                true);
     if (all) {
         for (const TRefusedTemplate& refused : databases.Reading().Refused) {
             TOfferedLayout layout;
@@ -162,7 +164,7 @@ int Find(const QList<QByteArray>& args) {
             layout.Description = refused.Description;
             layout.Record.LayoutName =
                 LabelTemplates::LayoutName(refused.Maker, refused.Number, refused.Description);
-            add(layout, refused.Reason);
+            add(layout, refused.Reason, false);
         }
     }
     const QByteArray out = LayoutTable::FormatFound(rows, all);
