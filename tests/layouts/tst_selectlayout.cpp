@@ -247,7 +247,9 @@ private slots:
         QTest::newRow("millimetres") << "63.5 x 38.1" << QStringList{"Avery L7160 Address"};
         QTest::newRow("inches") << "2.625x0.667 in" << QStringList{"Address 2-5/8"};
         QTest::newRow("the source") << "gLabels" << QStringList{"Herma 4360 Labels"};
-        QTest::newRow("a product the library holds") << "Avery 5160" << QStringList{};
+        QTest::newRow("a product the library holds, as the library's")
+            << "Avery 5160" << QStringList{"Address 2-5/8"};
+        QTest::newRow("nothing") << "avery 9999" << QStringList{};
     }
     void searchNarrowsAsTheUserTypes() {
         QFETCH(QString, typed);
