@@ -58,6 +58,16 @@ class TestSelectLayout : public QObject {
                 offered(TLayoutOrigin::GLabels, "Avery", "5160", "Address Labels", 2625, 1000, 1)};
     }
 
+    const TLabelLayoutArray LibraryTable = Table();
+    const QList<TOfferedLayout> DatabaseLayouts = Databases();
+
+    // The dialog over the table and the database layouts, filled.
+    void FillWithDatabases(TSelectLayout& dialog) const {
+        dialog.LayoutSource = &LibraryTable;
+        dialog.DatabaseSource = &DatabaseLayouts;
+        dialog.FillLayouts();
+    }
+
     static QStringList ShownRows(const TSelectLayout& dialog) {
         QStringList rows;
         for (int row = 0; row < dialog.LayoutList->count(); ++row)
@@ -221,12 +231,8 @@ private slots:
     }
 
     void databaseLayoutsAreListedAfterTheLibrarys() {
-        const TLabelLayoutArray table = Table();
-        const QList<TOfferedLayout> databases = Databases();
         TSelectLayout dialog;
-        dialog.LayoutSource = &table;
-        dialog.DatabaseSource = &databases;
-        dialog.FillLayouts();
+        FillWithDatabases(dialog);
         QCOMPARE(ShownRows(dialog), (QStringList{"Address 2-5/8", "Odd paper", "ADDRESS 2-5/8",
                                                  "Avery L7160 Address", "Herma 4360 Labels"}));
         // Each entry says where it comes from, its size both ways and its count.
@@ -254,12 +260,8 @@ private slots:
     void searchNarrowsAsTheUserTypes() {
         QFETCH(QString, typed);
         QFETCH(QStringList, shown);
-        const TLabelLayoutArray table = Table();
-        const QList<TOfferedLayout> databases = Databases();
         TSelectLayout dialog;
-        dialog.LayoutSource = &table;
-        dialog.DatabaseSource = &databases;
-        dialog.FillLayouts();
+        FillWithDatabases(dialog);
         dialog.FormCreate();
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
