@@ -624,8 +624,10 @@ void TMainForm::FormActivate() {
     const auto running = EnterCommand();
     FirstActivation = false;
     // 1. The layout library; a failure is told once and the start goes on.
-    LoadLayoutLibraryFile(ProgramFolders::LayoutLibrary(ProgramFolder()), FolioPanel->Layouts,
+    const QString library = ProgramFolders::LayoutLibrary(ProgramFolder());
+    LoadLayoutLibraryFile(library, FolioPanel->Layouts,
                           [this](const QString& text) { UI().ShowError(this, text); });
+    FolioPanel->Page().LayoutsOrigin = LayoutCatalog::LibraryOrigin(library);
     // 2, 3. Each step goes on after a refused settings write, which is reported.
     RunGuarded([this] { LoadWindowPlacement(); });
     RunGuarded([this] { LoadPreferences(); });

@@ -76,10 +76,10 @@ bool TMainForm::CheckSaveNeeded() {
 }
 
 bool TMainForm::LayoutUsable(const QByteArray& name) {
-    const int slot = FolioPanel->Layouts.FindLast(name);
-    if (slot == 0)
+    const TLabelLayoutRecord* layout = FolioPanel->Page().FindLayout(name);
+    if (!layout)
         return true; // SetLayout keeps the page's own
-    const QString problem = LayoutCheck::Problem(FolioPanel->Layouts[slot]);
+    const QString problem = LayoutCheck::Problem(*layout);
     if (problem.isEmpty())
         return true;
     Inform(QStringLiteral("Unable to use the layout ") + ShownLayoutName(name, fontMetrics()) +
@@ -88,11 +88,11 @@ bool TMainForm::LayoutUsable(const QByteArray& name) {
 }
 
 bool TMainForm::TextShownWholeOrAccepted(const QByteArray& name) {
-    const int slot = FolioPanel->Layouts.FindLast(name);
-    if (slot == 0)
+    const TLabelLayoutRecord* layout = FolioPanel->Page().FindLayout(name);
+    if (!layout)
         return true;
     StoreCellEdit(); // the label being typed in counts as it stands
-    const QList<int> cells = LabelFit::CellsBeyond(FolioPanel->Page(), FolioPanel->Layouts[slot]);
+    const QList<int> cells = LabelFit::CellsBeyond(FolioPanel->Page(), *layout);
     return cells.isEmpty() ||
            UI().Warn(this, LabelFit::Warning(cells), QStringLiteral("Change Layout"));
 }

@@ -170,23 +170,31 @@ std::optional<QString> TQtUserInterface::GetSaveFileName(QWidget* parent,
 }
 
 std::optional<QByteArray> TQtUserInterface::ChooseLayout(QWidget* parent, TFDXPagePanel& source) {
+    // The databases are read on the first opening, not at start.
+    TFDXPage& page = source.Page();
+    page.Databases.Load(page.Layouts);
     std::function<bool(QWidget*, std::optional<QByteArray>&)> custom;
     if (!ShippedLibrary.isEmpty() && !OwnLibrary.isEmpty())
-        custom = [this, &source](QWidget* dialog, std::optional<QByteArray>& name) {
-            return RunCustomLayout(dialog, source.Layouts, name);
+        custom = [this, &page](QWidget* dialog, std::optional<QByteArray>& name) {
+            if (!RunCustomLayout(dialog, page, name))
+                return false;
+            page.LayoutsOrigin = TLayoutOrigin::Own;
+            return true;
         };
     return ::ChooseLayout(
-        parent, source.Layouts, [this](QWidget* dialog) { Prepare(dialog, true); },
+        parent, page.Layouts, page.LayoutsOrigin, page.Databases.Layouts(),
+        [this](QWidget* dialog) { Prepare(dialog, true); },
         [this](int contextNumber) { ShowHelp(contextNumber); }, custom);
 }
 
-bool TQtUserInterface::RunCustomLayout(QWidget* parent, TLabelLayoutArray& layouts,
+bool TQtUserInterface::RunCustomLayout(QWidget* parent, TFDXPage& page,
                                        std::optional<QByteArray>& name) {
     TOwnLayoutLibrary library(ShippedLibrary, OwnLibrary);
     library.Load(); // what stands in the way of a save, the dialog says
+    // It starts from the highlighted layout, of the table or of a database.
     std::optional<TLabelLayoutRecord> start;
-    if (const int slot = name ? layouts.FindFirst(*name) : 0; slot > 0)
-        start = layouts[slot];
+    if (const TLabelLayoutRecord* highlighted = name ? page.FindLayout(*name) : nullptr)
+        start = *highlighted;
     TCustomLayoutDialog dialog(library, start, parent);
     Prepare(&dialog, true);
     dialog.OnHelp = [this](int contextNumber) { ShowHelp(contextNumber); };
@@ -198,7 +206,7 @@ bool TQtUserInterface::RunCustomLayout(QWidget* parent, TLabelLayoutArray& layou
     // The table as the program reads the library at its start.
     TLabelLayoutArray table;
     LayoutLibrary::Read(library.Bytes(), table);
-    layouts = table;
+    page.Layouts = table;
     name = dialog.SavedName();
     return true;
 }

@@ -80,10 +80,10 @@ private:
     // Runs a dialog that may change the program's printer, and keeps a change as the
     // user's choice; the dialog's result.
     int KeepingPrinterChoice(const std::function<int()>& dialog);
-    // Custom Layout over the Select Layout dialog, from the layout named; true when the
-    // library changed, layouts then read from it again and name the one to highlight.
-    bool RunCustomLayout(QWidget* parent, TLabelLayoutArray& layouts,
-                         std::optional<QByteArray>& name);
+    // Custom Layout over the Select Layout dialog, from the layout named (of the page's
+    // table or a database); true when the library changed, the page's layouts then read
+    // from it again and name the one to highlight.
+    bool RunCustomLayout(QWidget* parent, TFDXPage& page, std::optional<QByteArray>& name);
 
     std::function<void(QWidget*)> Centre;
     TProgramPrinter Printers;

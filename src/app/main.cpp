@@ -6,6 +6,7 @@
 #include "base/AtomicFile.h"
 #include "base/NativeFileName.h"
 #include "fonts/SymbolFontFolders.h"
+#include "layouts/LabelTemplates.h"
 #include "page/FDXPagePanel.h"
 
 #include <QApplication>
@@ -153,6 +154,8 @@ int main(int argc, char* argv[]) {
     context.StartFile = startFile;
     TProgram program(context);
     TMainForm& mainForm = program.MainForm();
+    // Read when Select Layout first opens.
+    mainForm.FolioPanel->Page().Databases.Folders = LabelTemplates::InstalledFolders();
     program.ServeLaterCopies(instance);
 
     StartupProbe probe(mainForm, qgetenv("TABWRIGHT_STARTUP_PROBE") == "report");

@@ -20,6 +20,8 @@ inline constexpr std::int64_t HelpIndexLimit = 4ll << 20;
 // RTF or HTML of one label, from a page file, a file or the clipboard: a full label
 // with its font and colour tables is some kilobytes.
 inline constexpr std::int64_t LabelTextLimit = 4ll << 20;
+// A label template database file: the largest installed one is some hundred kilobytes.
+inline constexpr std::int64_t TemplateDatabaseLimit = 16ll << 20;
 
 // A size as people read it: "812 bytes", "3.1 MB", "40 GB".
 QString SizeText(std::int64_t bytes);

@@ -14,7 +14,11 @@ bool DescribeLayout(const TLabelLayoutArray& source, const QByteArray& name, QSt
     const int slot = source.FindFirst(name);
     if (!slot)
         return false;
-    const TLabelLayoutRecord& r = source[slot];
+    DescribeLayoutRecord(source[slot], lines);
+    return true;
+}
+
+void DescribeLayoutRecord(const TLabelLayoutRecord& r, QStringList& lines) {
     const QString inches = QStringLiteral(" inches");
     lines.clear();
     lines << QStringLiteral("Number Across  :  ") + QString::number(r.NumberAcross)
@@ -39,5 +43,4 @@ bool DescribeLayout(const TLabelLayoutArray& source, const QByteArray& name, QSt
     default:
         break;
     }
-    return true;
 }

@@ -14,3 +14,5 @@ QString InchesText(int thousandths, const QLocale& locale = QLocale());
 // matches: counts, label size, margins and, for the four known codes, the paper.
 // When none matches the lines are left as they were and false is returned.
 bool DescribeLayout(const TLabelLayoutArray& source, const QByteArray& name, QStringList& lines);
+// The same lines for one layout.
+void DescribeLayoutRecord(const TLabelLayoutRecord& layout, QStringList& lines);

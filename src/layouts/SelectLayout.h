@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LabelLayoutArray.h"
+#include "LabelTemplates.h"
 
 #include <QDialog>
 
@@ -9,6 +10,7 @@
 
 class QFontMetrics;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QPushButton;
 
@@ -20,7 +22,8 @@ constexpr int ShownLayoutNameWidth = 480;
 QString ShownLayoutName(const QByteArray& name, const QFontMetrics& metrics,
                         int width = ShownLayoutNameWidth);
 
-// The Select Layout dialog: the library's layouts by name, the highlighted one
+// The Select Layout dialog: the library's layouts by name, then those of the template
+// databases, narrowed by a search field as the user types; the highlighted one
 // described below them.
 class TSelectLayout : public QDialog {
     Q_OBJECT
@@ -30,6 +33,10 @@ public:
 
     // The table listed and described; set before the dialog is shown.
     const TLabelLayoutArray* LayoutSource = nullptr;
+    // Where the table came from, which the list shows.
+    TLayoutOrigin LayoutSourceOrigin = TLayoutOrigin::Shipped;
+    // The database layouts listed after the table's (LibrarySlot ones are not), or none.
+    const QList<TOfferedLayout>* DatabaseSource = nullptr;
     // Runs the dialog's Help button.
     std::function<void(int contextNumber)> OnHelp;
     // Runs Custom Layout over this dialog from the highlighted layout (none for an empty
@@ -37,7 +44,9 @@ public:
     // highlight (or none). Without it the button is hidden.
     std::function<bool(QWidget* dialog, std::optional<QByteArray>& name)> OnCustomLayout;
 
-    void FillLayouts(); // the names of LayoutSource, in table order
+    void FillLayouts(); // the names of LayoutSource, in table order, then DatabaseSource's
+    // Shows only the entries matching every word of the search field's text.
+    void SearchFieldChange();
     void FormCreate();
     void FormActivate();
     void LayoutListClick();
@@ -49,6 +58,8 @@ public:
     // The highlighted entry's name, when there is one.
     std::optional<QByteArray> HighlightedName() const;
 
+    QLabel* SearchLabel = nullptr;
+    QLineEdit* SearchField = nullptr;
     QLabel* Label1 = nullptr;
     QListWidget* LayoutList = nullptr;
     QLabel* Label2 = nullptr;
@@ -60,9 +71,13 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool Activated = false;
+    // What the list holds, row by row, and what the search looks through.
+    QList<TOfferedLayout> Entries;
+    QStringList SearchTexts;
 };
 
 // Runs the dialog over a layout table and gives the chosen name, or none when the
@@ -71,4 +86,10 @@ private:
 std::optional<QByteArray>
 ChooseLayout(QWidget* parent, const TLabelLayoutArray& layouts,
              const std::function<void(QWidget*)>& place, const std::function<void(int)>& help,
+             const std::function<bool(QWidget*, std::optional<QByteArray>&)>& customLayout = {});
+// The same with the database layouts listed after the table's.
+std::optional<QByteArray>
+ChooseLayout(QWidget* parent, const TLabelLayoutArray& layouts, TLayoutOrigin layoutsOrigin,
+             const QList<TOfferedLayout>& databases, const std::function<void(QWidget*)>& place,
+             const std::function<void(int)>& help,
              const std::function<bool(QWidget*, std::optional<QByteArray>&)>& customLayout = {});

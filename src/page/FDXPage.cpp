@@ -33,13 +33,19 @@ void TFDXPage::EnsureCells() {
     emit SheetChanged();
 }
 
+const TLabelLayoutRecord* TFDXPage::FindLayout(const QByteArray& name) const {
+    // Every slot is examined, so the last match wins.
+    if (const int slot = Layouts.FindLast(name))
+        return &Layouts[slot];
+    return Databases.Find(name);
+}
+
 void TFDXPage::SetLayout(const QByteArray& name, bool keepContents) {
     const int oldCount = LabelCount;
     if (!keepContents)
         ReleaseCells();
-    // Every slot is examined, so the last match wins.
-    if (const int slot = Layouts.FindLast(name))
-        CurrentLayout = Layouts[slot];
+    if (const TLabelLayoutRecord* layout = FindLayout(name))
+        CurrentLayout = *layout;
     // The table only holds usable layouts; a page's own layout may be anything, so
     // the cell count is guarded here too: no cell beyond slot 200.
     LabelCount = LayoutLibrary::IsUsable(CurrentLayout) ? int(CurrentLayout.CellCount()) : 0;

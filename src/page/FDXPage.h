@@ -1,6 +1,7 @@
 #pragma once
 
 #include "layouts/LabelLayoutArray.h"
+#include "layouts/LayoutCatalog.h"
 #include "layouts/SheetGeometry.h"
 #include "page/PrinterMargins.h"
 
@@ -35,6 +36,12 @@ public:
     int LayoutCount() const { return Layouts.LayoutCount(); }
     bool AddLayout(const TLabelLayoutRecord& record) { return Layouts.AddLayout(record); }
     void ListLayoutNames(QByteArrayList& names) const { Layouts.ListLayoutNames(names); }
+    // Where the table came from: the shipped library or the user's own.
+    TLayoutOrigin LayoutsOrigin = TLayoutOrigin::Shipped;
+    // The template databases, read when a layout is first chosen.
+    TLayoutDatabases Databases;
+    // The layout of that name: the table's last match, else an offered database layout.
+    const TLabelLayoutRecord* FindLayout(const QByteArray& name) const;
 
     TLabelLayoutRecord CurrentLayout;
 
@@ -50,7 +57,7 @@ public:
     int LabelsPerPage() const { return LabelCount; }
     const QByteArray& LayoutDescription() const { return CurrentLayout.LayoutName; }
 
-    // Makes the named layout (the last that matches) the page's layout; when none
+    // Makes the named layout (FindLayout) the page's layout; when none
     // matches the layout stays and the cells are still rebuilt.
     void SetLayout(const QByteArray& name, bool keepContents);
     void ClearAllCells();

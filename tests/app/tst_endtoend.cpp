@@ -5,6 +5,7 @@
 #include "FileChooserDriver.h"
 #include "ProgramFolderFixture.h"
 #include "ScratchMounts.h"
+#include "TemplateFixtures.h"
 #include "TestFiles.h"
 #include "WhenShown.h"
 #include "app/HelpViewer.h"
@@ -216,6 +217,53 @@ private slots:
         QVERIFY(form.FolioPanel->isHidden()); // cancelled: still no page
         QVERIFY(form.close());
         QVERIFY(ShownHelpViewer() == nullptr); // the help window goes with the program
+    }
+
+    // File > New with a layout of a label template database, found by typing its maker
+    // and number in Select Layout; saved, the page opens in a program whose databases
+    // are gone, with the layout as it was made.
+    void newPageFromADatabaseLayout() {
+        QTemporaryDir databases;
+        TemplateFixtures::Write(databases.path());
+        ProgramFolder folder;
+        const QString saved = folder.Path() + "database.FDX";
+        TLabelLayoutRecord made;
+        {
+            TProgram program({folder.Path(), 96, QRect(0, 0, 1280, 1024), nullptr, {}});
+            TMainForm& form = program.MainForm();
+            form.FolioPanel->Page().Databases.Folders = {databases.path()};
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            QTRY_VERIFY(!form.FirstActivation);
+            QVERIFY(!form.FolioPanel->Page().Databases.IsLoaded()); // not at start
+            bool chosen = false;
+            WhenShown<TSelectLayout>([&](TSelectLayout* dialog) {
+                auto close = qScopeGuard([dialog] { dialog->reject(); });
+                QTest::keyClicks(dialog->SearchField, QStringLiteral("avery 5260"));
+                QCOMPARE(dialog->HighlightedName().value_or(QByteArray()),
+                         QByteArray("Avery 5260 Address Labels"));
+                QTest::keyClick(dialog->SearchField, Qt::Key_Return);
+                close.dismiss();
+                chosen = true;
+            });
+            form.New1->trigger();
+            QVERIFY(chosen);
+            made = form.FolioPanel->CurrentLayout;
+            QCOMPARE(made.LayoutName, QByteArray("Avery 5260 Address Labels"));
+            QCOMPARE(form.FolioPanel->LabelsPerPage(), 30);
+            QVERIFY(form.SaveFolioFile(saved));
+            QVERIFY(form.close());
+        }
+        TProgram program({folder.Path(), 96, QRect(0, 0, 1280, 1024), nullptr, {}});
+        TMainForm& form = program.MainForm();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_VERIFY(!form.FirstActivation);
+        QVERIFY(form.OpenFolioFile(saved));
+        QCOMPARE(form.FolioPanel->CurrentLayout, made);
+        QCOMPARE(made.LabelWidth, 2625);
+        QCOMPARE(made.LeftMargin, 156);
+        QVERIFY(form.close());
     }
 
     // Exit with unsaved changes, Yes to "Save changes?", and the save does not happen:

@@ -1,10 +1,12 @@
 #include "LayoutFixtures.h"
 #include "TestSuite.h"
 #include "base/Windows1252.h"
+#include "layouts/LayoutCatalog.h"
 #include "layouts/LayoutDescription.h"
 #include "layouts/SelectLayout.h"
 
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
@@ -30,6 +32,48 @@ class TestSelectLayout : public QObject {
         table.AddLayout(b);
         table.AddLayout(twin);
         return table;
+    }
+
+    // Two database layouts and one the library holds too, which is not listed.
+    static QList<TOfferedLayout> Databases() {
+        const auto offered = [](TLayoutOrigin origin, const char* maker, const char* number,
+                                const char* description, int width, int height, int slot) {
+            TOfferedLayout layout;
+            layout.Origin = origin;
+            layout.Maker = QLatin1String(maker);
+            layout.Number = QLatin1String(number);
+            layout.Description = QLatin1String(description);
+            layout.Record = FolderLayout(
+                LabelTemplates::LayoutName(layout.Maker, layout.Number, layout.Description));
+            layout.Record.LabelWidth = width;
+            layout.Record.LabelHeight = height;
+            layout.Record.NumberAcross = 3;
+            layout.Record.NumberDown = 7;
+            layout.Record.PaperSize = 1;
+            layout.LibrarySlot = slot;
+            return layout;
+        };
+        return {offered(TLayoutOrigin::LibreOffice, "Avery", "L7160", "Address", 2500, 1500, 0),
+                offered(TLayoutOrigin::GLabels, "Herma", "4360", "Labels", 2756, 1417, 0),
+                offered(TLayoutOrigin::GLabels, "Avery", "5160", "Address Labels", 2625, 1000, 1)};
+    }
+
+    const TLabelLayoutArray LibraryTable = Table();
+    const QList<TOfferedLayout> DatabaseLayouts = Databases();
+
+    // The dialog over the table and the database layouts, filled.
+    void FillWithDatabases(TSelectLayout& dialog) const {
+        dialog.LayoutSource = &LibraryTable;
+        dialog.DatabaseSource = &DatabaseLayouts;
+        dialog.FillLayouts();
+    }
+
+    static QStringList ShownRows(const TSelectLayout& dialog) {
+        QStringList rows;
+        for (int row = 0; row < dialog.LayoutList->count(); ++row)
+            if (!dialog.LayoutList->item(row)->isHidden())
+                rows << dialog.LayoutList->item(row)->text();
+        return rows;
     }
 
 private slots:
@@ -184,6 +228,77 @@ private slots:
             QVERIFY(shown.endsWith(QChar(0x2026)));
             QVERIFY(Windows1252::Decode(name).startsWith(shown.chopped(1)));
         }
+    }
+
+    void databaseLayoutsAreListedAfterTheLibrarys() {
+        TSelectLayout dialog;
+        FillWithDatabases(dialog);
+        QCOMPARE(ShownRows(dialog), (QStringList{"Address 2-5/8", "Odd paper", "ADDRESS 2-5/8",
+                                                 "Avery L7160 Address", "Herma 4360 Labels"}));
+        // Each entry says where it comes from, its size both ways and its count.
+        QCOMPARE(dialog.LayoutList->item(0)->data(Qt::AccessibleDescriptionRole).toString(),
+                 QStringLiteral(
+                     "Shipped \u00b7 2.625 x 0.667 in \u00b7 66.7 x 16.9 mm \u00b7 30 labels"));
+        QCOMPARE(dialog.LayoutList->item(3)->data(Qt::AccessibleDescriptionRole).toString(),
+                 QStringLiteral(
+                     "LibreOffice \u00b7 2.5 x 1.5 in \u00b7 63.5 x 38.1 mm \u00b7 21 labels"));
+    }
+
+    void searchNarrowsAsTheUserTypes_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("a number") << "4360" << QStringList{"Herma 4360 Labels"};
+        QTest::newRow("maker and number, any case")
+            << "AVERY l7160" << QStringList{"Avery L7160 Address"};
+        QTest::newRow("millimetres") << "63.5 x 38.1" << QStringList{"Avery L7160 Address"};
+        QTest::newRow("inches") << "2.625x0.667 in" << QStringList{"Address 2-5/8"};
+        QTest::newRow("the source") << "gLabels" << QStringList{"Herma 4360 Labels"};
+        QTest::newRow("a product the library holds, as the library's")
+            << "Avery 5160" << QStringList{"Address 2-5/8"};
+        QTest::newRow("nothing") << "avery 9999" << QStringList{};
+    }
+    void searchNarrowsAsTheUserTypes() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, shown);
+        TSelectLayout dialog;
+        FillWithDatabases(dialog);
+        dialog.FormCreate();
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::keyClicks(dialog.SearchField, typed);
+        QCOMPARE(ShownRows(dialog), shown);
+        if (shown.isEmpty()) {
+            QVERIFY(!dialog.HighlightedName());
+            QCOMPARE(dialog.ListBox1->count(), 0);
+        } else {
+            QCOMPARE(dialog.LayoutList->currentItem()->text(), shown.first());
+        }
+        dialog.SearchField->clear();
+        QCOMPARE(ShownRows(dialog).size(), 5);
+    }
+
+    void chooseADatabaseLayoutByTyping() {
+        const TLabelLayoutArray table = Table();
+        const QList<TOfferedLayout> databases = Databases();
+        QStringList described;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<TSelectLayout*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            QTest::keyClicks(dialog->SearchField, QStringLiteral("avery"));
+            // The arrow keys in the search field move in the list.
+            QTest::keyClick(dialog->SearchField, Qt::Key_Down);
+            QCOMPARE(*dialog->HighlightedName(), QByteArray("Avery L7160 Address"));
+            for (int i = 0; i < dialog->ListBox1->count(); ++i)
+                described << dialog->ListBox1->item(i)->text();
+            QTest::keyClick(dialog->SearchField, Qt::Key_Return);
+        });
+        const std::optional<QByteArray> name =
+            ChooseLayout(nullptr, table, TLayoutOrigin::Own, databases, {}, {});
+        QCOMPARE(name.value_or(QByteArray()), QByteArray("Avery L7160 Address"));
+        QStringList expected;
+        DescribeLayoutRecord(databases[0].Record, expected);
+        QCOMPARE(described, expected);
+        QCOMPARE(described[2], QStringLiteral("Label Width  :  2.50 inches"));
     }
 
     void emptyTableGivesNoChoice() {

@@ -1,4 +1,5 @@
 #include "ScratchMounts.h"
+#include "TemplateFixtures.h"
 #include "TestFiles.h"
 #include "layouts/LayoutLibrary.h"
 
@@ -221,6 +222,65 @@ private slots:
         QCOMPARE(
             QString::fromUtf8(build.err).trimmed(),
             QStringLiteral("tabwright-llo: cannot write %1: the folder is read-only").arg(library));
+    }
+
+    void findListsTheLayoutsOfEverySource() {
+        const QString folder = Dir.filePath("databases");
+        TemplateFixtures::Write(folder, true);
+        const auto find = [&](const QStringList& args) {
+            return TestFiles::RunTool(
+                QStringLiteral(TABWRIGHT_BIN_DIR "/tabwright-llo"),
+                QStringList{"find", "--library", TABWRIGHT_BIN_DIR "/TABWR.LLO"} + args,
+                TemplateFixtures::Reading(folder));
+        };
+        const QByteArray header = "Source\t" + HeaderRow;
+        const QByteArray shipped5160 = "Shipped\tAddress 1 x 2-5/8 in, 30 per sheet (5160, 8160)\t";
+        // The library holds Avery 5160 (and 8160): its own layout is listed for them.
+        Run run = find({"avery", "5160"});
+        QCOMPARE(run.exitCode, 0);
+        QByteArrayList rows = run.out.split('\n');
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows[0] + '\n', header);
+        QVERIFY2(rows[1].startsWith(shipped5160), rows[1].constData());
+        // The damaged file: one line, naming it.
+        QCOMPARE(run.err.count('\n'), 1);
+        QVERIFY2(run.err.startsWith("tabwright-llo: " + QFile::encodeName(folder) +
+                                    "/broken-templates.xml: line "),
+                 run.err.constData());
+
+        // An equivalent under its own number, with the geometry of the one it names.
+        run = find({"5260"});
+        QCOMPARE(run.out,
+                 header + "gLabels\tAvery 5260 Address Labels\t2625\t1000\t2781\t1000\t156\t"
+                          "500\t0\t8500\t11000\t63\t63\t937\t2562\t3\t10\t0\t0\t0\t0\t0\t0\t0\n");
+        // A size in millimetres, of a LibreOffice format.
+        run = find({"70x36", "herma"});
+        QCOMPARE(run.out.count('\n'), 2);
+        QVERIFY(run.out.contains("\nLibreOffice\tHerma 4360 SuperPrint wei\xc3\x9f\t2756\t1417\t"));
+
+        // With --all, the templates that are no layouts, with the reason.
+        run = find({"--all", "avery"});
+        QCOMPARE(run.exitCode, 0);
+        rows = run.out.split('\n');
+        QCOMPARE(rows[0] + '\n', header.chopped(1) + "\tRefused\n");
+        QVERIFY(rows.contains("gLabels\tAvery 5294 Round Labels" + QByteArray(22, '\t') +
+                              "\tround label"));
+        QVERIFY(rows.contains(
+            "gLabels\tAvery 8160 Address Labels\t2625\t1000\t2781\t1000\t156\t500\t0\t8500\t"
+            "11000\t63\t63\t937\t2562\t3\t10\t0\t0\t0\t0\t0\t0\t0\tthe library's \"Address 1 x "
+            "2-5/8 in, 30 per sheet (5160, 8160)\" is listed instead"));
+        QCOMPARE(rows.size(), 1 + 5 + 1); // shipped 5160, 5260, 5160 and 8160 listed instead, 5294
+    }
+
+    void findWithoutDatabases() {
+        const Run run = TestFiles::RunTool(QStringLiteral(TABWRIGHT_BIN_DIR "/tabwright-llo"),
+                                           {"find", "--library", TABWRIGHT_BIN_DIR "/TABWR.LLO"},
+                                           TemplateFixtures::Reading(Dir.filePath("none")));
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out.count("\nShipped\t"), 41);
+        QCOMPARE(run.err, "tabwright-llo: " + QFile::encodeName(Dir.filePath("none")) +
+                              ": no such folder\n");
+        QCOMPARE(Tool({"find", "--frobnicate"}).exitCode, 2);
     }
 };
 

@@ -2,11 +2,14 @@
 #include "PdfPages.h"
 #include "PrivateCups.h"
 #include "ScratchMounts.h"
+#include "TemplateFixtures.h"
 #include "TestFiles.h"
 #include "TestLayouts.h"
 #include "base/LengthConversions.h"
+#include "base/Windows1252.h"
 #include "labeltext/LabelFields.h"
 #include "labeltext/WPRtfStorage.h"
+#include "layouts/LayoutLibrary.h"
 #include "page/FDXPage.h"
 
 #include <QDir>
@@ -241,6 +244,67 @@ private slots:
     }
 
     // The lines are read as the data sources are: here Windows-1252, as older editors save.
+    void newFromADatabaseLayoutOpensWithoutTheDatabases_data() {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<bool>("ownLibrary");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("maker and number") << "Avery 5160" << true << "Avery 5160 Address Labels";
+        QTest::newRow("an equivalent's name, any case")
+            << "avery 5260 ADDRESS labels" << true << "Avery 5260 Address Labels";
+        QTest::newRow("LibreOffice")
+            << "herma 4360" << true << QStringLiteral("Herma 4360 SuperPrint weiß");
+        QTest::newRow("the shipped library's own Avery 5160")
+            << "Avery 5160" << false << "Address 1 x 2-5/8 in, 30 per sheet (5160, 8160)";
+    }
+    void newFromADatabaseLayoutOpensWithoutTheDatabases() {
+        QFETCH(QString, layout);
+        QFETCH(bool, ownLibrary);
+        QFETCH(QString, chosen);
+        const QString databases = Dir.filePath("databases");
+        TemplateFixtures::Write(databases);
+        // A library of one layout, which holds none of the databases' products.
+        const QString library = ownLibrary ? Write("one.LLO", LayoutLibrary::Write({Grid}))
+                                           : QStringLiteral(TABWRIGHT_BIN_DIR "/TABWR.LLO");
+        const QString lines = Write("lines.txt", "Ann\nBob\n");
+        const QString out = Dir.filePath("database.FDX");
+        const QString tool = QStringLiteral(TABWRIGHT_BIN_DIR "/tabwright-page");
+        Run run = ToolIn(TemplateFixtures::Reading(databases), tool,
+                         {"new", "--library", library, "--layout", layout, out, "--lines", lines});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QCOMPARE(run.err, QByteArray());
+
+        // Opened with the databases hidden: the layout is the page's own.
+        QDir().mkpath(Dir.filePath("empty"));
+        run = ToolIn(TemplateFixtures::Reading(Dir.filePath("empty")), tool, {"dump", out});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.startsWith("LayoutName: " + chosen.toUtf8() + "\n"), run.out.constData());
+        std::unique_ptr<TFDXPage> page(Load(out));
+        QCOMPARE(page->CurrentLayout.LayoutName, Windows1252::Encode(chosen));
+        QCOMPARE(page->CellRtfText(2)->RtfText()->toPlainText(), QStringLiteral("Bob"));
+        if (chosen.startsWith(QLatin1String("Avery"))) {
+            // Avery 5160 as converted: 2.625 x 1 in, 3 x 10 from 0.15625 and 0.5 in.
+            const TLabelLayoutRecord& r = page->CurrentLayout;
+            QCOMPARE((QList<int>{r.LabelWidth, r.LabelHeight, r.HorizontalPitch, r.VerticalPitch,
+                                 r.LeftMargin, r.TopMargin, r.NumberAcross, r.NumberDown,
+                                 r.FreeLeft, r.FreeRight}),
+                     (QList<int>{2625, 1000, 2781, 1000, 156, 500, 3, 10, 63, 2562}));
+        }
+    }
+
+    void newWithALayoutNoSourceHas() {
+        const QString databases = Dir.filePath("databases");
+        TemplateFixtures::Write(databases);
+        const Run run = ToolIn(TemplateFixtures::Reading(databases),
+                               QStringLiteral(TABWRIGHT_BIN_DIR "/tabwright-page"),
+                               {"new", "--layout", "Avery 5294", Dir.filePath("round.FDX"),
+                                "--lines", Write("lines.txt", "a\n")});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("no layout named \"Avery 5294\", nor in the label template "
+                                  "databases"),
+                 run.err.constData());
+        QVERIFY(!QFile::exists(Dir.filePath("round.FDX")));
+    }
+
     void newFromLinesInWindows1252() {
         const QString lines = Write("lines1252.txt", "Caf\xE9\r\nK\xF6ln");
         const QString out = Dir.filePath("lines1252.FDX");

@@ -84,12 +84,32 @@ ParseResult Parse(const QByteArray& text, const QString& fileName) {
     return result;
 }
 
+namespace {
+
+// The name and, unless left empty, the integer fields.
+QStringList RecordCells(const TLabelLayoutRecord& record, bool integers = true) {
+    QStringList cells{Windows1252::Decode(record.LayoutName)};
+    for (int i = 1; i <= TLabelLayoutRecord::IntegerFieldCount; ++i)
+        cells << (integers ? QString::number(record.Field(i)) : QString());
+    return cells;
+}
+
+} // namespace
+
 QByteArray Format(const QList<TLabelLayoutRecord>& records) {
     QByteArray out = HeaderRow().toUtf8() + '\n';
-    for (const TLabelLayoutRecord& record : records) {
-        QStringList cells{Windows1252::Decode(record.LayoutName)};
-        for (int i = 1; i <= TLabelLayoutRecord::IntegerFieldCount; ++i)
-            cells << QString::number(record.Field(i));
+    for (const TLabelLayoutRecord& record : records)
+        out += RecordCells(record).join(QLatin1Char('\t')).toUtf8() + '\n';
+    return out;
+}
+
+QByteArray FormatFound(const QList<FoundRow>& rows, bool withRefusals) {
+    QByteArray out = "Source\t" + HeaderRow().toUtf8() + (withRefusals ? "\tRefused\n" : "\n");
+    for (const FoundRow& row : rows) {
+        QStringList cells = RecordCells(row.Record, row.IsLayout);
+        cells.prepend(row.Source);
+        if (withRefusals)
+            cells << row.Refusal;
         out += cells.join(QLatin1Char('\t')).toUtf8() + '\n';
     }
     return out;

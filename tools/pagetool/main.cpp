@@ -11,6 +11,7 @@
 #include "fonts/SymbolCodes.h"
 #include "labeltext/LabelFields.h"
 #include "labeltext/WPRtfStorage.h"
+#include "layouts/LayoutCatalog.h"
 #include "layouts/LayoutLibrary.h"
 #include "merge/CsvReader.h"
 #include "merge/DataSource.h"
@@ -64,7 +65,9 @@ const char* const UsageText =
     "       as \u00abName\u00bb and numbers with their settings (with --rtf, each\n"
     "       label's RTF as well).\n"
     "new    makes a page for a layout of the library (by default the one the program\n"
-    "       reads), filling labels in order from RTF files, from plain-text\n"
+    "       reads) or of the label template databases (by name, or by maker and\n"
+    "       product number: \"Avery 5160\"), filling labels in order from RTF files, from "
+    "plain-text\n"
     "       files, or from the lines of one text file (one label per line; a blank\n"
     "       line leaves a label empty).\n"
     "pdf    writes the page as a PDF of the sheet itself, as Export PDF does: the\n"
@@ -310,9 +313,21 @@ int New(const QList<QByteArray>& args) {
     if (!LoadLibrary(library, page.Layouts))
         return 1;
     bool lossless = false;
-    const QByteArray name = Windows1252::Encode(layoutName, &lossless);
-    if (!lossless || !page.Layouts.FindLast(name))
-        Fail(QStringLiteral("%1: no layout named \"%2\"").arg(Shown(library), layoutName));
+    QByteArray name = Windows1252::Encode(layoutName, &lossless);
+    if (!lossless || !page.Layouts.FindLast(name)) {
+        // Not the library's: a template database layout by name, or by maker and number.
+        page.Databases.Folders = LabelTemplates::InstalledFolders();
+        page.Databases.Load(page.Layouts);
+        for (const QString& problem : page.Databases.Reading().Problems)
+            std::fprintf(stderr, "tabwright-page: %s\n", qPrintable(problem));
+        const TOfferedLayout* found =
+            LayoutCatalog::Find(LayoutCatalog::FromLibrary(page.Layouts, TLayoutOrigin::Shipped),
+                                page.Databases.Layouts(), layoutName);
+        if (!found)
+            Fail(QStringLiteral("%1: no layout named \"%2\", nor in the label template databases")
+                     .arg(Shown(library), layoutName));
+        name = found->Record.LayoutName;
+    }
     page.SetLayout(name, false);
 
     // The texts of the labels, in order.
