@@ -43,13 +43,13 @@ QString LengthText(std::int64_t thousandths, TLengthUnit unit) {
 TSheetSize SheetSize(TSheetChoice sheet) {
     switch (sheet) {
     case TSheetChoice::Letter:
-        return {8500, 11000};
+        return {LetterWidth, LetterHeight};
     case TSheetChoice::A4:
-        return {8268, 11693};
+        return {A4Width, A4Height};
     case TSheetChoice::LetterLandscape:
-        return {11000, 8500};
+        return {LetterHeight, LetterWidth};
     case TSheetChoice::A4Landscape:
-        return {11693, 8268};
+        return {A4Height, A4Width};
     case TSheetChoice::Other:
         break;
     }
@@ -64,22 +64,6 @@ TSheetChoice SheetFor(std::int32_t width, std::int32_t height) {
             return sheet;
     }
     return TSheetChoice::Other;
-}
-
-std::int32_t PaperCodeFor(std::int32_t width, std::int32_t height) {
-    switch (SheetFor(width, height)) {
-    case TSheetChoice::Letter:
-        return PaperLetter;
-    case TSheetChoice::A4:
-        return PaperA4;
-    case TSheetChoice::LetterLandscape:
-        return PaperLetterLandscape;
-    case TSheetChoice::A4Landscape:
-        return PaperA4Landscape;
-    case TSheetChoice::Other:
-        break;
-    }
-    return PaperOwnSize;
 }
 
 } // namespace CustomLayout
@@ -143,7 +127,7 @@ TLabelLayoutRecord TLayoutMeasurements::Layout() const {
     r.VerticalPitch = NumberDown > 1 ? Clamped(VerticalPitch()) : LabelHeight;
     r.LeftMargin = LeftMargin;
     r.TopMargin = TopMargin;
-    r.PaperSize = CustomLayout::PaperCodeFor(PageWidth, PageHeight);
+    r.PaperSize = PaperCodeFor(PageWidth, PageHeight);
     r.PageWidth = PageWidth;
     r.PageHeight = PageHeight;
     const std::int32_t insetX = InsetFor(LabelWidth);

@@ -46,8 +46,6 @@ struct TSheetSize {
 TSheetSize SheetSize(TSheetChoice sheet);
 // The named sheet of that size, else Other.
 TSheetChoice SheetFor(std::int32_t width, std::int32_t height);
-// The paper code of a sheet size: one of the four named papers, else PaperOwnSize.
-std::int32_t PaperCodeFor(std::int32_t width, std::int32_t height);
 
 } // namespace CustomLayout
 

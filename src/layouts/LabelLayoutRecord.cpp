@@ -51,3 +51,15 @@ bool SameLayoutName(const QByteArray& a, const QByteArray& b) {
             return false;
     return true;
 }
+
+std::int32_t PaperCodeFor(std::int32_t width, std::int32_t height) {
+    if (width == LetterWidth && height == LetterHeight)
+        return PaperLetter;
+    if (width == A4Width && height == A4Height)
+        return PaperA4;
+    if (width == LetterHeight && height == LetterWidth)
+        return PaperLetterLandscape;
+    if (width == A4Height && height == A4Width)
+        return PaperA4Landscape;
+    return PaperOwnSize;
+}

@@ -56,6 +56,16 @@ enum PaperSizeCode {
     PaperOwnSize = 9
 };
 
+// The paper sizes everyone knows, thousandths of an inch.
+inline constexpr std::int32_t LetterWidth = 8500;
+inline constexpr std::int32_t LetterHeight = 11000;
+inline constexpr std::int32_t A4Width = 8268;
+inline constexpr std::int32_t A4Height = 11693;
+
+// The paper code a record carries for a sheet of this size: Letter, A4 or their
+// landscape forms, else PaperOwnSize.
+std::int32_t PaperCodeFor(std::int32_t width, std::int32_t height);
+
 inline constexpr int MaxCells = 200;
 
 // Reads the name and then the 22 integers in order.

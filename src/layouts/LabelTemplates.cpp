@@ -119,7 +119,7 @@ QString MakeRecord(TOfferedLayout& offered, std::int32_t width, std::int32_t hei
     r.TopMargin = top;
     r.PageWidth = paper.Width;
     r.PageHeight = paper.Height;
-    r.PaperSize = PaperCode(paper.Width, paper.Height);
+    r.PaperSize = PaperCodeFor(paper.Width, paper.Height);
     r.FreeLeft = margin;
     r.FreeTop = margin;
     r.FreeRight = width - margin;
@@ -489,18 +489,6 @@ std::optional<std::int32_t> GLabelsLength(QStringView text, QString* problem) {
 std::int64_t HundredthsOfMillimetre(std::int64_t hundredths) {
     // 1/100 mm is 1000 / 2540 thousandths of an inch.
     return RoundedQuotient(TWide(hundredths) * 100, 254);
-}
-
-std::int32_t PaperCode(std::int32_t width, std::int32_t height) {
-    if (width == LetterWidth && height == LetterHeight)
-        return PaperLetter;
-    if (width == A4Width && height == A4Height)
-        return PaperA4;
-    if (width == LetterHeight && height == LetterWidth)
-        return PaperLetterLandscape;
-    if (width == A4Height && height == A4Width)
-        return PaperA4Landscape;
-    return OtherPaper;
 }
 
 QByteArray LayoutName(const QString& maker, const QString& number, const QString& description) {

@@ -51,11 +51,6 @@ struct TTemplateReading {
 
 namespace LabelTemplates {
 
-// The paper sizes everyone knows, thousandths of an inch.
-inline constexpr std::int32_t LetterWidth = 8500;
-inline constexpr std::int32_t LetterHeight = 11000;
-inline constexpr std::int32_t A4Width = 8268;
-inline constexpr std::int32_t A4Height = 11693;
 // The free area's margin where a template gives none: 1/16 inch, rounded.
 inline constexpr std::int32_t DefaultMarkupMargin = 63;
 // Lengths beyond this (100 inches) are no label sheet's.
@@ -68,11 +63,6 @@ std::optional<std::int32_t> GLabelsLength(QStringView text, QString* problem);
 
 // Hundredths of a millimetre (LibreOffice's unit) in thousandths of an inch.
 std::int64_t HundredthsOfMillimetre(std::int64_t hundredths);
-
-// The paper code a record carries for a sheet of this size: Letter, A4 or their
-// landscape forms, else OtherPaper.
-inline constexpr std::int32_t OtherPaper = 9;
-std::int32_t PaperCode(std::int32_t width, std::int32_t height);
 
 // The record's name: maker, number and description, in Windows-1252, cut to the 255
 // bytes a short string of the value stream holds.

@@ -401,9 +401,9 @@ private slots:
     }
 
     void paperSizesAreTheKnownOnes() {
-        QCOMPARE(LabelTemplates::LetterWidth, Inch(8.5));
-        QCOMPARE(LabelTemplates::A4Width, Mm(210));
-        QCOMPARE(LabelTemplates::A4Height, Mm(297));
+        QCOMPARE(LetterWidth, Inch(8.5));
+        QCOMPARE(A4Width, Mm(210));
+        QCOMPARE(A4Height, Mm(297));
     }
 
     void makerAndNumberOfLibreOfficeFormats() {
