@@ -109,6 +109,7 @@ public:
     QAction* mnuPrintPage = nullptr;
     QAction* mnuPrintPreview = nullptr;
     QAction* mnuExportPdf = nullptr;
+    QAction* mnuFillFromList = nullptr;
     QAction* mnuPrintSetup = nullptr;
     QAction* mnuPrinterFindtuning = nullptr;
     QAction* mnuPrintAlignmentSheet = nullptr;
@@ -268,6 +269,13 @@ public:
     void mnuPrintPageClick();
     void mnuPrintPreviewClick();
     void mnuExportPdfClick();
+    // Fill from List: the dialog, its choices kept for next time, and its commands.
+    void mnuFillFromListClick();
+    void RunMerge(TMergeCommand command, const TMergeRun& run, QWidget* dialog);
+    // "Unable to export NAME (reason)".
+    static QString ExportFailure(const QString& name, const Failure& failure);
+    // The fine-tuning a print, preview or export uses, handed to the page.
+    void UseFineTuning(TLabelsPrintCommand command);
     void PrintbuttonClick();
     void mnuPrintSetupClick();
     void mnuPrintAlignmentSheetClick();

@@ -42,13 +42,17 @@ bool TMainForm::ChooseLabelsToPrint(TLabelsPrintCommand command, int& copies) {
     }
     SheetAfterPrint = SheetUse::AfterPrinting(used, printed, holdsText, positions);
     // The fine-tuning of the printer chosen, which Labels Print may have changed.
+    UseFineTuning(command);
+    return true;
+}
+
+void TMainForm::UseFineTuning(TLabelsPrintCommand command) {
     const TPrinterCorrections corrections =
         command == TLabelsPrintCommand::Export ? Corrections : CorrectionsFor(UI().PrinterName());
     FolioPanel->TopMarginNudgeThousandthInches = corrections.TopMarginNudge;
     FolioPanel->LeftMarginNudgeThousandthInches = corrections.LeftMarginNudge;
     FolioPanel->VerticalSpacingThousandthInches = corrections.VerticalSpacing;
     FolioPanel->HorizontalSpacingThousandthInches = corrections.HorizontalSpacing;
-    return true;
 }
 
 bool TMainForm::PrinterReady() {
@@ -140,11 +144,15 @@ void TMainForm::mnuExportPdfClick() {
         PageExport::WritePdf(FolioPanel->Page(), *name, PageExport::DefaultResolution, copies);
     } catch (const Failure& failure) {
         WindowOperations::EndBusy();
-        Inform(QStringLiteral("Unable to export %1 (%2)")
-                   .arg(*name, failure.reason().isEmpty() ? failure.text() : failure.reason()));
+        Inform(ExportFailure(*name, failure));
         return;
     }
     WindowOperations::EndBusy();
+}
+
+QString TMainForm::ExportFailure(const QString& name, const Failure& failure) {
+    return QStringLiteral("Unable to export %1 (%2)")
+        .arg(name, failure.reason().isEmpty() ? failure.text() : failure.reason());
 }
 
 void TMainForm::PrintbuttonClick() {

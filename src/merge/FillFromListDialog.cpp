@@ -3,7 +3,9 @@
 #include "base/Failure.h"
 #include "labeltext/WPRtfStorage.h"
 #include "merge/CsvReader.h"
+#include "merge/MergeFitDialog.h"
 #include "page/FDXPage.h"
+#include "page/FDXPagePanel.h"
 #include "printing/DialogParts.h"
 #include "printing/LabelPrintPrep.h"
 #include "widgets/HelpKey.h"
@@ -65,7 +67,7 @@ TFillFromListDialog::TFillFromListDialog(TFDXPage& page, int designLabel, int sc
                                          const TFillFromListChoices& choices,
                                          const SheetUse::TPositions& used, QWidget* parent)
     : QDialog(parent), Selection(page.CurrentLayout, screenPixelsPerInch), Page(page),
-      Sheet(choices.Sheet) {
+      Sheet(choices.Sheet), SmallestPoints(choices.SmallestPoints) {
     setWindowTitle(QStringLiteral("Fill from List"));
     const int labels = std::max(1, page.LabelsPerPage());
 
@@ -410,50 +412,41 @@ TFillFromListChoices TFillFromListDialog::Choices() const {
     c.From = FromRecord->value();
     c.To = ToRecord->value();
     c.Each = EachBox->value();
+    c.SmallestPoints = SmallestPoints;
     return c;
 }
 
-QList<qsizetype> TFillFromListDialog::ChosenRecords() const {
-    const qsizetype count = Data().RowCount();
-    if (TickedRecords->isChecked())
-        return Model->TickedRecords();
-    qsizetype first = 0;
-    qsizetype last = count - 1;
-    if (RangeRecords->isChecked()) {
-        first = FromRecord->value() - 1;
-        last = std::min<qsizetype>(ToRecord->value() - 1, count - 1);
+TMergeSettings TFillFromListDialog::Settings() const {
+    TMergeSettings settings;
+    if (NumberingSource->isChecked()) {
+        settings.Count = NumberedLabels->value();
+    } else if (TickedRecords->isChecked()) {
+        settings.Records = TMergeSettings::TRecords::List;
+        settings.Indexes = Model->TickedRecords();
+    } else if (RangeRecords->isChecked()) {
+        settings.Records = TMergeSettings::TRecords::Range;
+        settings.First = FromRecord->value() - 1;
+        settings.Last = ToRecord->value() - 1;
     }
-    QList<qsizetype> records;
-    if (last >= first)
-        records.reserve(last - first + 1);
-    for (qsizetype r = first; r <= last; ++r)
-        records.append(r);
-    return records;
+    settings.Design = DesignBox->value();
+    settings.Each = EachBox->value();
+    settings.Start = 1;
+    settings.Used = Selection.Used;
+    settings.SmallestPoints = SmallestPoints;
+    return settings;
 }
 
-int TFillFromListDialog::DesignLabel() const {
-    return DesignBox->value();
+std::unique_ptr<TMergeRun> TFillFromListDialog::MakeRun(const TMergeSettings& settings) const {
+    return std::make_unique<TMergeRun>(Page, NumberingSource->isChecked() ? nullptr : &Data(),
+                                       DataName(), settings);
 }
 
-int TFillFromListDialog::Each() const {
-    return EachBox->value();
-}
-
-qsizetype TFillFromListDialog::LabelCount() const {
-    return ChosenRecords().size() * Each();
-}
-
-qsizetype TFillFromListDialog::SheetCount() const {
-    const qsizetype labels = LabelCount();
-    const qsizetype perSheet = Selection.PositionCount();
-    qsizetype firstSheet = 0;
-    for (int p = 0; p < perSheet; ++p)
-        firstSheet += !Selection.Used[p];
-    if (labels == 0 || perSheet == 0)
-        return 0;
-    if (labels <= firstSheet)
-        return 1;
-    return 1 + (labels - firstSheet + perSheet - 1) / perSheet;
+QString TFillFromListDialog::DataName() const {
+    if (ClipboardSource->isChecked())
+        return QStringLiteral("the clipboard");
+    if (NumberingSource->isChecked())
+        return QStringLiteral("the numbering");
+    return QFileInfo(FileName->text().trimmed()).fileName();
 }
 
 void TFillFromListDialog::ShowError(const QString& text) {
@@ -481,8 +474,7 @@ void TFillFromListDialog::LoadSource() {
                                                   : CsvReader::Header::None};
     try {
         if (NumberingSource->isChecked()) {
-            for (int n = 0; n < NumberedLabels->value(); ++n)
-                table.EndRow();
+            // Numbered labels need no records.
         } else if (ClipboardSource->isChecked()) {
             const QString text = OnPasteText ? OnPasteText() : QString();
             if (text.trimmed().isEmpty())
@@ -524,7 +516,7 @@ void TFillFromListDialog::BrowseClick() {
     if (!current.isEmpty())
         request.Folder = QFileInfo(current).absolutePath() + QLatin1Char('/');
     request.FilterName = QStringLiteral("Data File");
-    request.FilterExtension = QStringLiteral("csv");
+    request.FilterExtension = QStringLiteral("csv tsv txt ods xlsx");
     const std::optional<QString> chosen = OnOpenFile(request);
     if (!chosen)
         return;
@@ -553,10 +545,33 @@ void TFillFromListDialog::UpdateState() {
     Records->setVisible(!numbering);
     FromRecord->setEnabled(Data().RowCount() > 0);
     ToRecord->setEnabled(Data().RowCount() > 0);
-    const qsizetype labels = LabelCount();
-    CountLine->setText(FillFromList::CountLine(labels, SheetCount()));
+    const std::unique_ptr<TMergeRun> run = MakeRun(Settings());
+    const qsizetype labels = run->LabelCount();
+    CountLine->setText(FillFromList::CountLine(labels, run->SheetCount()));
     for (QPushButton* button : {PrintButton, PreviewButton, ExportButton, PagesButton})
         button->setEnabled(labels > 0);
+    ShowPreview(*run);
+}
+
+void TFillFromListDialog::ShowPreview(const TMergeRun& run) {
+    if (!PreviewPanel) {
+        PreviewPanel =
+            std::make_unique<TFDXPagePanel>(nullptr, Selection.ScreenPixelsPerInch(), Page.Fonts());
+        PreviewPanel->setAttribute(Qt::WA_DontShowOnScreen);
+    }
+    if (run.LabelCount() == 0) {
+        Preview->setPixmap({});
+        return;
+    }
+    // The sheet page goes into the panel as a page file does.
+    PreviewPanel->LoadFromBytes(run.SheetPage(0)->SaveToBytes());
+    // The zoom at which the sheet fills the preview's width or height.
+    const QSize full = PreviewPanel->WidgetSizeAt(100);
+    const int zoom = std::max(1, std::min(100 * Preview->width() / std::max(1, full.width()),
+                                          100 * Preview->height() / std::max(1, full.height())));
+    PreviewPanel->SetMagnification(zoom);
+    PreviewPanel->resize(PreviewPanel->WidgetSizeAt(zoom));
+    Preview->setPixmap(PreviewPanel->grab());
 }
 
 void TFillFromListDialog::ShowSheetUse() {
@@ -569,11 +584,60 @@ void TFillFromListDialog::ShowSheetUse() {
 }
 
 void TFillFromListDialog::Run(TMergeCommand command) {
-    if (LabelCount() == 0) {
+    TMergeSettings settings = Settings();
+    std::unique_ptr<TMergeRun> run = MakeRun(settings);
+    const auto inform = [this](const QString& text) {
         if (OnInform)
-            OnInform(QStringLiteral("No records are chosen to fill labels from"));
+            OnInform(text);
+    };
+    if (const QString problem = run->Problem(); !problem.isEmpty()) {
+        inform(problem);
         return;
     }
+    if (run->LabelCount() == 0) {
+        inform(QStringLiteral("No records are chosen to fill labels from"));
+        return;
+    }
+    // Nothing goes out before the user knows which labels do not fit.
+    if (!run->RecordsBeyond().isEmpty()) {
+        TMergeFitDialog fit(run->FitReport(), SmallestPoints, this);
+        if (OnPrepare)
+            OnPrepare(fit);
+        fit.exec();
+        switch (fit.Choice()) {
+        case TMergeFitDialog::TChoice::GoBack:
+            return;
+        case TMergeFitDialog::TChoice::Shrink:
+            SmallestPoints = fit.SmallestPoints();
+            settings.Overflow = TMergeSettings::TOverflow::Shrink;
+            settings.SmallestPoints = SmallestPoints;
+            break;
+        case TMergeFitDialog::TChoice::CutOff:
+            settings.Overflow = TMergeSettings::TOverflow::Cut;
+            break;
+        }
+        run = MakeRun(settings);
+        if (settings.Overflow == TMergeSettings::TOverflow::Shrink &&
+            !run->RecordsBeyondSmallest().isEmpty())
+            inform(run->ShrinkReport());
+    }
     if (OnCommand)
-        OnCommand(command);
+        OnCommand(command, *run);
+}
+
+void TFillFromListDialog::Run(QWidget* parent, int screenPixelsPerInch,
+                              TFillFromListRequest& request,
+                              const std::function<void(TFillFromListDialog&)>& prepare,
+                              const std::function<void(TFillFromListDialog&)>& run) {
+    TFillFromListDialog dialog(*request.Page, request.DesignLabel, screenPixelsPerInch,
+                               request.Choices, request.Used, parent);
+    if (request.Run)
+        dialog.OnCommand = [&request, &dialog](TMergeCommand command, const TMergeRun& run) {
+            request.Run(command, run, dialog);
+        };
+    if (prepare)
+        prepare(dialog);
+    run(dialog);
+    request.Choices = dialog.Choices();
+    request.Used = dialog.UsedPositions();
 }

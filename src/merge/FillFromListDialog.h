@@ -2,6 +2,7 @@
 
 #include "merge/DataTableModel.h"
 #include "merge/FillFromListChoices.h"
+#include "merge/MergeRun.h"
 #include "printing/LabelSelection.h"
 #include "printing/SheetUse.h"
 #include "widgets/FileChooser.h"
@@ -21,10 +22,27 @@ class QRadioButton;
 class QSpinBox;
 class QTableView;
 class TFDXPage;
+class TFDXPagePanel;
 class TMiniPage;
 
 // What a button of the Fill from List dialog makes of the merge.
 enum class TMergeCommand { Print, Preview, Export, MakePages };
+
+class TFillFromListDialog;
+
+// What the program hands the Fill from List dialog, and gets back from it.
+struct TFillFromListRequest {
+    TFDXPage* Page = nullptr;
+    // The label in the editor.
+    int DesignLabel = 1;
+    // In: as kept from last time; out: as the user left them.
+    TFillFromListChoices Choices;
+    SheetUse::TPositions Used{};
+    // Carries out a command on the merge the dialog shows, once its labels fit or the
+    // user chose what becomes of those that do not; the dialog stays open.
+    std::function<void(TMergeCommand command, const TMergeRun& run, TFillFromListDialog& dialog)>
+        Run;
+};
 
 // "Fill from List": labels made from the page's design label and the records of a
 // data source (a file, rows pasted from a spreadsheet, or numbering alone), which
@@ -49,16 +67,14 @@ public:
     // The records read from the source; numbering alone gives as many empty records
     // as labels.
     const TDataTable& Data() const { return Model->Table(); }
-    // The records to fill labels from, 0-based, in order.
-    QList<qsizetype> ChosenRecords() const;
-    int DesignLabel() const;
-    int Each() const;
     // The sheet's used positions as the mini page shows them (the labels before the
     // start label among them).
     const SheetUse::TPositions& UsedPositions() const { return Selection.Used; }
-    // How many labels the merge makes, and on how many sheets.
-    qsizetype LabelCount() const;
-    qsizetype SheetCount() const;
+    // The merge as chosen now, and a run of it over the data shown.
+    TMergeSettings Settings() const;
+    std::unique_ptr<TMergeRun> MakeRun(const TMergeSettings& settings) const;
+    // The data source as messages name it: the file's name, or the clipboard.
+    QString DataName() const;
 
     // The program's ways with the user.
     std::function<void(int contextNumber)> OnHelp;
@@ -66,11 +82,23 @@ public:
     std::function<std::optional<QString>(const TFileDialogRequest& request)> OnOpenFile;
     // The clipboard's text; the system clipboard's unless a test gives its own.
     std::function<QString()> OnPasteText;
+    // Readies a dialog the merge dialog opens (the labels that do not fit) as the
+    // program's dialogs are readied.
+    std::function<void(QDialog& dialog)> OnPrepare;
     // Runs a command on the merge as chosen; the dialog stays open.
-    std::function<void(TMergeCommand command)> OnCommand;
+    std::function<void(TMergeCommand command, const TMergeRun& run)> OnCommand;
+
+    // Runs the dialog for the request: its hooks the program's, and the choices handed
+    // back when it closes. prepare readies the dialog as the program's dialogs are
+    // readied (modality, place); run executes it (exec, or a test's own).
+    static void Run(QWidget* parent, int screenPixelsPerInch, TFillFromListRequest& request,
+                    const std::function<void(TFillFromListDialog&)>& prepare,
+                    const std::function<void(TFillFromListDialog&)>& run);
 
     // Reads the data source the choices name, and shows it or what went wrong.
     void LoadSource();
+    // The first sheet of the merge as it prints, drawn small as the page view draws it.
+    void ShowPreview(const TMergeRun& run);
     void BrowseClick();
     void PasteClick();
     void Run(TMergeCommand command);
@@ -102,6 +130,8 @@ public:
     QSpinBox* StartAtLabel = nullptr;
     QPushButton* NewSheetButton = nullptr;
     QLabel* Preview = nullptr;
+    // Draws the preview; never shown itself.
+    std::unique_ptr<TFDXPagePanel> PreviewPanel;
     QLabel* Note = nullptr;
     QLabel* CountLine = nullptr;
     QPushButton* PrintButton = nullptr;
@@ -120,4 +150,5 @@ private:
 
     TFDXPage& Page;
     QString Sheet;
+    double SmallestPoints;
 };
