@@ -82,9 +82,9 @@ TFillFromListDialog::TFillFromListDialog(TFDXPage& page, int designLabel, int sc
     SheetBox = new QComboBox(sourceBox);
     SheetBox->setAccessibleName(QStringLiteral("Sheet"));
     SheetBox->setToolTip(QStringLiteral("The sheet of the spreadsheet to fill labels from"));
-    auto* sheetLabel = Caption(QStringLiteral("S&heet:"), SheetBox, sourceBox);
+    auto* sheetLabel = Caption(QStringLiteral("Sh&eet:"), SheetBox, sourceBox);
     ClipboardSource =
-        new QRadioButton(QStringLiteral("&Rows copied from a spreadsheet"), sourceBox);
+        new QRadioButton(QStringLiteral("Rows cop&ied from a spreadsheet"), sourceBox);
     PasteButton = new QPushButton(QStringLiteral("&Paste"), sourceBox);
     PasteButton->setToolTip(QStringLiteral("Click to take the rows on the clipboard"));
     NumberingSource = new QRadioButton(QStringLiteral("N&umbering alone:"), sourceBox);
@@ -167,7 +167,7 @@ TFillFromListDialog::TFillFromListDialog(TFDXPage& page, int designLabel, int sc
     auto* designGrid = new QGridLayout;
     designGrid->addWidget(Caption(QStringLiteral("Desi&gn label:"), DesignBox, this), 0, 0);
     designGrid->addWidget(DesignBox, 0, 1);
-    designGrid->addWidget(Caption(QStringLiteral("Labels p&er record:"), EachBox, this), 1, 0);
+    designGrid->addWidget(Caption(QStringLiteral("&Labels per record:"), EachBox, this), 1, 0);
     designGrid->addWidget(EachBox, 1, 1);
     designGrid->setColumnStretch(2, 1);
 
@@ -234,7 +234,7 @@ TFillFromListDialog::TFillFromListDialog(TFDXPage& page, int designLabel, int sc
     ExportButton =
         DialogParts::DialogButton("E&xport PDF", "Click to make one PDF of all the sheets", this);
     PagesButton = DialogParts::DialogButton(
-        "Make Pa&ges", "Click to make a page file of each sheet, for later editing", this);
+        "&Make Pages", "Click to make a page file of each sheet, for later editing", this);
     CloseButton = DialogParts::DialogButton("&Close", "Click to close", this);
     HelpButton = DialogParts::DialogButton("&Help", nullptr, this);
     HelpKey::Bind(HelpButton);
@@ -457,10 +457,12 @@ void TFillFromListDialog::ShowError(const QString& text) {
 
 void TFillFromListDialog::ShowTable(TDataTable table) {
     Model->SetTable(std::move(table));
+    // The range stays as it was while there are no records to keep it within.
     const int count = int(std::min<qsizetype>(Data().RowCount(), std::numeric_limits<int>::max()));
     for (QSpinBox* box : {FromRecord, ToRecord}) {
         const QSignalBlocker quiet(box);
-        box->setRange(1, std::max(1, count));
+        if (count > 0)
+            box->setRange(1, count);
     }
     Records->resizeColumnToContents(TDataTableModel::TickColumn);
     UpdateState();

@@ -1,0 +1,415 @@
+#include "AccessibleNames.h"
+#include "TestLayouts.h"
+#include "TestSuite.h"
+#include "base/ProfileFile.h"
+#include "labeltext/WPRtfStorage.h"
+#include "merge/FillFromListDialog.h"
+#include "merge/MergeFitDialog.h"
+#include "page/FDXPage.h"
+#include "printing/LabelPrintPrep.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// A page of 3 x 10 labels whose first label holds the field «Name».
+std::unique_ptr<TFDXPage> DesignPage() {
+    auto page = std::make_unique<TFDXPage>();
+    page->AddLayout(GridLayout("Thirty", 3, 10));
+    page->SetLayout("Thirty", false);
+    page->CellRtfText(1)->LoadRtf(
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 "
+        "{\\field{\\*\\fldinst MERGEFIELD Name}{\\fldrslt \\'abName\\'bb}}\\par}");
+    return page;
+}
+
+QString Cell(const TFillFromListDialog& dialog, int row, int column) {
+    return dialog.Model->index(row, column + 1).data().toString();
+}
+
+QPoint Centre(const TCellRect& r) {
+    return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+}
+
+} // namespace
+
+class TestFillFromList : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir Dir;
+
+    QString Write(const QString& name, const QByteArray& bytes) {
+        const QString path = Dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+    // The dialog over page, the data file chosen through the file dialog as a user
+    // chooses it.
+    std::unique_ptr<TFillFromListDialog> Open(TFDXPage& page, const QString& path = {},
+                                              TFillFromListChoices choices = {}) {
+        auto dialog =
+            std::make_unique<TFillFromListDialog>(page, 1, 96, choices, SheetUse::TPositions{});
+        dialog->OnOpenFile = [path](const TFileDialogRequest&) { return std::optional(path); };
+        if (!path.isEmpty())
+            QTest::mouseClick(dialog->BrowseButton, Qt::LeftButton);
+        return dialog;
+    }
+
+private slots:
+    void chosenFileShowsItsRecords() {
+        auto page = DesignPage();
+        const QString path = Write("clients.csv", "Name;City\r\nAnn;Bonn\r\nBob;\"Köln; Süd\"\r\n");
+        TFileDialogRequest asked;
+        TFillFromListDialog dialog(*page, 1, 96, {}, {});
+        dialog.OnOpenFile = [&](const TFileDialogRequest& request) {
+            asked = request;
+            return std::optional(path);
+        };
+        QTest::mouseClick(dialog.BrowseButton, Qt::LeftButton);
+        // The file dialog offers the data files the dialog reads.
+        QCOMPARE(FileDialogFilter(asked),
+                 QStringLiteral("Data File (*.csv *.tsv *.txt *.ods *.xlsx)"));
+        QVERIFY(dialog.FileSource->isChecked());
+        QCOMPARE(dialog.FileName->text(), path);
+        QCOMPARE(dialog.Data().Columns, (QStringList{"Name", "City"}));
+        QCOMPARE(dialog.Model->rowCount(), 2);
+        QCOMPARE(dialog.Model->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), "City");
+        QCOMPARE(Cell(dialog, 1, 1), QStringLiteral("Köln; Süd"));
+        QVERIFY(dialog.SourceError->isHidden());
+        QCOMPARE(dialog.DataName(), QStringLiteral("clients.csv"));
+    }
+
+    // Without a header row the first row is a record and the columns are numbered.
+    void firstRowHoldsTheNamesOrNot() {
+        auto page = DesignPage();
+        auto dialog = Open(*page, Write("names.csv", "Name,City\nAnn,Bonn\n"));
+        QCOMPARE(dialog->Data().RowCount(), 1);
+        QTest::mouseClick(dialog->FirstRowNames, Qt::LeftButton);
+        QVERIFY(!dialog->FirstRowNames->isChecked());
+        QCOMPARE(dialog->Data().Columns, (QStringList{"Column 1", "Column 2"}));
+        QCOMPARE(dialog->Data().RowCount(), 2);
+        QCOMPARE(Cell(*dialog, 0, 0), QStringLiteral("Name"));
+        QVERIFY(!dialog->Choices().FirstRowNames);
+    }
+
+    // A plain text list is one label per line, and has no header row to choose.
+    void textListIsALabelPerLine() {
+        auto page = DesignPage();
+        auto dialog = Open(*page, Write("list.txt", "First\n\nThird\n"));
+        QCOMPARE(dialog->Data().RowCount(), 3);
+        QCOMPARE(Cell(*dialog, 2, 0), QStringLiteral("Third"));
+        QVERIFY(!dialog->FirstRowNames->isEnabled());
+    }
+
+    void badFileIsToldWithItsNameAndProblem_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("unbalanced quote")
+            << "quote.csv" << QByteArray("Name\nAnn\n\"Bob\nCarl\n") << "an unbalanced quote";
+        QTest::newRow("missing") << "" << QByteArray() << "Cannot open file";
+    }
+    void badFileIsToldWithItsNameAndProblem() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, problem);
+        auto page = DesignPage();
+        const QString path = name.isEmpty() ? Dir.filePath("absent.csv") : Write(name, bytes);
+        auto dialog = Open(*page, path);
+        QVERIFY(dialog->SourceError->isVisibleTo(dialog.get()));
+        QVERIFY2(dialog->SourceError->text().contains(path),
+                 qPrintable(dialog->SourceError->text()));
+        QVERIFY2(dialog->SourceError->text().contains(problem),
+                 qPrintable(dialog->SourceError->text()));
+        QCOMPARE(dialog->Data().RowCount(), 0);
+        // A good file next clears the message.
+        dialog->OnOpenFile = [this](const TFileDialogRequest&) {
+            return std::optional(Write("good.csv", "Name\nAnn\n"));
+        };
+        QTest::mouseClick(dialog->BrowseButton, Qt::LeftButton);
+        QVERIFY(dialog->SourceError->isHidden());
+        QCOMPARE(dialog->Data().RowCount(), 1);
+    }
+
+    // Cells copied in a spreadsheet reach the clipboard as tab-separated text, a cell
+    // with a line break in quotes.
+    void pastedRowsAreRecords() {
+        auto page = DesignPage();
+        QGuiApplication::clipboard()->setText(
+            QStringLiteral("Name\tCity\nAnn\tBonn\n\"Bob\nJunior\"\tKöln\n"));
+        auto dialog = Open(*page);
+        QTest::mouseClick(dialog->PasteButton, Qt::LeftButton);
+        QVERIFY(dialog->ClipboardSource->isChecked());
+        QCOMPARE(dialog->Data().Columns, (QStringList{"Name", "City"}));
+        QCOMPARE(dialog->Data().RowCount(), 2);
+        QCOMPARE(dialog->Data().Cell(1, 0).toString(), QStringLiteral("Bob\nJunior"));
+        QCOMPARE(dialog->DataName(), QStringLiteral("the clipboard"));
+        QGuiApplication::clipboard()->setText(QString());
+        QTest::mouseClick(dialog->PasteButton, Qt::LeftButton);
+        QCOMPARE(dialog->SourceError->text(),
+                 QStringLiteral("The clipboard holds no rows to fill labels from"));
+    }
+
+    void recordsAllRangeOrTicked() {
+        auto page = DesignPage();
+        QByteArray csv = "Name\n";
+        for (int n = 1; n <= 12; ++n)
+            csv += "Person " + QByteArray::number(n) + "\n";
+        auto dialog = Open(*page, Write("twelve.csv", csv));
+        QCOMPARE(dialog->Settings().Records, TMergeSettings::TRecords::All);
+        // Typing a range chooses it.
+        dialog->FromRecord->setValue(3);
+        dialog->ToRecord->setValue(7);
+        QVERIFY(dialog->RangeRecords->isChecked());
+        TMergeSettings settings = dialog->Settings();
+        QCOMPARE(settings.Records, TMergeSettings::TRecords::Range);
+        QCOMPARE(settings.First, 2);
+        QCOMPARE(settings.Last, 6);
+        // The end of a range never comes before its start.
+        dialog->ToRecord->setValue(2);
+        QCOMPARE(dialog->FromRecord->value(), 2);
+        QCOMPARE(dialog->ToRecord->maximum(), 12);
+        // Ticking a row chooses the ticked records, clicked in the tick column.
+        for (int row : {4, 1}) {
+            const QRect tick =
+                dialog->Records->visualRect(dialog->Model->index(row, TDataTableModel::TickColumn));
+            dialog->show();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+            // A click on the box of the tick column's cell.
+            QTest::mouseClick(dialog->Records->viewport(), Qt::LeftButton, {},
+                              QPoint(tick.left() + tick.height() / 2, tick.center().y()));
+        }
+        QVERIFY(dialog->TickedRecords->isChecked());
+        settings = dialog->Settings();
+        QCOMPARE(settings.Records, TMergeSettings::TRecords::List);
+        QCOMPARE(settings.Indexes, (QList<qsizetype>{1, 4}));
+        QTest::mouseClick(dialog->AllRecords, Qt::LeftButton, {},
+                          QPoint(4, dialog->AllRecords->height() / 2));
+        QCOMPARE(dialog->Settings().Records, TMergeSettings::TRecords::All);
+        QCOMPARE(dialog->Choices().Records, TFillFromListChoices::TRecords::All);
+    }
+
+    void numberingAlone() {
+        auto page = DesignPage();
+        auto dialog = Open(*page);
+        QTest::mouseClick(dialog->NumberingSource, Qt::LeftButton, {},
+                          QPoint(4, dialog->NumberingSource->height() / 2));
+        dialog->NumberedLabels->setValue(60);
+        const TMergeSettings settings = dialog->Settings();
+        QCOMPARE(settings.Count, 60);
+        QVERIFY(dialog->Records->isHidden());
+        QVERIFY(!dialog->FirstRowNames->isEnabled());
+    }
+
+    void designAndLabelsPerRecord() {
+        auto page = DesignPage();
+        TFillFromListChoices choices;
+        choices.Each = 3;
+        TFillFromListDialog dialog(*page, 7, 96, choices, {});
+        QCOMPARE(dialog.DesignBox->value(), 7);
+        QCOMPARE(dialog.DesignBox->maximum(), 30);
+        QCOMPARE(dialog.Settings().Design, 7);
+        QCOMPARE(dialog.Settings().Each, 3);
+    }
+
+    // The start label and the used labels of a partly used sheet, on the mini page.
+    void startLabelAndUsedLabels() {
+        auto page = DesignPage();
+        SheetUse::TPositions used{};
+        used[1] = true;
+        TFillFromListDialog dialog(*page, 1, 96, {}, used);
+        QCOMPARE(dialog.StartAtLabel->value(), 1);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        // A click marks a label used; the first free label follows.
+        QTest::mouseClick(dialog.MiniPage, Qt::LeftButton, {},
+                          Centre(dialog.Selection.LabelRects[0]));
+        QVERIFY(dialog.UsedPositions()[0]);
+        QCOMPARE(dialog.StartAtLabel->value(), 3);
+        QCOMPARE(dialog.Settings().Used, dialog.UsedPositions());
+        // Starting at label 8 uses the seven before it and frees the rest.
+        dialog.StartAtLabel->setValue(8);
+        for (int p = 0; p < 30; ++p)
+            QCOMPARE(dialog.UsedPositions()[p], p < 7);
+        QTest::mouseClick(dialog.NewSheetButton, Qt::LeftButton);
+        QCOMPARE(dialog.StartAtLabel->value(), 1);
+        QCOMPARE(dialog.UsedPositions(), SheetUse::TPositions{});
+    }
+
+    // A hundred thousand records come into the view a step at a time as it scrolls.
+    void manyRecordsComeInSteps() {
+        auto page = DesignPage();
+        QByteArray csv = "Name,Number\n";
+        csv.reserve(2'000'000);
+        for (int n = 1; n <= 100'000; ++n)
+            csv += "Person," + QByteArray::number(n) + "\n";
+        auto dialog = Open(*page, Write("many.csv", csv));
+        QCOMPARE(dialog->Data().RowCount(), 100'000);
+        QCOMPARE(dialog->Model->rowCount(), TDataTableModel::FetchStep);
+        QCOMPARE(dialog->ToRecord->maximum(), 100'000);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        QScrollBar* bar = dialog->Records->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QTRY_VERIFY(dialog->Model->rowCount() > TDataTableModel::FetchStep);
+        QVERIFY(dialog->Model->rowCount() < 100'000);
+        QCOMPARE(Cell(*dialog, TDataTableModel::FetchStep, 1),
+                 QString::number(TDataTableModel::FetchStep + 1));
+    }
+
+    void choicesKeptInTheSettingsFile() {
+        const QString ini = Dir.filePath("kept.ini");
+        TProfileFile settings(ini);
+        QCOMPARE(TFillFromListChoices::Read(settings.Read()), TFillFromListChoices{});
+        TFillFromListChoices c;
+        c.Source = TFillFromListChoices::TSource::Numbering;
+        c.DataFile = QStringLiteral("/data/Kunden Süd.csv");
+        c.Sheet = QStringLiteral("Sheet 2");
+        c.FirstRowNames = false;
+        c.NumberedLabels = 60;
+        c.Records = TFillFromListChoices::TRecords::Range;
+        c.From = 17;
+        c.To = 40;
+        c.Each = 2;
+        c.SmallestPoints = 7.5;
+        c.Write(settings);
+        QCOMPARE(TFillFromListChoices::Read(settings.Read()), c);
+        // The dialog starts from them and hands them back.
+        auto page = DesignPage();
+        TFillFromListDialog dialog(*page, 1, 96, c, {});
+        QCOMPARE(dialog.Choices(), c);
+    }
+
+    // Values no dialog writes read as the nearest that can be used.
+    void choicesOutOfBoundsAreKeptWithin() {
+        const QString ini = Write("odd.ini", "[Fill from List]\nSource=Elsewhere\nEach=0\n"
+                                             "From=9\nTo=3\nSmallestTenths=63\nRecords=ticked\n");
+        const TFillFromListChoices c = TFillFromListChoices::Read(TProfileFile(ini).Read());
+        QCOMPARE(c.Source, TFillFromListChoices::TSource::File);
+        QCOMPARE(c.Each, 1);
+        QCOMPARE(c.From, 9);
+        QCOMPARE(c.To, 9);
+        QCOMPARE(c.SmallestPoints, 6.5);
+        QCOMPARE(c.Records, TFillFromListChoices::TRecords::Ticked);
+    }
+
+    void countLine_data() {
+        QTest::addColumn<qsizetype>("labels");
+        QTest::addColumn<qsizetype>("sheets");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("many") << qsizetype(120) << qsizetype(4) << "120 labels on 4 sheets";
+        QTest::newRow("one") << qsizetype(1) << qsizetype(1) << "1 label on 1 sheet";
+        QTest::newRow("none") << qsizetype(0) << qsizetype(0) << "0 labels on 0 sheets";
+    }
+    void countLine() {
+        QFETCH(qsizetype, labels);
+        QFETCH(qsizetype, sheets);
+        QFETCH(QString, line);
+        QCOMPARE(FillFromList::CountLine(labels, sheets), line);
+    }
+
+    void fitChoices_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<int>("result");
+        QTest::newRow("shrink") << "ShrinkButton" << int(TMergeFitDialog::TChoice::Shrink)
+                                << int(QDialog::Accepted);
+        QTest::newRow("cut off") << "CutOffButton" << int(TMergeFitDialog::TChoice::CutOff)
+                                 << int(QDialog::Accepted);
+        QTest::newRow("go back") << "GoBackButton" << int(TMergeFitDialog::TChoice::GoBack)
+                                 << int(QDialog::Rejected);
+        QTest::newRow("escape") << "" << int(TMergeFitDialog::TChoice::GoBack)
+                                << int(QDialog::Rejected);
+    }
+    void fitChoices() {
+        QFETCH(QString, button);
+        QFETCH(int, choice);
+        QFETCH(int, result);
+        const QString report = QStringLiteral(
+            "3 of 120 labels do not fit: record 17 (Hernández-Oyarzábal, María José), ...");
+        TMergeFitDialog dialog(report, 6.0);
+        QCOMPARE(dialog.Report->toPlainText(), report);
+        QCOMPARE(dialog.SmallestPoints(), 6.0);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        // Up twice from 6 pt: half points.
+        dialog.Smallest->setFocus();
+        QTest::keyClick(dialog.Smallest, Qt::Key_Up);
+        QTest::keyClick(dialog.Smallest, Qt::Key_Up);
+        QCOMPARE(dialog.SmallestPoints(), 7.0);
+        const QHash<QString, QPushButton*> buttons{{"ShrinkButton", dialog.ShrinkButton},
+                                                   {"CutOffButton", dialog.CutOffButton},
+                                                   {"GoBackButton", dialog.GoBackButton}};
+        if (button.isEmpty())
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        else
+            QTest::mouseClick(buttons.value(button), Qt::LeftButton);
+        QCOMPARE(int(dialog.Choice()), choice);
+        QCOMPARE(dialog.result(), result);
+        QVERIFY(dialog.isHidden());
+    }
+
+    // What a screen reader finds, and the letters of the dialog's controls.
+    void everyControlNamedWithALetterOfItsOwn() {
+        auto page = DesignPage();
+        TFillFromListDialog dialog(*page, 1, 96, {}, {});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(NamelessControls(&dialog), QStringList());
+        QHash<QKeySequence, QString> taken;
+        const auto take = [&taken](const QString& text) {
+            const QKeySequence letter = QKeySequence::mnemonic(text);
+            if (letter.isEmpty())
+                return;
+            QVERIFY2(!taken.contains(letter),
+                     qPrintable(text + " has the letter of " + taken.value(letter)));
+            taken.insert(letter, text);
+        };
+        for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+            take(button->text());
+        for (QLabel* label : dialog.findChildren<QLabel*>())
+            if (label->buddy())
+                take(label->text());
+        QVERIFY(taken.size() >= 20);
+        TMergeFitDialog fit(QStringLiteral("1 of 1 labels do not fit"), 6.0);
+        fit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fit));
+        QCOMPARE(NamelessControls(&fit), QStringList());
+    }
+
+    void helpKeyOpensItsPage() {
+        auto page = DesignPage();
+        TFillFromListDialog dialog(*page, 1, 96, {}, {});
+        QList<int> asked;
+        dialog.OnHelp = [&asked](int context) { asked << context; };
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QTest::keyClick(&dialog, Qt::Key_F1);
+        QCOMPARE(asked, QList<int>{TFillFromListDialog::HelpContext});
+    }
+};
+
+TABWRIGHT_TEST(TestFillFromList);
+#include "tst_fillfromlist.moc"
