@@ -1,21 +1,192 @@
 #include "merge/MergeRun.h"
 
+#include "base/AtomicFile.h"
+#include "base/Failure.h"
+#include "base/NativeFileName.h"
+#include "labeltext/LabelFields.h"
+#include "labeltext/WPRenderer.h"
 #include "labeltext/WPRtfStorage.h"
 #include "merge/DataTable.h"
 #include "page/FDXPage.h"
+#include "page/LabelFit.h"
+#include "page/PageExport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A report names this many records, then says how many more.
+constexpr int MostNamed = 10;
+constexpr int NamedOfMany = 8;
+// A record is named by its first cells that hold text, each cut to a length.
+constexpr int NamingCells = 2;
+constexpr int NamingLength = 40;
+
+// The point size a character format gives its text in document.
+double SizeOf(const QTextCharFormat& format, const QTextDocument& document) {
+    return format.hasProperty(QTextFormat::FontPointSize) ? format.fontPointSize()
+                                                          : document.defaultFont().pointSizeF();
+}
+
+// Every character's size steps half-points smaller, none below smallest.
+void Shrink(QTextDocument& document, int steps, double smallest) {
+    struct Run {
+        int start;
+        int length;
+        double size;
+    };
+    QList<Run> runs;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const double size = SizeOf(fragment.charFormat(), document);
+            if (size > smallest)
+                runs.append({fragment.position(), fragment.length(),
+                             std::max(smallest, size - steps * TMergeSettings::ShrinkStep)});
+        }
+        // The paragraph's own character format sets an empty line's height.
+        const double mark = SizeOf(block.charFormat(), document);
+        if (mark > smallest)
+            runs.append({block.position(), -1,
+                         std::max(smallest, mark - steps * TMergeSettings::ShrinkStep)});
+    }
+    QTextCursor cursor(&document);
+    for (const Run& run : runs) {
+        QTextCharFormat size;
+        size.setFontPointSize(run.size);
+        cursor.setPosition(run.start);
+        if (run.length < 0) {
+            cursor.mergeBlockCharFormat(size);
+            continue;
+        }
+        cursor.setPosition(run.start + run.length, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(size);
+    }
+}
+
+// How many steps bring the document's largest text to the smallest size.
+int StepsToSmallest(const QTextDocument& document, double smallest) {
+    double largest = smallest;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        largest = std::max(largest, SizeOf(block.charFormat(), document));
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            largest = std::max(largest, SizeOf(it.fragment().charFormat(), document));
+    }
+    return int(std::ceil((largest - smallest) / TMergeSettings::ShrinkStep - 1e-9));
+}
+
+// A field's column: the one of its name, else one whose name differs only in case.
+qsizetype ColumnOf(const TDataTable& data, const QString& name) {
+    const qsizetype exact = data.Columns.indexOf(name);
+    if (exact >= 0)
+        return exact;
+    for (qsizetype c = 0; c < data.Columns.size(); ++c)
+        if (data.Columns[c].compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+QString Joined(const QStringList& items) {
+    if (items.size() <= 1)
+        return items.join(QString());
+    return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") +
+           items.last();
+}
+
+} // namespace
 
 struct TMergeRun::Fit {
     QList<qsizetype> Beyond;
     QList<qsizetype> BeyondSmallest;
+    // Shrinking: the steps each record's text goes down.
+    QHash<qsizetype, int> Steps;
 };
 
 TMergeRun::TMergeRun(TFDXPage& page, const TDataTable* data, QString dataName,
                      TMergeSettings settings)
-    : Page(page), Data(data), DataName(std::move(dataName)), Options(std::move(settings)) {}
+    : Page(page), Data(data), DataName(std::move(dataName)), Options(std::move(settings)) {
+    const qsizetype rows = Data ? Data->RowCount() : std::max<qsizetype>(Options.Count, 0);
+    switch (Options.Records) {
+    case TMergeSettings::TRecords::All:
+        for (qsizetype r = 0; r < rows; ++r)
+            Chosen << r;
+        break;
+    case TMergeSettings::TRecords::Range:
+        for (qsizetype r = std::max<qsizetype>(Options.First, 0);
+             r <= std::min(Options.Last, rows - 1); ++r)
+            Chosen << r;
+        break;
+    case TMergeSettings::TRecords::List:
+        for (qsizetype r : Options.Indexes)
+            if (r >= 0 && r < rows)
+                Chosen << r;
+        break;
+    }
+    const int positions = Page.LabelsPerPage();
+    for (int p = 1; p <= positions; ++p) {
+        SheetPositions << p;
+        if (p >= Options.Start && !Options.Used[p - 1])
+            FirstSheetPositions << p;
+    }
+    Options.Each = std::max(Options.Each, 1);
+}
 
 TMergeRun::~TMergeRun() = default;
 
 QString TMergeRun::Problem() const {
+    const int positions = Page.LabelsPerPage();
+    if (positions < 1)
+        return QStringLiteral("the page has no labels");
+    if (Options.Design < 1 || Options.Design > positions)
+        return QStringLiteral("there is no label %1 on the page to take as the design: it has "
+                              "labels 1 to %2")
+            .arg(Options.Design)
+            .arg(positions);
+    if (Options.Start < 1 || Options.Start > positions)
+        return QStringLiteral("there is no label %1 to start at: the sheet has labels 1 to %2")
+            .arg(Options.Start)
+            .arg(positions);
+    if (FirstSheetPositions.isEmpty())
+        return QStringLiteral("no label from %1 on is free on the sheet").arg(Options.Start);
+    const qsizetype rows = Data ? Data->RowCount() : Options.Count;
+    const QString source = Data ? DataName : QStringLiteral("the numbering");
+    if (Options.Records == TMergeSettings::TRecords::Range &&
+        (Options.First < 0 || Options.Last < Options.First || Options.Last >= rows))
+        return QStringLiteral("%1 has no records %2 to %3: it has %4")
+            .arg(source)
+            .arg(Options.First + 1)
+            .arg(Options.Last + 1)
+            .arg(rows);
+    if (Options.Records == TMergeSettings::TRecords::List)
+        for (qsizetype r : Options.Indexes)
+            if (r < 0 || r >= rows)
+                return QStringLiteral("%1 has no record %2: it has %3")
+                    .arg(source)
+                    .arg(r + 1)
+                    .arg(rows);
+    const QList<TLabelField> fields = LabelFields::In(Page.CellRtfText(Options.Design)->RtfText());
+    for (const TLabelField& field : fields) {
+        if (field.kind != TLabelField::Kind::Column)
+            continue;
+        if (!Data)
+            return QStringLiteral("the label uses the field «%1», which needs a data file")
+                .arg(field.name);
+        if (!Data->Columns.contains(field.name, Qt::CaseInsensitive))
+            return QStringLiteral("the label uses the field «%1», which %2 has not: its columns "
+                                  "are %3")
+                .arg(field.name, DataName, Data->Columns.join(QStringLiteral(", ")));
+    }
+    if (Chosen.isEmpty())
+        return QStringLiteral("%1 has no records").arg(source);
     return {};
 }
 
@@ -24,56 +195,247 @@ qsizetype TMergeRun::LabelCount() const {
 }
 
 int TMergeRun::SheetCount() const {
-    return 0;
+    const qsizetype labels = LabelCount();
+    if (labels == 0 || SheetPositions.isEmpty())
+        return 0;
+    const qsizetype first = FirstSheetPositions.size();
+    if (labels <= first)
+        return 1;
+    const qsizetype perSheet = SheetPositions.size();
+    return int(1 + (labels - first + perSheet - 1) / perSheet);
 }
 
-TMergeRun::TPlace TMergeRun::PlaceOf(qsizetype) const {
-    return {};
+TMergeRun::TPlace TMergeRun::PlaceOf(qsizetype label) const {
+    const qsizetype first = FirstSheetPositions.size();
+    if (label < first)
+        return {0, FirstSheetPositions[label]};
+    const qsizetype after = label - first;
+    const qsizetype perSheet = SheetPositions.size();
+    return {int(1 + after / perSheet), SheetPositions[after % perSheet]};
 }
 
-std::unique_ptr<TWPRtfStorage> TMergeRun::Label(qsizetype) const {
-    return std::make_unique<TWPRtfStorage>(Page.Fonts());
+std::unique_ptr<TWPRtfStorage> TMergeRun::Filled(qsizetype record) const {
+    auto label = std::make_unique<TWPRtfStorage>(Page.Fonts());
+    label->Assign(*Page.CellRtfText(Options.Design));
+    const qsizetype row = Chosen[record];
+    LabelFields::Fill(label->RtfText(), [&](const TLabelField& field) {
+        if (field.kind == TLabelField::Kind::Number)
+            return field.Number(record);
+        if (!Data)
+            return QString();
+        const qsizetype column = ColumnOf(*Data, field.name);
+        return column < 0 ? QString() : Data->Cell(row, column).toString();
+    });
+    return label;
+}
+
+std::unique_ptr<TWPRtfStorage> TMergeRun::Label(qsizetype label) const {
+    const qsizetype record = RecordOf(label);
+    std::unique_ptr<TWPRtfStorage> document = Filled(record);
+    if (Options.Overflow == TMergeSettings::TOverflow::Shrink) {
+        const int steps = Check().Steps.value(record);
+        if (steps > 0)
+            Shrink(*document->RtfText(), steps, Options.SmallestPoints);
+    }
+    return document;
+}
+
+const TMergeRun::Fit& TMergeRun::Check() const {
+    if (Found)
+        return *Found;
+    Found = std::make_unique<Fit>();
+    if (!Problem().isEmpty())
+        return *Found;
+    TWPRenderer renderer(Page.Fonts());
+    LabelFit::Prepare(renderer, Page.CurrentLayout);
+    for (qsizetype record = 0; record < Chosen.size(); ++record) {
+        std::unique_ptr<TWPRtfStorage> label = Filled(record);
+        if (LabelFit::Fits(renderer, *label))
+            continue;
+        Found->Beyond << record;
+        if (Options.Overflow != TMergeSettings::TOverflow::Shrink)
+            continue;
+        // The fewest steps that make it fit; the last brings every character to the
+        // smallest size.
+        const int most = StepsToSmallest(*label->RtfText(), Options.SmallestPoints);
+        int steps = 1;
+        for (; steps <= most; ++steps) {
+            std::unique_ptr<TWPRtfStorage> smaller = Filled(record);
+            Shrink(*smaller->RtfText(), steps, Options.SmallestPoints);
+            if (LabelFit::Fits(renderer, *smaller))
+                break;
+        }
+        if (steps > most) {
+            steps = most;
+            Found->BeyondSmallest << record;
+        }
+        Found->Steps.insert(record, steps);
+    }
+    return *Found;
 }
 
 const QList<qsizetype>& TMergeRun::RecordsBeyond() const {
-    if (!Found)
-        Found = std::make_unique<Fit>();
-    return Found->Beyond;
+    return Check().Beyond;
 }
 
 const QList<qsizetype>& TMergeRun::RecordsBeyondSmallest() const {
-    RecordsBeyond();
-    return Found->BeyondSmallest;
+    return Check().BeyondSmallest;
+}
+
+QString TMergeRun::RecordName(qsizetype record) const {
+    const qsizetype row = Chosen[record];
+    QStringList cells;
+    for (qsizetype c = 0; Data && c < Data->CellsIn(row) && cells.size() < NamingCells; ++c) {
+        QString cell = Data->Cell(row, c).toString().simplified();
+        if (cell.isEmpty())
+            continue;
+        if (cell.size() > NamingLength)
+            cell = cell.left(NamingLength - 1) + QChar(0x2026);
+        cells << cell;
+    }
+    const QString number = QStringLiteral("record %1").arg(row + 1);
+    return cells.isEmpty()
+               ? number
+               : QStringLiteral("%1 (%2)").arg(number, cells.join(QStringLiteral(", ")));
+}
+
+QString TMergeRun::Report(const QList<qsizetype>& records, const QString& what) const {
+    if (records.isEmpty())
+        return {};
+    const qsizetype named = records.size() > MostNamed ? NamedOfMany : records.size();
+    QStringList names;
+    for (qsizetype i = 0; i < named; ++i)
+        names << RecordName(records[i]);
+    if (named < records.size())
+        names << QStringLiteral("%1 more").arg(records.size() - named);
+    return QStringLiteral("%1 of %2 labels %3: %4")
+        .arg(records.size() * Options.Each)
+        .arg(LabelCount())
+        .arg(what, Joined(names));
 }
 
 QString TMergeRun::FitReport() const {
-    return {};
+    return Report(RecordsBeyond(), QStringLiteral("do not fit"));
 }
 
 QString TMergeRun::ShrinkReport() const {
-    return {};
+    return Report(RecordsBeyondSmallest(),
+                  QStringLiteral("do not fit even at %1 pt").arg(Options.SmallestPoints));
 }
 
-std::unique_ptr<TFDXPage> TMergeRun::SheetPage(int) const {
-    return std::make_unique<TFDXPage>(Page.Fonts());
+qsizetype TMergeRun::FirstLabelOn(int sheet) const {
+    if (sheet <= 0)
+        return 0;
+    return FirstSheetPositions.size() + qsizetype(sheet - 1) * SheetPositions.size();
 }
 
-void TMergeRun::Print(QPagedPaintDevice&, const std::function<void()>&, const TPrintRun&) const {}
-
-QByteArray TMergeRun::PdfBytes(int) const {
-    return {};
+TFDXPage::TSheetLabels TMergeRun::SheetLabels() const {
+    // One label's document at a time: made when its position is drawn, gone with the next.
+    auto current = std::make_shared<std::unique_ptr<TWPRtfStorage>>();
+    auto next = std::make_shared<qsizetype>(-1);
+    auto sheetOf = std::make_shared<int>(-1);
+    return [this, current, next, sheetOf](int sheet, int n) -> TWPRtfStorage* {
+        current->reset();
+        if (sheet != *sheetOf) {
+            *sheetOf = sheet;
+            *next = FirstLabelOn(sheet);
+        }
+        if (*next >= LabelCount() || PlaceOf(*next) != TPlace{sheet, n})
+            return nullptr;
+        *current = Label((*next)++);
+        return (*current)->IsEmpty() ? nullptr : current->get();
+    };
 }
 
-void TMergeRun::WritePdf(const QString&, int) const {}
+std::unique_ptr<TFDXPage> TMergeRun::SheetPage(int sheet) const {
+    auto page = std::make_unique<TFDXPage>(Page.Fonts());
+    page->CurrentLayout = Page.CurrentLayout;
+    page->SetLayout(Page.CurrentLayout.LayoutName, false);
+    page->TopMarginNudgeThousandthInches = Page.TopMarginNudgeThousandthInches;
+    page->LeftMarginNudgeThousandthInches = Page.LeftMarginNudgeThousandthInches;
+    page->VerticalSpacingThousandthInches = Page.VerticalSpacingThousandthInches;
+    page->HorizontalSpacingThousandthInches = Page.HorizontalSpacingThousandthInches;
+    for (qsizetype label = FirstLabelOn(sheet);
+         label < LabelCount() && PlaceOf(label).Sheet == sheet; ++label) {
+        const int n = PlaceOf(label).Position;
+        page->CellRtfText(n)->Assign(*Label(label));
+        page->PrintSelection[n] = true;
+    }
+    return page;
+}
 
-QStringList TMergeRun::WritePages(const QString&, const QString&) const {
-    return {};
+void TMergeRun::Print(QPagedPaintDevice& printer, const std::function<void()>& abortJob,
+                      const TPrintRun& run) const {
+    Page.PrintSheets(printer, SheetCount(), SheetLabels(), abortJob, run);
+}
+
+QByteArray TMergeRun::PdfBytes(int dotsPerInch) const {
+    return PageExport::SheetsPdfBytes(
+        Page, dotsPerInch,
+        [this](QPagedPaintDevice& writer, const TPrintRun& run) { Print(writer, {}, run); });
+}
+
+void TMergeRun::WritePdf(const QString& path, int dotsPerInch) const {
+    WriteNativeFileOrThrow(NativeFileName::Encode(path), PdfBytes(dotsPerInch));
+}
+
+QString TMergeRun::PageName(const QString& pageFile, int sheet) {
+    const QFileInfo info(pageFile.isEmpty() ? QStringLiteral("Labels.FDX") : pageFile);
+    const QString base =
+        info.completeBaseName().isEmpty() ? info.fileName() : info.completeBaseName();
+    const QString suffix = info.suffix().isEmpty() ? QStringLiteral("FDX") : info.suffix();
+    return QStringLiteral("%1 %2.%3").arg(base).arg(sheet + 1).arg(suffix);
+}
+
+QStringList TMergeRun::WritePages(const QString& folder, const QString& pageFile) const {
+    QStringList written;
+    const QDir dir(folder);
+    try {
+        for (int sheet = 0; sheet < SheetCount(); ++sheet) {
+            const QString path = dir.filePath(PageName(pageFile, sheet));
+            SheetPage(sheet)->SaveToFile(path);
+            written << path;
+        }
+    } catch (const Failure&) {
+        for (const QString& path : written)
+            QFile::remove(path);
+        throw;
+    }
+    return written;
 }
 
 SheetUse::TPositions TMergeRun::UsedAfterPrinting() const {
-    return {};
+    const int count = Page.LabelsPerPage();
+    const int last = SheetCount() - 1;
+    SheetUse::TPositions used{};
+    if (last < 0)
+        return Options.Used;
+    if (last == 0)
+        used = Options.Used;
+    SheetUse::TPositions printed{};
+    for (qsizetype label = FirstLabelOn(last); label < LabelCount(); ++label)
+        printed[PlaceOf(label).Position - 1] = true;
+    return SheetUse::AfterPrinting(used, printed, printed, count);
 }
 
-std::optional<QList<qsizetype>> RecordsFromList(const QString&, qsizetype, QString&) {
-    return std::nullopt;
+std::optional<QList<qsizetype>> RecordsFromList(const QString& list, qsizetype rows,
+                                                QString& problem) {
+    const auto ranges = SheetUse::ParseLabelList(list.toLatin1());
+    if (!ranges || ranges->isEmpty()) {
+        problem = QStringLiteral("\"%1\" is no list of records (such as 1-3,7)").arg(list);
+        return std::nullopt;
+    }
+    QList<qsizetype> records;
+    for (const auto& [first, last] : *ranges) {
+        for (long long r = first; r <= last; ++r) {
+            if (r < 1 || r > rows) {
+                problem = QStringLiteral("there is no record %1: the data has records 1 to %2")
+                              .arg(r)
+                              .arg(rows);
+                return std::nullopt;
+            }
+            records << qsizetype(r - 1);
+        }
+    }
+    return records;
 }

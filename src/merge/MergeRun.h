@@ -1,7 +1,7 @@
 #pragma once
 
 #include "merge/MergeSettings.h"
-#include "page/PrinterMargins.h"
+#include "page/FDXPage.h"
 
 #include <QByteArray>
 #include <QList>
@@ -12,7 +12,6 @@
 
 class QPagedPaintDevice;
 class TDataTable;
-class TFDXPage;
 class TWPRtfStorage;
 
 // One merge: the design label of a page filled in from the records of a data table
@@ -103,8 +102,17 @@ public:
     // more than one sheet ends on a new sheet.
     SheetUse::TPositions UsedAfterPrinting() const;
 
+    // The page file of sheet s (from 0) of a run from pageFile: "Clients 1.FDX".
+    static QString PageName(const QString& pageFile, int sheet);
+
 private:
     struct Fit;
+    const Fit& Check() const;
+    std::unique_ptr<TWPRtfStorage> Filled(qsizetype record) const;
+    QString RecordName(qsizetype record) const;
+    QString Report(const QList<qsizetype>& records, const QString& what) const;
+    qsizetype FirstLabelOn(int sheet) const;
+    TFDXPage::TSheetLabels SheetLabels() const;
 
     TFDXPage& Page;
     const TDataTable* Data;

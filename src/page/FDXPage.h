@@ -94,6 +94,14 @@ public:
     // sheet: the preview draws the labels' outlines, a PDF export has no fine-tuning.
     void PrintLabels(QPagedPaintDevice& printer, int copies,
                      const std::function<void()>& abortJob = {}, const TPrintRun& run = {});
+    // What the sheets of a print run hold: the label at position n (1 up to
+    // LabelsPerPage) of sheet s (from 0), or nullptr for none there. What it gives must
+    // stay until its next call.
+    using TSheetLabels = std::function<TWPRtfStorage*(int sheet, int n)>;
+    // Prints sheets sheets in one job, as PrintLabels prints its copies, with the labels
+    // labels gives each of them.
+    void PrintSheets(QPagedPaintDevice& printer, int sheets, const TSheetLabels& labels,
+                     const std::function<void()>& abortJob = {}, const TPrintRun& run = {});
 
 signals:
     // The sheet changed as a whole: its layout, its number of labels, or all cells.

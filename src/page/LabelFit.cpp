@@ -15,19 +15,27 @@ constexpr int MostNamed = 10;
 constexpr int NamedOfMany = 8;
 } // namespace
 
+void Prepare(TWPRenderer& renderer, const TLabelLayoutRecord& layout) {
+    renderer.SetPageLayout(0, 0, 0, 0, FreeWidthTwips(layout), FreeHeightTwips(layout));
+}
+
+bool Fits(TWPRenderer& prepared, TWPRtfStorage& label) {
+    prepared.Assign(label);
+    return prepared.FitsPage();
+}
+
 QList<int> CellsBeyond(const TFDXPage& page, const TLabelLayoutRecord& layout) {
     QList<int> cells;
     const std::int64_t kept = std::min<std::int64_t>(page.LabelsPerPage(), layout.CellCount());
     if (kept <= 0)
         return cells;
     TWPRenderer renderer(page.Fonts());
-    renderer.SetPageLayout(0, 0, 0, 0, FreeWidthTwips(layout), FreeHeightTwips(layout));
+    Prepare(renderer, layout);
     for (int n = 1; n <= kept; ++n) {
         TWPRtfStorage& cell = *page.CellRtfText(n);
         if (cell.IsEmpty())
             continue;
-        renderer.Assign(cell);
-        if (!renderer.FitsPage())
+        if (!Fits(renderer, cell))
             cells << n;
     }
     return cells;

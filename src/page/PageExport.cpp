@@ -15,6 +15,16 @@
 namespace PageExport {
 
 QByteArray PdfBytes(TFDXPage& page, int dotsPerInch, int copies, FineTuning fineTuning) {
+    return SheetsPdfBytes(
+        page, dotsPerInch,
+        [&page, copies](QPagedPaintDevice& writer, const TPrintRun& run) {
+            page.PrintLabels(writer, copies, {}, run);
+        },
+        fineTuning);
+}
+
+QByteArray SheetsPdfBytes(const TFDXPage& page, int dotsPerInch, const TSheetsJob& print,
+                          FineTuning fineTuning) {
     QByteArray pdf;
     QBuffer buffer(&pdf);
     buffer.open(QIODevice::WriteOnly);
@@ -28,8 +38,7 @@ QByteArray PdfBytes(TFDXPage& page, int dotsPerInch, int copies, FineTuning fine
         writer.setPageLayout(
             QPageLayout(QPageSize(inches, QPageSize::Inch, QString(), QPageSize::ExactMatch),
                         QPageLayout::Portrait, QMarginsF()));
-        page.PrintLabels(writer, copies, {},
-                         TPrintRun{.FineTuning = fineTuning == FineTuning::Applied});
+        print(writer, TPrintRun{.FineTuning = fineTuning == FineTuning::Applied});
     }
     return pdf;
 }

@@ -3,7 +3,11 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
+class QPagedPaintDevice;
 class TFDXPage;
+struct TPrintRun;
 
 // The page's chosen labels as a PDF of the sheet itself: its page the layout's sheet
 // size, without unprintable margins and by default without printer fine-tuning (the
@@ -21,6 +25,12 @@ enum class FineTuning { LeftOut, Applied };
 // does.
 QByteArray PdfBytes(TFDXPage& page, int dotsPerInch = DefaultResolution, int copies = 1,
                     FineTuning fineTuning = FineTuning::LeftOut);
+
+// The PDF of whatever print draws on the page's sheets, made as PdfBytes makes the
+// page's: a merge prints its sheets into it through the page's PrintSheets.
+using TSheetsJob = std::function<void(QPagedPaintDevice& writer, const TPrintRun& run)>;
+QByteArray SheetsPdfBytes(const TFDXPage& page, int dotsPerInch, const TSheetsJob& print,
+                          FineTuning fineTuning = FineTuning::LeftOut);
 
 // Writes the PDF to path whole or not at all (an old file stays as it was). Throws
 // Failure "Cannot create file PATH" (with the reason) or "Stream write error".

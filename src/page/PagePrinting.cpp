@@ -77,6 +77,16 @@ void DrawOutlines(QPainter& canvas, const std::array<TCellRects, MaxCells + 1>& 
 
 void TFDXPage::PrintLabels(QPagedPaintDevice& printer, int copies,
                            const std::function<void()>& abortJob, const TPrintRun& run) {
+    PrintSheets(
+        printer, copies,
+        [this](int, int n) {
+            return PrintSelection[n] && !Cells[n]->IsEmpty() ? Cells[n].get() : nullptr;
+        },
+        abortJob, run);
+}
+
+void TFDXPage::PrintSheets(QPagedPaintDevice& printer, int sheets, const TSheetLabels& labels,
+                           const std::function<void()>& abortJob, const TPrintRun& run) {
     QPainter canvas;
     if (!canvas.begin(&printer))
         throw Failure(QStringLiteral("Unable to print"),
@@ -102,16 +112,17 @@ void TFDXPage::PrintLabels(QPagedPaintDevice& printer, int copies,
             canvas.end();
         return Failure(QStringLiteral("Unable to print"), reason);
     };
-    for (int sheet = 1; sheet <= copies; ++sheet) {
+    for (int sheet = 1; sheet <= sheets; ++sheet) {
         if (sheet > 1 && !printer.newPage())
             throw failed(QStringLiteral("the printer stopped at sheet %1").arg(sheet));
         if (run.Outlines)
             DrawOutlines(canvas, rectangles, std::max(1, dotsPerInchX / 150));
         for (int n = 1; n <= LabelCount; ++n) {
-            if (!PrintSelection[n] || Cells[n]->IsEmpty())
+            TWPRtfStorage* label = labels(sheet - 1, n);
+            if (!label)
                 continue;
             const TCellRect& free = rectangles[n].FreeRect;
-            renderer.Assign(*Cells[n]);
+            renderer.Assign(*label);
             renderer.PaintToCanvas(&canvas, free.Left, free.Top, free.Right - free.Left + 1,
                                    free.Bottom - free.Top + 1, 0, TWPRenderer::PaintModeDraw);
         }

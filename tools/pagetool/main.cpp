@@ -12,12 +12,15 @@
 #include "labeltext/WPRtfStorage.h"
 #include "layouts/LayoutLibrary.h"
 #include "merge/CsvReader.h"
+#include "merge/MergeData.h"
+#include "merge/MergeRun.h"
 #include "page/FDXPage.h"
 #include "page/PageExport.h"
 #include "printing/PrinterAvailability.h"
 #include "printing/PrinterCorrections.h"
 #include "printing/ProgramPrinter.h"
 #include "printing/SheetUse.h"
+#include "rtf/LabelDocumentFormat.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -31,6 +34,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -48,6 +52,11 @@ const char* const UsageText =
     "                          [--fine-tuning TOP,LEFT,VERTICAL,HORIZONTAL]\n"
     "       tabwright-page print PAGE.FDX [--printer NAME] [--labels LIST] [--start N]\n"
     "                          [--used LIST] [--copies N] [--verbose]\n"
+    "       tabwright-page merge PAGE.FDX (DATA [--sheet NAME] | --count N)\n"
+    "                          [--design N] [--start N] [--used LIST] [--each M]\n"
+    "                          [--records LIST] [--shrink MINPT | --cut]\n"
+    "                          (--pdf OUT.pdf [--resolution DPI] | --pages FOLDER\n"
+    "                          | --print [--printer NAME] [--verbose])\n"
     "       tabwright-page --help | --version\n"
     "\n"
     "dump   prints the page's layout and the plain text of every label (with --rtf,\n"
@@ -66,6 +75,21 @@ const char* const UsageText =
     "       the program-wide ones. --verbose says which on standard error. A job CUPS\n"
     "       does not take is an error; one waiting on a paused printer is said, and\n"
     "       the tool succeeds.\n"
+    "merge  fills the page's design label (label 1, or label N of --design) from\n"
+    "       each record of DATA, a CSV or TSV file or a plain text list (.txt, one\n"
+    "       record per line), or numbers it alone --count N times; its fields name\n"
+    "       DATA's columns. The labels fill the positions from --start on, in the\n"
+    "       page's label order, sheet after sheet, leaving the first sheet's --used\n"
+    "       positions blank; the page's other labels are not printed. --each M gives\n"
+    "       every record M labels, which share its number; --records takes the\n"
+    "       records listed (numbered from 1, after the header row). Labels whose\n"
+    "       text does not fit are an error that names their records and writes\n"
+    "       nothing, unless --shrink makes their text smaller, half a point at a\n"
+    "       time down to MINPT points, or --cut prints them cut off as the page\n"
+    "       shows them. Output: one PDF of all sheets (as pdf makes it), one print\n"
+    "       job of all sheets (as print does), or a page file per sheet in FOLDER,\n"
+    "       named after PAGE.FDX and numbered (\"Cases 1.FDX\", ...): all of them or,\n"
+    "       after a failure, none.\n"
     "LIST   the labels to print or export, such as 1,3,7-12; all labels without it.\n"
     "--start N, --used LIST\n"
     "       a partly used sheet: the positions before label N, or those listed, are\n"
@@ -480,36 +504,11 @@ TProfileFile::Snapshot ProgramSettings() {
     }
 }
 
-int PrintPage(const QList<QByteArray>& args) {
-    TSheetChoice choice;
-    std::optional<QString> printerName;
-    bool verbose = false;
-    QList<QByteArray> files;
-    for (int i = 0; i < args.size(); ++i) {
-        const QByteArray& a = args[i];
-        if (EndOfOptions(args, i, files))
-            break;
-        if (choice.Take(args, i))
-            continue;
-        if (a == "--printer" && i + 1 < args.size()) {
-            printerName = QString::fromLocal8Bit(args[++i]);
-        } else if (a == "--verbose") {
-            verbose = true;
-        } else if (a.startsWith("--")) {
-            return Usage();
-        } else {
-            files << a;
-        }
-    }
-    if (files.size() != 1 || (printerName && printerName->isEmpty()))
-        return Usage();
-    const QByteArray& pageFile = files[0];
-
-    const TProfileFile::Snapshot settings = ProgramSettings();
-    TFDXPage page;
-    LoadPage(page, pageFile);
-    choice.Apply(page, pageFile);
-
+// Prints on the printer named, or the default printer, with that printer's fine-tuning
+// put into the page, as one job named title; CUPS is asked whether it took it.
+void PrintOn(const std::optional<QString>& printerName, bool verbose,
+             const TProfileFile::Snapshot& settings, TFDXPage& page, const QString& title,
+             const TPrintJob& job) {
     // A print system that is not there would look like one without printers.
     const QString unreached = PrintSystemProblem();
     if (!unreached.isEmpty())
@@ -546,12 +545,7 @@ int PrintPage(const QList<QByteArray>& args) {
                      qPrintable(queue), own ? "its own values" : "the program-wide values",
                      corrections.TopMarginNudge, corrections.LeftMarginNudge,
                      corrections.VerticalSpacing, corrections.HorizontalSpacing);
-    // The job is named after the page file, and CUPS is asked whether it took it.
-    const TPrintJobOutcome outcome = RunPrinterJob(
-        *printer, QFileInfo(QFile::decodeName(pageFile)).fileName(),
-        [&page, &choice](QPagedPaintDevice& device, const std::function<void()>& abort) {
-            page.PrintLabels(device, choice.Copies, abort);
-        });
+    const TPrintJobOutcome outcome = RunPrinterJob(*printer, title, job);
     switch (outcome.Kind) {
     case TPrintJobOutcome::TKind::Failed:
         Fail(PrintFailureMessage(printer->printerName(), outcome.Reason));
@@ -561,6 +555,199 @@ int PrintPage(const QList<QByteArray>& args) {
         break;
     case TPrintJobOutcome::TKind::Accepted:
         break;
+    }
+}
+
+int PrintPage(const QList<QByteArray>& args) {
+    TSheetChoice choice;
+    std::optional<QString> printerName;
+    bool verbose = false;
+    QList<QByteArray> files;
+    for (int i = 0; i < args.size(); ++i) {
+        const QByteArray& a = args[i];
+        if (EndOfOptions(args, i, files))
+            break;
+        if (choice.Take(args, i))
+            continue;
+        if (a == "--printer" && i + 1 < args.size()) {
+            printerName = QString::fromLocal8Bit(args[++i]);
+        } else if (a == "--verbose") {
+            verbose = true;
+        } else if (a.startsWith("--")) {
+            return Usage();
+        } else {
+            files << a;
+        }
+    }
+    if (files.size() != 1 || (printerName && printerName->isEmpty()))
+        return Usage();
+    const QByteArray& pageFile = files[0];
+
+    const TProfileFile::Snapshot settings = ProgramSettings();
+    TFDXPage page;
+    LoadPage(page, pageFile);
+    choice.Apply(page, pageFile);
+
+    // The job is named after the page file.
+    PrintOn(printerName, verbose, settings, page, QFileInfo(QFile::decodeName(pageFile)).fileName(),
+            [&page, &choice](QPagedPaintDevice& device, const std::function<void()>& abort) {
+                page.PrintLabels(device, choice.Copies, abort);
+            });
+    return 0;
+}
+
+// The record list of --records, "count" records of data or numbering.
+QList<qsizetype> RecordList(const QByteArray& list, qsizetype count, const QString& source) {
+    QString problem;
+    const std::optional<QList<qsizetype>> records =
+        RecordsFromList(QString::fromLocal8Bit(list), count, problem);
+    if (!records) {
+        if (!SheetUse::ParseLabelList(list))
+            BadValue("--records", list, "not a list of record numbers such as 1,3,7-12");
+        Fail(QStringLiteral("%1: %2").arg(source, problem));
+    }
+    return *records;
+}
+
+int Merge(const QList<QByteArray>& args) {
+    TMergeSettings settings;
+    std::optional<QByteArray> sheet;
+    std::optional<QByteArray> records;
+    std::optional<QByteArray> used;
+    std::optional<qsizetype> count;
+    std::optional<QByteArray> pdf;
+    std::optional<QByteArray> pages;
+    bool print = false;
+    bool verbose = false;
+    std::optional<QString> printerName;
+    int resolution = PageExport::DefaultResolution;
+    int overflows = 0;
+    int outputs = 0;
+    QList<QByteArray> files;
+    for (int i = 0; i < args.size(); ++i) {
+        const QByteArray& a = args[i];
+        if (EndOfOptions(args, i, files))
+            break;
+        const bool valued = i + 1 < args.size();
+        if (a == "--sheet" && valued) {
+            sheet = args[++i];
+        } else if (a == "--design" && valued) {
+            settings.Design =
+                NumberOption(a, args[++i], 1, TFDXPage::MaxCells, "the design is a label number");
+        } else if (a == "--start" && valued) {
+            settings.Start = NumberOption(a, args[++i], 1, TFDXPage::MaxCells,
+                                          "the label to start at is a label number");
+        } else if (a == "--used" && valued) {
+            used = args[++i];
+        } else if (a == "--each" && valued) {
+            settings.Each = NumberOption(a, args[++i], 1, 999, "labels per record are 1 to 999");
+        } else if (a == "--records" && valued) {
+            records = args[++i];
+        } else if (a == "--count" && valued) {
+            count = NumberOption(a, args[++i], 1, 1000000, "the count is 1 to 1000000");
+        } else if (a == "--shrink" && valued) {
+            const QByteArray value = args[++i];
+            bool ok = false;
+            const double points = value.toDouble(&ok);
+            if (!ok || !(points >= 1 && points <= LabelDocument::LargestFontSize) ||
+                std::fmod(points * 2, 1) != 0)
+                BadValue(a, value, "the smallest size is 1 to 72 points in half points");
+            settings.Overflow = TMergeSettings::TOverflow::Shrink;
+            settings.SmallestPoints = points;
+            ++overflows;
+        } else if (a == "--cut") {
+            settings.Overflow = TMergeSettings::TOverflow::Cut;
+            ++overflows;
+        } else if (a == "--pdf" && valued) {
+            pdf = args[++i];
+            ++outputs;
+        } else if (a == "--pages" && valued) {
+            pages = args[++i];
+            ++outputs;
+        } else if (a == "--print") {
+            print = true;
+            ++outputs;
+        } else if (a == "--printer" && valued) {
+            printerName = QString::fromLocal8Bit(args[++i]);
+        } else if (a == "--resolution" && valued) {
+            resolution = NumberOption(a, args[++i], 72, 4800, "the resolution is 72 to 4800 dpi");
+        } else if (a == "--verbose") {
+            verbose = true;
+        } else if (a.startsWith("--")) {
+            return Usage();
+        } else {
+            files << a;
+        }
+    }
+    if (files.size() != (count ? 1 : 2) || outputs != 1 || overflows > 1 ||
+        (printerName && (!print || printerName->isEmpty())) || (count && sheet))
+        return Usage();
+    const QByteArray& pageFile = files[0];
+
+    std::optional<TProfileFile::Snapshot> programSettings;
+    if (print)
+        programSettings = ProgramSettings();
+    TFDXPage page;
+    LoadPage(page, pageFile);
+    TDataTable data;
+    QString source = QStringLiteral("the numbering");
+    if (!count) {
+        source = Shown(files[1]);
+        try {
+            data = MergeData::Read(QFile::decodeName(files[1]),
+                                   sheet ? QString::fromLocal8Bit(*sheet) : QString());
+        } catch (const Failure& failure) {
+            Fail(QStringLiteral("%1: %2").arg(
+                source, failure.reason().isEmpty() ? failure.text() : failure.reason()));
+        }
+    }
+    const qsizetype rows = count ? *count : data.RowCount();
+    settings.Count = rows;
+    if (records) {
+        settings.Records = TMergeSettings::TRecords::List;
+        settings.Indexes = RecordList(*records, rows, source);
+    }
+    if (used) {
+        const auto ranges = SheetUse::ParseLabelList(*used);
+        if (!ranges)
+            BadValue("--used", *used, "not a list of label numbers such as 1,3,7-12");
+        for (const auto& [first, last] : *ranges)
+            for (long long n = std::max(first, 1ll);
+                 n <= std::min<long long>(last, page.LabelsPerPage()); ++n)
+                settings.Used[n - 1] = true;
+    }
+    const TMergeRun run(page, count ? nullptr : &data, source, settings);
+    const QString problem = run.Problem();
+    if (!problem.isEmpty())
+        Fail(QStringLiteral("%1: %2").arg(Shown(pageFile), problem));
+    // Nothing is written while a label does not fit and no one said what to do.
+    if (settings.Overflow == TMergeSettings::TOverflow::Ask && !run.RecordsBeyond().isEmpty())
+        Fail(run.FitReport() + QStringLiteral("; --shrink MINPT or --cut prints them"));
+    if (!run.RecordsBeyondSmallest().isEmpty())
+        std::fprintf(stderr, "tabwright-page: %s; they print cut off\n",
+                     qPrintable(run.ShrinkReport()));
+
+    if (pdf) {
+        try {
+            WriteNativeFileOrThrow(*pdf, run.PdfBytes(resolution));
+        } catch (const Failure& failure) {
+            Fail(QStringLiteral("%1: %2").arg(Shown(*pdf), WithReason(failure)));
+        }
+    } else if (pages) {
+        const QString folder = QFile::decodeName(*pages);
+        if (!QFileInfo(folder).isDir())
+            Fail(QStringLiteral("%1: no such folder").arg(Shown(*pages)));
+        try {
+            run.WritePages(folder, QFile::decodeName(pageFile));
+        } catch (const Failure& failure) {
+            Fail(WithReason(failure));
+        }
+    } else {
+        PrintOn(printerName, verbose, *programSettings, page,
+                QFileInfo(QFile::decodeName(pageFile)).fileName(),
+                [&run](QPagedPaintDevice& device, const std::function<void()>& abort) {
+                    run.Print(device, abort);
+                });
     }
     return 0;
 }
@@ -610,6 +797,8 @@ int main(int argc, char* argv[]) {
             return Pdf(args.mid(1));
         if (!args.isEmpty() && args[0] == "print")
             return PrintPage(args.mid(1));
+        if (!args.isEmpty() && args[0] == "merge")
+            return Merge(args.mid(1));
     } catch (const UsageError& usage) {
         std::fprintf(stderr, "tabwright-page: %s\n", qPrintable(usage.text));
         return 2;
