@@ -22,7 +22,8 @@ PACKAGES=(
     fonts-liberation2 fonts-dejavu-core fonts-wine fonts-noto-core fonts-symbola fontconfig
     poppler-utils xvfb xauth libxkbcommon-dev
     cups cups-client cups-daemon printer-driver-cups-pdf libcups2-dev
-    libreoffice-writer-nogui desktop-file-utils appstream shared-mime-info
+    libreoffice-writer-nogui libreoffice-calc-nogui libzip-dev desktop-file-utils appstream
+    shared-mime-info
 )
 
 install_packages() {

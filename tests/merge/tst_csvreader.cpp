@@ -1,3 +1,4 @@
+#include "TableRows.h"
 #include "TestFiles.h"
 #include "TestSuite.h"
 #include "base/BoundedFile.h"
@@ -7,21 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-using Rows = QList<QStringList>;
-
 namespace {
-
-// The rows as the table reads them, each padded to the columns.
-Rows PaddedRows(const TDataTable& table) {
-    Rows rows;
-    for (qsizetype r = 0; r < table.RowCount(); ++r) {
-        QStringList cells;
-        for (qsizetype c = 0; c < table.Columns.size(); ++c)
-            cells << table.Cell(r, c).toString();
-        rows << cells;
-    }
-    return rows;
-}
 
 QByteArray Utf16(const QString& text, bool bigEndian) {
     QByteArray bytes(bigEndian ? "\xFE\xFF" : "\xFF\xFE");

@@ -1,0 +1,65 @@
+#include "merge/DataSource.h"
+
+#include "base/BoundedFile.h"
+#include "base/Failure.h"
+#include "merge/SpreadsheetReader.h"
+
+#include <QFileInfo>
+
+#include <new>
+
+namespace DataSource {
+
+namespace {
+
+// Reads the file once and hands its bytes and kind to read, the file's name in any error.
+template <typename Reader>
+auto ReadWith(const QString& path, Reader read) {
+    const QByteArray bytes = BoundedFile::Read(path, CsvReader::DataFileLimit);
+    try {
+        return read(bytes, KindOf(path, bytes));
+    } catch (const Failure& failure) {
+        throw Failure(QStringLiteral("Cannot read file %1").arg(path), failure.reason());
+    } catch (const std::bad_alloc&) {
+        throw Failure(QStringLiteral("Cannot read file %1").arg(path),
+                      QStringLiteral("not enough memory"));
+    }
+}
+
+} // namespace
+
+Kind KindOf(const QString& path, const QByteArray& bytes) {
+    if (SpreadsheetReader::LooksLikeSpreadsheet(bytes))
+        return Kind::Spreadsheet;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("ods") || suffix == QLatin1String("fods") ||
+        suffix == QLatin1String("xlsx") || suffix == QLatin1String("xlsm") ||
+        suffix == QLatin1String("xls"))
+        return Kind::Spreadsheet;
+    return suffix == QLatin1String("txt") ? Kind::List : Kind::Csv;
+}
+
+TDataTable Read(const QString& path, const Options& options) {
+    return ReadWith(path, [&options](const QByteArray& bytes, Kind kind) {
+        switch (kind) {
+        case Kind::Spreadsheet:
+            return SpreadsheetReader::Parse(bytes,
+                                            {options.Sheet, options.HeaderRow, options.Locale});
+        case Kind::List:
+            return CsvReader::ParseList(CsvReader::Decode(bytes));
+        case Kind::Csv:
+            break;
+        }
+        CsvReader::Options csv;
+        csv.HeaderRow = options.HeaderRow;
+        return CsvReader::Parse(CsvReader::Decode(bytes), csv);
+    });
+}
+
+QStringList SheetNames(const QString& path) {
+    return ReadWith(path, [](const QByteArray& bytes, Kind kind) {
+        return kind == Kind::Spreadsheet ? SpreadsheetReader::SheetNames(bytes) : QStringList();
+    });
+}
+
+} // namespace DataSource
