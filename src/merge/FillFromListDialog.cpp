@@ -2,7 +2,9 @@
 
 #include "base/Failure.h"
 #include "labeltext/WPRtfStorage.h"
+#include "merge/ClipboardData.h"
 #include "merge/CsvReader.h"
+#include "merge/DataSource.h"
 #include "merge/MergeFitDialog.h"
 #include "page/FDXPage.h"
 #include "page/FDXPagePanel.h"
@@ -22,6 +24,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -48,17 +51,9 @@ QLabel* Caption(const QString& text, QWidget* buddy, QWidget* parent) {
     return label;
 }
 
-enum class TFileKind { List, Csv, Tsv, Spreadsheet };
-
-TFileKind KindOf(const QString& path) {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("txt"))
-        return TFileKind::List;
-    if (suffix == QLatin1String("tsv") || suffix == QLatin1String("tab"))
-        return TFileKind::Tsv;
-    if (suffix == QLatin1String("ods") || suffix == QLatin1String("xlsx"))
-        return TFileKind::Spreadsheet;
-    return TFileKind::Csv;
+// A plain text list, which has no header row: as DataSource takes a text file's name.
+bool IsList(const QString& path) {
+    return QFileInfo(path).suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -291,9 +286,9 @@ TFillFromListDialog::TFillFromListDialog(TFDXPage& page, int designLabel, int sc
         break;
     }
 
-    OnPasteText = [] {
+    OnPaste = []() -> const QMimeData* {
         const QClipboard* clipboard = QGuiApplication::clipboard();
-        return clipboard ? clipboard->text() : QString();
+        return clipboard ? clipboard->mimeData() : nullptr;
     };
 
     connect(BrowseButton, &QPushButton::clicked, this, &TFillFromListDialog::BrowseClick);
@@ -464,6 +459,11 @@ void TFillFromListDialog::ShowTable(TDataTable table) {
         if (count > 0)
             box->setRange(1, count);
     }
+    // A range not chosen yet offers every record.
+    if (count > 0 && !RangeRecords->isChecked()) {
+        const QSignalBlocker quiet(ToRecord);
+        ToRecord->setValue(count);
+    }
     Records->resizeColumnToContents(TDataTableModel::TickColumn);
     UpdateState();
 }
@@ -471,41 +471,38 @@ void TFillFromListDialog::ShowTable(TDataTable table) {
 void TFillFromListDialog::LoadSource() {
     ShowError({});
     TDataTable table;
-    const CsvReader::Options options{QChar(), FirstRowNames->isChecked()
-                                                  ? CsvReader::Header::FirstRow
-                                                  : CsvReader::Header::None};
+    QStringList sheets;
+    const CsvReader::Header header =
+        FirstRowNames->isChecked() ? CsvReader::Header::FirstRow : CsvReader::Header::None;
     try {
         if (NumberingSource->isChecked()) {
             // Numbered labels need no records.
         } else if (ClipboardSource->isChecked()) {
-            const QString text = OnPasteText ? OnPasteText() : QString();
-            if (text.trimmed().isEmpty())
-                throw Failure(QStringLiteral("The clipboard holds no rows to fill labels from"));
-            // Spreadsheets put the cells they copy on the clipboard as tab-separated text.
-            table = CsvReader::Parse(text, {QLatin1Char('\t'), options.HeaderRow});
+            const QMimeData* pasted = OnPaste ? OnPaste() : nullptr;
+            if (!pasted)
+                throw Failure(QStringLiteral("Cannot read the clipboard"));
+            table = ClipboardData::Read(*pasted, header);
         } else if (const QString path = FileName->text().trimmed(); !path.isEmpty()) {
-            switch (KindOf(path)) {
-            case TFileKind::List:
-                table = CsvReader::ReadListFile(path);
-                break;
-            case TFileKind::Tsv:
-                table = CsvReader::ReadFile(path, {QLatin1Char('\t'), options.HeaderRow});
-                break;
-            case TFileKind::Csv:
-                table = CsvReader::ReadFile(path, options);
-                break;
-            case TFileKind::Spreadsheet:
-                // Spreadsheets come with their own reader.
-                throw Failure(QStringLiteral("Cannot read file %1").arg(path),
-                              QStringLiteral("spreadsheets cannot be read yet"));
-            }
+            sheets = DataSource::SheetNames(path);
+            DataSource::Options options;
+            options.HeaderRow = header;
+            // A sheet the file no longer has gives way to the first.
+            if (sheets.contains(Sheet))
+                options.Sheet = Sheet;
+            table = DataSource::Read(path, options);
         }
     } catch (const Failure& failure) {
         table = {};
+        sheets.clear();
         ShowError(failure.described());
     }
-    SheetBox->clear();
-    SheetBox->setEnabled(false);
+    {
+        const QSignalBlocker quiet(SheetBox);
+        SheetBox->clear();
+        SheetBox->addItems(sheets);
+        SheetBox->setCurrentIndex(std::max<qsizetype>(0, sheets.indexOf(Sheet)));
+        SheetBox->setEnabled(sheets.size() > 1);
+    }
     ShowTable(std::move(table));
 }
 
@@ -543,7 +540,7 @@ void TFillFromListDialog::UpdateState() {
     FileName->setEnabled(file);
     const bool numbering = NumberingSource->isChecked();
     NumberedLabels->setEnabled(numbering);
-    FirstRowNames->setEnabled(!numbering && !(file && KindOf(FileName->text()) == TFileKind::List));
+    FirstRowNames->setEnabled(!numbering && !(file && IsList(FileName->text())));
     Records->setVisible(!numbering);
     FromRecord->setEnabled(Data().RowCount() > 0);
     ToRecord->setEnabled(Data().RowCount() > 0);

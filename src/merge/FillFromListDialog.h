@@ -17,6 +17,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMimeData;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
@@ -80,8 +81,8 @@ public:
     std::function<void(int contextNumber)> OnHelp;
     std::function<void(const QString& text)> OnInform;
     std::function<std::optional<QString>(const TFileDialogRequest& request)> OnOpenFile;
-    // The clipboard's text; the system clipboard's unless a test gives its own.
-    std::function<QString()> OnPasteText;
+    // The clipboard's data; the system clipboard's unless a test gives its own.
+    std::function<const QMimeData*()> OnPaste;
     // Readies a dialog the merge dialog opens (the labels that do not fit) as the
     // program's dialogs are readied.
     std::function<void(QDialog& dialog)> OnPrepare;

@@ -1,11 +1,14 @@
 #include "AccessibleNames.h"
 #include "TestLayouts.h"
 #include "TestSuite.h"
+#include "WhenShown.h"
 #include "base/ProfileFile.h"
+#include "labeltext/LabelFields.h"
 #include "labeltext/WPRtfStorage.h"
 #include "merge/FillFromListDialog.h"
 #include "merge/MergeFitDialog.h"
 #include "page/FDXPage.h"
+#include "page/FDXPagePanel.h"
 #include "printing/LabelPrintPrep.h"
 
 #include <QAbstractButton>
@@ -18,6 +21,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -26,24 +30,55 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <memory>
 
 namespace {
+
+// Label n of the page holds the field «Name» in Arial of a size.
+void DesignName(TFDXPage& page, int n, double points = 12) {
+    QTextDocument* document = page.CellRtfText(n)->RtfText();
+    document->clear();
+    QTextCursor cursor(document);
+    QTextCharFormat format;
+    format.setFontFamilies({QStringLiteral("Arial")});
+    format.setFontPointSize(points);
+    cursor.setCharFormat(format);
+    LabelFields::Insert(cursor, TLabelField::Column(QStringLiteral("Name")));
+}
 
 // A page of 3 x 10 labels whose first label holds the field «Name».
 std::unique_ptr<TFDXPage> DesignPage() {
     auto page = std::make_unique<TFDXPage>();
     page->AddLayout(GridLayout("Thirty", 3, 10));
     page->SetLayout("Thirty", false);
-    page->CellRtfText(1)->LoadRtf(
-        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 "
-        "{\\field{\\*\\fldinst MERGEFIELD Name}{\\fldrslt \\'abName\\'bb}}\\par}");
+    DesignName(*page, 1);
     return page;
 }
 
 QString Cell(const TFillFromListDialog& dialog, int row, int column) {
     return dialog.Model->index(row, column + 1).data().toString();
+}
+
+// A page of labels a little over an inch wide, on which long names do not fit.
+std::unique_ptr<TFDXPage> NarrowPage() {
+    auto page = std::make_unique<TFDXPage>();
+    page->AddLayout(SheetLayout("Narrow", 2, 5, 1200, 500, 2750, 1000, 188, 500));
+    page->SetLayout("Narrow", false);
+    DesignName(*page, 1);
+    return page;
+}
+
+// The dark pixels of an image inside a rectangle.
+int DarkIn(const QImage& image, const QRect& area) {
+    int dark = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            dark += qGray(image.pixel(x, y)) < 100;
+    return dark;
 }
 
 QPoint Centre(const TCellRect& r) {
@@ -154,22 +189,35 @@ private slots:
     }
 
     // Cells copied in a spreadsheet reach the clipboard as tab-separated text, a cell
-    // with a line break in quotes.
+    // with a line break in quotes, and as an HTML table.
+    void pastedRowsAreRecords_data() {
+        QTest::addColumn<bool>("html");
+        QTest::newRow("text") << false;
+        QTest::newRow("html and text") << true;
+    }
     void pastedRowsAreRecords() {
+        QFETCH(bool, html);
         auto page = DesignPage();
-        QGuiApplication::clipboard()->setText(
-            QStringLiteral("Name\tCity\nAnn\tBonn\n\"Bob\nJunior\"\tKöln\n"));
+        auto* copied = new QMimeData;
+        copied->setText(QStringLiteral("Name\tCity\nAnn\tBonn\n\"Bob\nJunior\"\tKöln\n"));
+        if (html)
+            copied->setHtml(QStringLiteral(
+                "<table><tr><td>Name</td><td>City</td></tr><tr><td>Ann</td><td>Bonn</td></tr>"
+                "<tr><td>Bob<br>Junior</td><td>Köln</td></tr></table>"));
+        QGuiApplication::clipboard()->setMimeData(copied);
         auto dialog = Open(*page);
         QTest::mouseClick(dialog->PasteButton, Qt::LeftButton);
         QVERIFY(dialog->ClipboardSource->isChecked());
         QCOMPARE(dialog->Data().Columns, (QStringList{"Name", "City"}));
         QCOMPARE(dialog->Data().RowCount(), 2);
         QCOMPARE(dialog->Data().Cell(1, 0).toString(), QStringLiteral("Bob\nJunior"));
+        QCOMPARE(dialog->Data().Cell(1, 1).toString(), QStringLiteral("Köln"));
         QCOMPARE(dialog->DataName(), QStringLiteral("the clipboard"));
-        QGuiApplication::clipboard()->setText(QString());
+        QGuiApplication::clipboard()->clear();
         QTest::mouseClick(dialog->PasteButton, Qt::LeftButton);
-        QCOMPARE(dialog->SourceError->text(),
-                 QStringLiteral("The clipboard holds no rows to fill labels from"));
+        QVERIFY2(dialog->SourceError->text().startsWith("Cannot read the clipboard"),
+                 qPrintable(dialog->SourceError->text()));
+        QCOMPARE(dialog->Data().RowCount(), 0);
     }
 
     void recordsAllRangeOrTicked() {
@@ -277,6 +325,129 @@ private slots:
         QVERIFY(dialog->Model->rowCount() < 100'000);
         QCOMPARE(Cell(*dialog, TDataTableModel::FetchStep, 1),
                  QString::number(TDataTableModel::FetchStep + 1));
+    }
+
+    // The count line and the buttons follow the choices.
+    void countsFollowTheChoices() {
+        auto page = DesignPage();
+        QByteArray csv = "Name\n";
+        for (int n = 1; n <= 12; ++n)
+            csv += "Person " + QByteArray::number(n) + "\n";
+        auto dialog = Open(*page, Write("counted.csv", csv));
+        QCOMPARE(dialog->CountLine->text(), QStringLiteral("12 labels on 1 sheet"));
+        dialog->EachBox->setValue(2);
+        dialog->StartAtLabel->setValue(25);
+        QCOMPARE(dialog->CountLine->text(), QStringLiteral("24 labels on 2 sheets"));
+        dialog->FromRecord->setValue(12);
+        QCOMPARE(dialog->CountLine->text(), QStringLiteral("2 labels on 1 sheet"));
+        QTest::mouseClick(dialog->TickedRecords, Qt::LeftButton, {},
+                          QPoint(4, dialog->TickedRecords->height() / 2));
+        QCOMPARE(dialog->CountLine->text(), QStringLiteral("0 labels on 0 sheets"));
+        QVERIFY(!dialog->ExportButton->isEnabled());
+        dialog->Model->SetTicked(3, true);
+        QCOMPARE(dialog->CountLine->text(), QStringLiteral("2 labels on 1 sheet"));
+        QVERIFY(dialog->ExportButton->isEnabled());
+    }
+
+    // The preview shows the first sheet as it prints: the merged labels from the start
+    // label on, not the page's other labels.
+    void previewShowsTheFirstSheet() {
+        auto page = DesignPage();
+        DesignName(*page, 1, 36);
+        page->CellRtfText(3)->LoadRtf("{\\rtf1\\ansi\\fs72 WWWWWWWW\\par}");
+        auto dialog = Open(*page, Write("preview.csv", "Name\nWWWWWWWW\nWWWWWWWW\n"));
+        const auto shown = [&dialog](int n) {
+            const QImage image = dialog->Preview->pixmap().toImage();
+            const TCellRect& r = dialog->PreviewPanel->CellRects[n].FreeRect;
+            const int border = dialog->PreviewPanel->BorderWidth();
+            return DarkIn(image, QRect(QPoint(r.Left + border + 1, r.Top + border + 1),
+                                       QPoint(r.Right + border - 2, r.Bottom + border - 2)));
+        };
+        QVERIFY(!dialog->Preview->pixmap().isNull());
+        QVERIFY(shown(1) > 0);
+        QVERIFY(shown(2) > 0);
+        QCOMPARE(shown(3), 0);
+        dialog->StartAtLabel->setValue(4);
+        QCOMPARE(shown(1), 0);
+        QCOMPARE(shown(3), 0);
+        QVERIFY(shown(4) > 0);
+        QVERIFY(shown(5) > 0);
+        QCOMPARE(shown(6), 0);
+    }
+
+    // Before any output the labels that do not fit are listed, with the choice.
+    void labelsThatDoNotFit_data() {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<bool>("run");
+        QTest::addColumn<int>("overflow");
+        QTest::newRow("shrink") << int(TMergeFitDialog::TChoice::Shrink) << true
+                                << int(TMergeSettings::TOverflow::Shrink);
+        QTest::newRow("cut off") << int(TMergeFitDialog::TChoice::CutOff) << true
+                                 << int(TMergeSettings::TOverflow::Cut);
+        QTest::newRow("go back") << int(TMergeFitDialog::TChoice::GoBack) << false << 0;
+    }
+    void labelsThatDoNotFit() {
+        QFETCH(int, choice);
+        QFETCH(bool, run);
+        QFETCH(int, overflow);
+        auto page = NarrowPage();
+        TFillFromListChoices choices;
+        choices.SmallestPoints = 8;
+        TFillFromListDialog dialog(*page, 1, 96, choices, {});
+        const QString path =
+            Write("long.csv", "Name\nLi\nHernández-Oyarzábal Vasconcelos de la Fuente\nNg\n");
+        dialog.OnOpenFile = [&path](const TFileDialogRequest&) { return std::optional(path); };
+        QTest::mouseClick(dialog.BrowseButton, Qt::LeftButton);
+        QList<TMergeSettings> ran;
+        dialog.OnCommand = [&ran](TMergeCommand command, const TMergeRun& merge) {
+            QCOMPARE(command, TMergeCommand::Export);
+            ran << merge.Settings();
+        };
+        QStringList told;
+        dialog.OnInform = [&told](const QString& text) { told << text; };
+        QString report;
+        double offered = 0;
+        WhenShown<TMergeFitDialog>([&](TMergeFitDialog* fit) {
+            report = fit->Report->toPlainText();
+            offered = fit->SmallestPoints();
+            fit->Smallest->setValue(7.5);
+            const QHash<int, QPushButton*> buttons{
+                {int(TMergeFitDialog::TChoice::Shrink), fit->ShrinkButton},
+                {int(TMergeFitDialog::TChoice::CutOff), fit->CutOffButton},
+                {int(TMergeFitDialog::TChoice::GoBack), fit->GoBackButton}};
+            buttons.value(choice)->click();
+        });
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::mouseClick(dialog.ExportButton, Qt::LeftButton);
+        QVERIFY2(report.startsWith(QStringLiteral("1 of 3 labels do not fit: record 2 "
+                                                  "(Hernández-Oyarzábal")),
+                 qPrintable(report));
+        QCOMPARE(offered, 8.0);
+        QCOMPARE(ran.size(), run ? 1 : 0);
+        if (run) {
+            QCOMPARE(int(ran.first().Overflow), overflow);
+            if (ran.first().Overflow == TMergeSettings::TOverflow::Shrink) {
+                QCOMPARE(ran.first().SmallestPoints, 7.5);
+                QCOMPARE(dialog.Choices().SmallestPoints, 7.5);
+            }
+        }
+    }
+
+    // A field the data has no column for is told before anything is made.
+    void fieldWithoutColumnIsTold() {
+        auto page = DesignPage();
+        auto dialog = Open(*page, Write("cities.csv", "City\nBonn\n"));
+        QStringList told;
+        dialog->OnInform = [&told](const QString& text) { told << text; };
+        bool ran = false;
+        dialog->OnCommand = [&ran](TMergeCommand, const TMergeRun&) { ran = true; };
+        QTest::mouseClick(dialog->PrintButton, Qt::LeftButton);
+        QVERIFY(!ran);
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().contains(QStringLiteral("«Name»")) &&
+                     told.first().contains(QStringLiteral("cities.csv")),
+                 qPrintable(told.first()));
     }
 
     void choicesKeptInTheSettingsFile() {
