@@ -32,6 +32,9 @@ void TMainForm::mnuFillFromListClick() {
     UI().FillFromList(this, request);
     if (request.Choices != before)
         request.Choices.Write(*Settings);
+    // FOR THE LEAD: once the toolbar's "Insert Field" list can be given names, it
+    // offers the columns of the data chosen here:
+    //     WPToolBar1->SetFieldNames(request.Columns);
     UpdateControls();
 }
 

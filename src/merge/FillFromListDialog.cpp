@@ -639,4 +639,5 @@ void TFillFromListDialog::Run(QWidget* parent, int screenPixelsPerInch,
     run(dialog);
     request.Choices = dialog.Choices();
     request.Used = dialog.UsedPositions();
+    request.Columns = dialog.Data().Columns;
 }

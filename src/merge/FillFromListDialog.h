@@ -39,6 +39,8 @@ struct TFillFromListRequest {
     // In: as kept from last time; out: as the user left them.
     TFillFromListChoices Choices;
     SheetUse::TPositions Used{};
+    // Out: the columns of the data source chosen, for the fields the editor offers.
+    QStringList Columns;
     // Carries out a command on the merge the dialog shows, once its labels fit or the
     // user chose what becomes of those that do not; the dialog stays open.
     std::function<void(TMergeCommand command, const TMergeRun& run, TFillFromListDialog& dialog)>
