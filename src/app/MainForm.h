@@ -272,6 +272,8 @@ public:
     // Fill from List: the dialog, its choices kept for next time, and its commands.
     void mnuFillFromListClick();
     void RunMerge(TMergeCommand command, const TMergeRun& run, QWidget* dialog);
+    // The save dialog's settings for a PDF of the page.
+    TFileDialogRequest PdfFileRequest() const;
     // "Unable to export NAME (reason)".
     static QString ExportFailure(const QString& name, const Failure& failure);
     // The fine-tuning a print, preview or export uses, handed to the page.

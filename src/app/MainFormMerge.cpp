@@ -67,15 +67,7 @@ void TMainForm::RunMerge(TMergeCommand command, const TMergeRun& run, QWidget* d
             [this](const TPrintJobOutcome& outcome) { TellJobOutcome(outcome); });
         return;
     case TMergeCommand::Export: {
-        TFileDialogRequest request;
-        request.Title = QStringLiteral("Export PDF");
-        request.Folder = PageFolder();
-        request.DefaultExtension = QStringLiteral("pdf");
-        request.FilterName = QStringLiteral("PDF Document");
-        request.FilterExtension = QStringLiteral("pdf");
-        request.ProposedName = NativeFileName::Display(
-            QFileInfo(PageExport::ProposedName(CurrentFileName)).fileName());
-        const std::optional<QString> name = UI().GetSaveFileName(dialog, request);
+        const std::optional<QString> name = UI().GetSaveFileName(dialog, PdfFileRequest());
         if (!name)
             return;
         WindowOperations::BeginBusy();

@@ -128,15 +128,7 @@ void TMainForm::mnuExportPdfClick() {
     int copies = 1;
     if (!ChooseLabelsToPrint(TLabelsPrintCommand::Export, copies))
         return;
-    TFileDialogRequest request;
-    request.Title = QStringLiteral("Export PDF");
-    request.Folder = PageFolder();
-    request.DefaultExtension = QStringLiteral("pdf");
-    request.FilterName = QStringLiteral("PDF Document");
-    request.FilterExtension = QStringLiteral("pdf");
-    request.ProposedName =
-        NativeFileName::Display(QFileInfo(PageExport::ProposedName(CurrentFileName)).fileName());
-    const std::optional<QString> name = UI().GetSaveFileName(this, request);
+    const std::optional<QString> name = UI().GetSaveFileName(this, PdfFileRequest());
     if (!name)
         return;
     WindowOperations::BeginBusy();
@@ -148,6 +140,18 @@ void TMainForm::mnuExportPdfClick() {
         return;
     }
     WindowOperations::EndBusy();
+}
+
+TFileDialogRequest TMainForm::PdfFileRequest() const {
+    TFileDialogRequest request;
+    request.Title = QStringLiteral("Export PDF");
+    request.Folder = PageFolder();
+    request.DefaultExtension = QStringLiteral("pdf");
+    request.FilterName = QStringLiteral("PDF Document");
+    request.FilterExtension = QStringLiteral("pdf");
+    request.ProposedName =
+        NativeFileName::Display(QFileInfo(PageExport::ProposedName(CurrentFileName)).fileName());
+    return request;
 }
 
 QString TMainForm::ExportFailure(const QString& name, const Failure& failure) {

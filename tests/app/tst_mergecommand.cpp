@@ -1,6 +1,7 @@
 // Fill from List from the File menu: the real dialog over the page in the window, its
 // PDF read back as pixels, its choices kept in the settings file.
 
+#include "InkImages.h"
 #include "MainFormFixture.h"
 #include "PdfPages.h"
 #include "TestFiles.h"
@@ -15,21 +16,6 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
-
-namespace {
-
-// The box of dark pixels inside area.
-QRect InkIn(const QImage& image, const QRect& area) {
-    QRect ink;
-    const QRect inside = area.intersected(image.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            if (qGray(image.pixel(x, y)) < 160)
-                ink |= QRect(x, y, 1, 1);
-    return ink;
-}
-
-} // namespace
 
 class TestMergeCommand : public QObject {
     Q_OBJECT
@@ -84,8 +70,9 @@ private slots:
         for (int sheet = 0; sheet < 2; ++sheet)
             for (int n = 1; n <= 30; ++n) {
                 const TCellRect& total = rects[n].TotalRect;
-                const QRect ink = InkIn(sheets[sheet], QRect(QPoint(total.Left, total.Top),
-                                                             QPoint(total.Right, total.Bottom)));
+                const QRect ink =
+                    InkImages::InkIn(sheets[sheet], QRect(QPoint(total.Left, total.Top),
+                                                          QPoint(total.Right, total.Bottom)));
                 const QString where = QStringLiteral("sheet %1 label %2").arg(sheet + 1).arg(n);
                 if (!inked[sheet].contains(n)) {
                     QVERIFY2(ink.isNull(), qPrintable(where));
