@@ -105,6 +105,8 @@ QString Joined(const QStringList& items) {
 } // namespace
 
 struct TMergeRun::Fit {
+    // The records checked so far, from the first on.
+    qsizetype Checked = 0;
     QList<qsizetype> Beyond;
     QList<qsizetype> BeyondSmallest;
     // Shrinking: the steps each record's text goes down.
@@ -214,11 +216,13 @@ TMergeRun::TPlace TMergeRun::PlaceOf(qsizetype label) const {
     return {int(1 + after / perSheet), SheetPositions[after % perSheet]};
 }
 
-std::unique_ptr<TWPRtfStorage> TMergeRun::Filled(qsizetype record) const {
-    auto label = std::make_unique<TWPRtfStorage>(Page.Fonts());
-    label->Assign(*Page.CellRtfText(Options.Design));
+void TMergeRun::Fill(qsizetype record, TWPRtfStorage& label) const {
+    // Without a width the document is not laid out while it is filled: the fit rule and
+    // the printing lay it out once, at theirs.
+    label.RtfText()->setPageSize(QSizeF(0, 0));
+    label.Assign(*Page.CellRtfText(Options.Design));
     const qsizetype row = Chosen[record];
-    LabelFields::Fill(label->RtfText(), [&](const TLabelField& field) {
+    LabelFields::Fill(label.RtfText(), [&](const TLabelField& field) {
         if (field.kind == TLabelField::Kind::Number)
             return field.Number(record);
         if (!Data)
@@ -226,51 +230,64 @@ std::unique_ptr<TWPRtfStorage> TMergeRun::Filled(qsizetype record) const {
         const qsizetype column = ColumnOf(*Data, field.name);
         return column < 0 ? QString() : Data->Cell(row, column).toString();
     });
-    return label;
+}
+
+void TMergeRun::FillLabel(qsizetype label, TWPRtfStorage& into) const {
+    const qsizetype record = RecordOf(label);
+    Fill(record, into);
+    if (Options.Overflow == TMergeSettings::TOverflow::Shrink) {
+        const int steps = (Found && record < Found->Checked ? *Found : Check()).Steps.value(record);
+        if (steps > 0)
+            Shrink(*into.RtfText(), steps, Options.SmallestPoints);
+    }
 }
 
 std::unique_ptr<TWPRtfStorage> TMergeRun::Label(qsizetype label) const {
-    const qsizetype record = RecordOf(label);
-    std::unique_ptr<TWPRtfStorage> document = Filled(record);
-    if (Options.Overflow == TMergeSettings::TOverflow::Shrink) {
-        const int steps = Check().Steps.value(record);
-        if (steps > 0)
-            Shrink(*document->RtfText(), steps, Options.SmallestPoints);
-    }
+    auto document = std::make_unique<TWPRtfStorage>(Page.Fonts());
+    FillLabel(label, *document);
     return document;
 }
 
-const TMergeRun::Fit& TMergeRun::Check() const {
-    if (Found)
-        return *Found;
-    Found = std::make_unique<Fit>();
-    if (!Problem().isEmpty())
-        return *Found;
-    TWPRenderer renderer(Page.Fonts());
-    LabelFit::Prepare(renderer, Page.CurrentLayout);
-    for (qsizetype record = 0; record < Chosen.size(); ++record) {
-        std::unique_ptr<TWPRtfStorage> label = Filled(record);
-        if (LabelFit::Fits(renderer, *label))
-            continue;
-        Found->Beyond << record;
-        if (Options.Overflow != TMergeSettings::TOverflow::Shrink)
-            continue;
-        // The fewest steps that make it fit; the last brings every character to the
-        // smallest size.
-        const int most = StepsToSmallest(*label->RtfText(), Options.SmallestPoints);
-        int steps = 1;
-        for (; steps <= most; ++steps) {
-            std::unique_ptr<TWPRtfStorage> smaller = Filled(record);
-            Shrink(*smaller->RtfText(), steps, Options.SmallestPoints);
-            if (LabelFit::Fits(renderer, *smaller))
-                break;
-        }
-        if (steps > most) {
-            steps = most;
-            Found->BeyondSmallest << record;
-        }
-        Found->Steps.insert(record, steps);
+void TMergeRun::CheckRecord(qsizetype record, TWPRtfStorage& label, TWPRenderer& fit) const {
+    Fill(record, label);
+    ++Found->Checked;
+    if (LabelFit::Fits(fit, label))
+        return;
+    Found->Beyond << record;
+    if (Options.Overflow != TMergeSettings::TOverflow::Shrink)
+        return;
+    // The fewest steps that make it fit; the last brings every character to the
+    // smallest size.
+    const int most = StepsToSmallest(*label.RtfText(), Options.SmallestPoints);
+    int steps = 1;
+    for (; steps <= most; ++steps) {
+        Fill(record, label);
+        Shrink(*label.RtfText(), steps, Options.SmallestPoints);
+        if (LabelFit::Fits(fit, label))
+            break;
     }
+    if (steps > most) {
+        steps = most;
+        Found->BeyondSmallest << record;
+    }
+    Found->Steps.insert(record, steps);
+}
+
+const TMergeRun::Fit& TMergeRun::Check() const {
+    if (!Found)
+        Found = std::make_unique<Fit>();
+    if (Found->Checked >= Chosen.size())
+        return *Found;
+    if (!Problem().isEmpty()) {
+        Found->Checked = Chosen.size();
+        return *Found;
+    }
+    TWPRenderer fit(Page.Fonts());
+    LabelFit::Prepare(fit, Page.CurrentLayout);
+    // One document, filled for each record in turn.
+    TWPRtfStorage label(Page.Fonts());
+    while (Found->Checked < Chosen.size())
+        CheckRecord(Found->Checked, label, fit);
     return *Found;
 }
 
@@ -330,20 +347,33 @@ qsizetype TMergeRun::FirstLabelOn(int sheet) const {
 }
 
 TFDXPage::TSheetLabels TMergeRun::SheetLabels() const {
-    // One label's document at a time: made when its position is drawn, gone with the next.
-    auto current = std::make_shared<std::unique_ptr<TWPRtfStorage>>();
-    auto next = std::make_shared<qsizetype>(-1);
-    auto sheetOf = std::make_shared<int>(-1);
-    return [this, current, next, sheetOf](int sheet, int n) -> TWPRtfStorage* {
-        current->reset();
-        if (sheet != *sheetOf) {
-            *sheetOf = sheet;
-            *next = FirstLabelOn(sheet);
+    // One label's document, filled for each position in turn as it is drawn. A record
+    // not checked yet is checked on the way, on the document drawn.
+    struct Drawing {
+        explicit Drawing(const std::shared_ptr<SymbolFontCache>& fonts)
+            : label(fonts), fit(fonts) {}
+        TWPRtfStorage label;
+        TWPRenderer fit;
+        qsizetype next = -1;
+        int sheet = -1;
+    };
+    if (!Found)
+        Found = std::make_unique<Fit>();
+    auto drawing = std::make_shared<Drawing>(Page.Fonts());
+    LabelFit::Prepare(drawing->fit, Page.CurrentLayout);
+    return [this, drawing](int sheet, int n) -> TWPRtfStorage* {
+        if (sheet != drawing->sheet) {
+            drawing->sheet = sheet;
+            drawing->next = FirstLabelOn(sheet);
         }
-        if (*next >= LabelCount() || PlaceOf(*next) != TPlace{sheet, n})
+        if (drawing->next >= LabelCount() || PlaceOf(drawing->next) != TPlace{sheet, n})
             return nullptr;
-        *current = Label((*next)++);
-        return (*current)->IsEmpty() ? nullptr : current->get();
+        const qsizetype label = drawing->next++;
+        if (RecordOf(label) == Found->Checked)
+            CheckRecord(RecordOf(label), drawing->label, drawing->fit);
+        else
+            FillLabel(label, drawing->label);
+        return drawing->label.IsEmpty() ? nullptr : &drawing->label;
     };
 }
 
@@ -366,13 +396,17 @@ std::unique_ptr<TFDXPage> TMergeRun::SheetPage(int sheet) const {
 
 void TMergeRun::Print(QPagedPaintDevice& printer, const std::function<void()>& abortJob,
                       const TPrintRun& run) const {
+    // Every label is checked before anything goes to the printer.
+    Check();
     Page.PrintSheets(printer, SheetCount(), SheetLabels(), abortJob, run);
 }
 
 QByteArray TMergeRun::PdfBytes(int dotsPerInch) const {
+    // The PDF is made in memory: its labels are checked as they are drawn.
     return PageExport::SheetsPdfBytes(
-        Page, dotsPerInch,
-        [this](QPagedPaintDevice& writer, const TPrintRun& run) { Print(writer, {}, run); });
+        Page, dotsPerInch, [this](QPagedPaintDevice& writer, const TPrintRun& run) {
+            Page.PrintSheets(writer, SheetCount(), SheetLabels(), {}, run);
+        });
 }
 
 void TMergeRun::WritePdf(const QString& path, int dotsPerInch) const {

@@ -12,6 +12,7 @@
 
 class QPagedPaintDevice;
 class TDataTable;
+class TWPRenderer;
 class TWPRtfStorage;
 
 // One merge: the design label of a page filled in from the records of a data table
@@ -82,12 +83,15 @@ public:
     std::unique_ptr<TFDXPage> SheetPage(int sheet) const;
 
     // Prints every sheet of the run as one job of SheetCount pages on the page's
-    // printing path (the page's fine-tuning values when the run has them). Throws
+    // printing path (the page's fine-tuning values when the run has them), after the fit
+    // check. Throws
     // Failure "Unable to print" as the page's printing does.
     void Print(QPagedPaintDevice& printer, const std::function<void()>& abortJob = {},
                const TPrintRun& run = {}) const;
-    // One PDF of every sheet, as the page's PDF export makes one of a page; and written
-    // to path whole or not at all.
+    // One PDF of every sheet, as the page's PDF export makes one of a page, and written
+    // to path whole or not at all. It is made in memory, and the fit check, when it has
+    // not run, runs on the labels as they are drawn: what does not fit is known before
+    // anything is written.
     QByteArray PdfBytes(int dotsPerInch) const;
     void WritePdf(const QString& path, int dotsPerInch) const;
 
@@ -108,7 +112,11 @@ public:
 private:
     struct Fit;
     const Fit& Check() const;
-    std::unique_ptr<TWPRtfStorage> Filled(qsizetype record) const;
+    // Checks the next record, on label (left as it prints) with the fit rule's renderer.
+    void CheckRecord(qsizetype record, TWPRtfStorage& label, TWPRenderer& fit) const;
+    // Fills label with a record's text / with merged label n as it prints.
+    void Fill(qsizetype record, TWPRtfStorage& label) const;
+    void FillLabel(qsizetype label, TWPRtfStorage& into) const;
     QString RecordName(qsizetype record) const;
     QString Report(const QList<qsizetype>& records, const QString& what) const;
     qsizetype FirstLabelOn(int sheet) const;

@@ -720,6 +720,8 @@ int Merge(const QList<QByteArray>& args) {
     const QString problem = run.Problem();
     if (!problem.isEmpty())
         Fail(QStringLiteral("%1: %2").arg(Shown(pageFile), problem));
+    // A PDF is made in memory, its labels checked on the way.
+    const QByteArray pdfBytes = pdf ? run.PdfBytes(resolution) : QByteArray();
     // Nothing is written while a label does not fit and no one said what to do.
     if (settings.Overflow == TMergeSettings::TOverflow::Ask && !run.RecordsBeyond().isEmpty())
         Fail(run.FitReport() + QStringLiteral("; --shrink MINPT or --cut prints them"));
@@ -729,7 +731,7 @@ int Merge(const QList<QByteArray>& args) {
 
     if (pdf) {
         try {
-            WriteNativeFileOrThrow(*pdf, run.PdfBytes(resolution));
+            WriteNativeFileOrThrow(*pdf, pdfBytes);
         } catch (const Failure& failure) {
             Fail(QStringLiteral("%1: %2").arg(Shown(*pdf), WithReason(failure)));
         }

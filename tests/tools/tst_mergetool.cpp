@@ -1,0 +1,199 @@
+#include "TestFiles.h"
+#include "TestLayouts.h"
+#include "labeltext/WPRtfStorage.h"
+#include "page/FDXPage.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QtTest>
+
+// tabwright-page merge as a process: its outputs, its errors and exit codes, and
+// nothing written when it fails.
+namespace {
+
+using Run = TestFiles::ToolRun;
+
+Run Tool(const QStringList& args) {
+    return TestFiles::RunTool(QStringLiteral(TABWRIGHT_BIN_DIR "/tabwright-page"), args);
+}
+
+// A page of 3 x 10 labels whose label design holds text; label 30 holds other text.
+void MakePage(const QString& path, int design, const QString& text) {
+    TFDXPage page;
+    page.AddLayout(GridLayout("Grid 30", 3, 10));
+    page.SetLayout("Grid 30", false);
+    QTextCursor(page.CellRtfText(design)->RtfText()).insertText(text);
+    QTextCursor(page.CellRtfText(30)->RtfText()).insertText(QStringLiteral("Other"));
+    page.SaveToFile(path);
+}
+
+int PdfPages(const QString& pdf) {
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    info.waitForFinished(60000);
+    const QRegularExpressionMatch pages =
+        QRegularExpression(QStringLiteral("Pages:\\s+([0-9]+)"))
+            .match(QString::fromUtf8(info.readAllStandardOutput()));
+    return pages.hasMatch() ? pages.captured(1).toInt() : 0;
+}
+
+} // namespace
+
+class TestMergeTool : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir Dir;
+
+    QString Path(const QString& name) const { return Dir.filePath(name); }
+    QStringList Expanded(QStringList args) const {
+        for (QString& arg : args)
+            arg.replace(QLatin1Char('@'), Dir.path() + QLatin1Char('/'));
+        return args;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(Dir.isValid());
+        MakePage(Path("cases.FDX"), 1, QStringLiteral("HH"));
+        MakePage(Path("long.FDX"), 2,
+                 QStringLiteral("A text far too long for a label ").repeated(60));
+        TestFiles::WriteAll(Path("clients.csv"), "Name,City\nAna,Lyon\nBo,Oslo\n");
+        TestFiles::WriteAll(Path("quote.csv"), "Name,City\nAna,Lyon\n\"Bo,Oslo\n");
+        TestFiles::WriteAll(Path("list.txt"), "a\nb\n\nd\n");
+    }
+
+    // One PDF of as many sheets as the labels need, from the start label on.
+    void pdfOfAllSheets_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("sheets");
+        QTest::newRow("numbering alone") << QStringList{"--count", "35"} << 2;
+        QTest::newRow("from a start label with used positions")
+            << QStringList{"--count", "35", "--start", "26", "--used", "27"} << 3;
+        QTest::newRow("each record three times")
+            << QStringList{"@clients.csv", "--each", "3", "--start", "28"} << 2;
+        QTest::newRow("a plain text list") << QStringList{"@list.txt", "--start", "28"} << 2;
+        QTest::newRow("records chosen")
+            << QStringList{"@clients.csv", "--records", "2", "--start", "30"} << 1;
+    }
+    void pdfOfAllSheets() {
+        QFETCH(QStringList, args);
+        QFETCH(int, sheets);
+        if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+            QSKIP("pdfinfo (poppler-utils) is needed to read the PDF");
+        const QString out = Path("merged.pdf");
+        QFile::remove(out);
+        const Run run = Tool(QStringList{"merge", Path("cases.FDX")} + Expanded(args) +
+                             QStringList{"--pdf", out, "--resolution", "150"});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(PdfPages(out), sheets);
+    }
+
+    // A page file per sheet, named after the page file and numbered, that opens with
+    // the merged labels in their positions.
+    void pagesPerSheet() {
+        const QString folder = Path("pages");
+        QVERIFY(QDir().mkpath(folder));
+        const Run run =
+            Tool({"merge", Path("cases.FDX"), "--count", "4", "--start", "29", "--pages", folder});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QCOMPARE(QDir(folder).entryList(QDir::Files), (QStringList{"cases 1.FDX", "cases 2.FDX"}));
+        const Run dump = Tool({"dump", folder + QStringLiteral("/cases 2.FDX")});
+        QCOMPARE(dump.exitCode, 0);
+        const QString text = QString::fromUtf8(dump.out);
+        QVERIFY2(text.contains(QStringLiteral("Label 2:\n  HH\n\nLabel 3: (empty)")),
+                 dump.out.constData());
+        // The page's other labels are not part of the merge.
+        QVERIFY(text.contains(QStringLiteral("Label 30: (empty)")));
+    }
+
+    // What does not fit is an error unless shrinking or cutting is asked for.
+    void whatDoesNotFit_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("neither") << QStringList{} << 1
+                                 << "tabwright-page: 2 of 2 labels do not fit: record 1 (Ana, "
+                                    "Lyon) and record 2 (Bo, Oslo); --shrink MINPT or --cut "
+                                    "prints them\n";
+        QTest::newRow("cut") << QStringList{"--cut"} << 0 << "";
+        QTest::newRow("shrunk, not enough")
+            << QStringList{"--shrink", "6"} << 0
+            << "tabwright-page: 2 of 2 labels do not fit even at 6 pt: record 1 (Ana, Lyon) and "
+               "record 2 (Bo, Oslo); they print cut off\n";
+    }
+    void whatDoesNotFit() {
+        QFETCH(QStringList, options);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        const QString out = Path("long.pdf");
+        QFile::remove(out);
+        const Run run = Tool(QStringList{"merge", Path("long.FDX"), Path("clients.csv"), "--design",
+                                         "2", "--pdf", out} +
+                             options);
+        QCOMPARE(run.exitCode, exitCode);
+        QCOMPARE(QString::fromUtf8(run.err), message);
+        QCOMPARE(QFile::exists(out), exitCode == 0);
+    }
+
+    // Errors name the file and the problem; command-line mistakes exit with 2, others
+    // with 1; nothing is written.
+    void errors_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no output") << QStringList{"@clients.csv"} << 2 << "usage:";
+        QTest::newRow("two outputs")
+            << QStringList{"@clients.csv", "--pdf", "@out.pdf", "--pages", "@"} << 2 << "usage:";
+        QTest::newRow("shrink and cut")
+            << QStringList{"@clients.csv", "--shrink", "6", "--cut", "--pdf", "@out.pdf"} << 2
+            << "usage:";
+        QTest::newRow("no size to shrink to")
+            << QStringList{"@clients.csv", "--shrink", "0.3", "--pdf", "@out.pdf"} << 2
+            << "tabwright-page: --shrink \"0.3\": the smallest size is 1 to 72 points in half "
+               "points";
+        QTest::newRow("data and a count")
+            << QStringList{"@clients.csv", "--count", "3", "--pdf", "@out.pdf"} << 2 << "usage:";
+        QTest::newRow("no record list")
+            << QStringList{"@clients.csv", "--records", "x", "--pdf", "@out.pdf"} << 2
+            << "tabwright-page: --records \"x\": not a list of record numbers";
+        QTest::newRow("an unbalanced quote")
+            << QStringList{"@quote.csv", "--pdf", "@out.pdf"} << 1
+            << "tabwright-page: @quote.csv: an unbalanced quote at line 3";
+        QTest::newRow("no data file") << QStringList{"@absent.csv", "--pdf", "@out.pdf"} << 1
+                                      << "tabwright-page: @absent.csv: ";
+        QTest::newRow("a record the data has not")
+            << QStringList{"@clients.csv", "--records", "2-3", "--pdf", "@out.pdf"} << 1
+            << "tabwright-page: @clients.csv: there is no record 3: the data has records 1 to 2";
+        QTest::newRow("no such design label")
+            << QStringList{"@clients.csv", "--design", "31", "--pdf", "@out.pdf"} << 1
+            << "tabwright-page: @cases.FDX: there is no label 31 on the page to take as the "
+               "design: it has labels 1 to 30";
+        QTest::newRow("no free label")
+            << QStringList{"@clients.csv", "--start", "30", "--used", "30", "--pdf", "@out.pdf"}
+            << 1 << "tabwright-page: @cases.FDX: no label from 30 on is free on the sheet";
+        QTest::newRow("a sheet of a CSV file")
+            << QStringList{"@clients.csv", "--sheet", "Two", "--pdf", "@out.pdf"} << 1
+            << "tabwright-page: @clients.csv: only a spreadsheet has sheets";
+        QTest::newRow("no such folder") << QStringList{"@clients.csv", "--pages", "@absent"} << 1
+                                        << "tabwright-page: @absent: no such folder";
+    }
+    void errors() {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        const Run run = Tool(QStringList{"merge", Path("cases.FDX")} + Expanded(args));
+        QCOMPARE(run.exitCode, exitCode);
+        message.replace(QLatin1Char('@'), Dir.path() + QLatin1Char('/'));
+        QVERIFY2(QString::fromUtf8(run.err).startsWith(message), run.err.constData());
+        QVERIFY(!QFile::exists(Path("out.pdf")));
+    }
+};
+
+QTEST_MAIN(TestMergeTool)
+#include "tst_mergetool.moc"
