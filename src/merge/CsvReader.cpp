@@ -42,15 +42,7 @@ QString Decoded(QStringDecoder::Encoding encoding, QByteArrayView bytes, bool* v
 // Reads a file whole and turns it into a table, the file's name in any error.
 template <typename Parser>
 TDataTable ReadWith(const QString& path, Parser parse) {
-    const QByteArray bytes = BoundedFile::Read(path, DataFileLimit);
-    try {
-        return parse(Decode(bytes));
-    } catch (const Failure& failure) {
-        throw Failure(QStringLiteral("Cannot read file %1").arg(path), failure.reason());
-    } catch (const std::bad_alloc&) {
-        throw Failure(QStringLiteral("Cannot read file %1").arg(path),
-                      QStringLiteral("not enough memory"));
-    }
+    return ReadDataFile(path, [&parse](const QByteArray& bytes) { return parse(Decode(bytes)); });
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/BoundedFile.h"
+#include "base/Failure.h"
 #include "merge/DataTable.h"
 
 #include <QByteArray>
@@ -8,6 +10,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <new>
 
 // Reads CSV and TSV files and plain text lists into a data table.
 //
@@ -49,6 +52,22 @@ QString Decode(const QByteArray& bytes);
 // occurs on the first line and as often on the most lines after it; a comma when
 // none occurs.
 QChar FindSeparator(const QString& text);
+
+// Calls read with the bytes of the data file at path, read through the bounded
+// reader; a Failure of read, or running out of memory, is thrown as "Cannot read
+// file <path>" with its reason.
+template <typename Reader>
+auto ReadDataFile(const QString& path, Reader read) {
+    const QByteArray bytes = BoundedFile::Read(path, DataFileLimit);
+    try {
+        return read(bytes);
+    } catch (const Failure& failure) {
+        throw Failure(QStringLiteral("Cannot read file %1").arg(path), failure.reason());
+    } catch (const std::bad_alloc&) {
+        throw Failure(QStringLiteral("Cannot read file %1").arg(path),
+                      QStringLiteral("not enough memory"));
+    }
+}
 
 // The table of CSV text; throws Failure for an unbalanced quote or a record of more
 // than MaxColumns fields.

@@ -1,29 +1,18 @@
 #include "merge/DataSource.h"
 
-#include "base/BoundedFile.h"
-#include "base/Failure.h"
 #include "merge/SpreadsheetReader.h"
 
 #include <QFileInfo>
-
-#include <new>
 
 namespace DataSource {
 
 namespace {
 
-// Reads the file once and hands its bytes and kind to read, the file's name in any error.
+// Reads the file once and hands its bytes and kind to read.
 template <typename Reader>
 auto ReadWith(const QString& path, Reader read) {
-    const QByteArray bytes = BoundedFile::Read(path, CsvReader::DataFileLimit);
-    try {
-        return read(bytes, KindOf(path, bytes));
-    } catch (const Failure& failure) {
-        throw Failure(QStringLiteral("Cannot read file %1").arg(path), failure.reason());
-    } catch (const std::bad_alloc&) {
-        throw Failure(QStringLiteral("Cannot read file %1").arg(path),
-                      QStringLiteral("not enough memory"));
-    }
+    return CsvReader::ReadDataFile(
+        path, [&](const QByteArray& bytes) { return read(bytes, KindOf(path, bytes)); });
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 
@@ -52,6 +53,7 @@ struct TSection {
     QList<TToken> tokens;
     TCondition condition;
     bool dateTime = false;
+    bool blank = false; // nothing in it at all
 };
 
 // A far longer fraction than any shown is a damaged code.
@@ -179,8 +181,15 @@ TSection Parse(QStringView code) {
     return section;
 }
 
+// value printed as printf would, without the cost of Qt's exact conversions.
+QString Printed(double value, std::chars_format format, int precision) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
+    return QString::fromLatin1(buffer, result.ptr - buffer);
+}
+
 QString General(double value, const QLocale& locale) {
-    QString text = QString::number(value, 'g', 15);
+    QString text = Printed(value, std::chars_format::general, 15);
     const qsizetype e = text.indexOf(QLatin1Char('e'));
     if (e >= 0) {
         // 1e+20 as spreadsheets show it: 1E+20.
@@ -198,7 +207,7 @@ QString General(double value, const QLocale& locale) {
 QString Fixed(double value, int decimals) {
     if (!(value > 0) || !std::isfinite(value) || value >= 1e15)
         return QString::number(value, 'f', decimals);
-    const QString scientific = QString::number(value, 'e', 14); // d.dddddddddddddde+XX
+    const QString scientific = Printed(value, std::chars_format::scientific, 14); // d.ddde+XX
     QString digits = scientific.first(1) + scientific.sliced(2, 14);
     const int exponent = scientific.sliced(17).toInt();
     // The digits with the point after pointAt of them, zeros in front where needed.
@@ -642,17 +651,35 @@ QString BuiltIn(int id) {
     }
 }
 
-bool IsDateTime(QStringView code) {
-    return Parse(SplitSections(code).first()).dateTime;
+struct TCode::TSections {
+    QList<TSection> sections; // at most the three for numbers
+};
+
+TCode::TCode(QStringView code) {
+    const QList<QStringView> parts = SplitSections(code);
+    auto parsed = std::make_shared<TSections>();
+    for (qsizetype i = 0; i < std::min<qsizetype>(parts.size(), 3); ++i) {
+        TSection section = Parse(parts[i]);
+        section.blank =
+            parts[i].trimmed().isEmpty() &&
+            std::all_of(section.tokens.cbegin(), section.tokens.cend(), [](const TToken& t) {
+                return t.kind == Kind::Literal && t.text.trimmed().isEmpty();
+            });
+        parsed->sections << section;
+    }
+    Parts = std::move(parsed);
 }
 
-QString Format(double value, QStringView code, const QLocale& locale, bool date1904) {
+TCode::~TCode() = default;
+
+bool TCode::IsDateTime() const {
+    return Parts->sections.first().dateTime;
+}
+
+QString TCode::Format(double value, const QLocale& locale, bool date1904) const {
     if (!std::isfinite(value))
         return General(value, locale);
-    const QList<QStringView> parts = SplitSections(code);
-    QList<TSection> sections;
-    for (qsizetype i = 0; i < std::min<qsizetype>(parts.size(), 3); ++i)
-        sections << Parse(parts[i]);
+    const QList<TSection>& sections = Parts->sections;
     // Which section shows the value, and whether it shows the sign itself.
     qsizetype chosen = 0;
     if (!sections[0].condition.op.isEmpty()) {
@@ -672,15 +699,20 @@ QString Format(double value, QStringView code, const QLocale& locale, bool date1
     const bool ownSign =
         chosen == 1 && section.condition.op.isEmpty() && sections[0].condition.op.isEmpty();
     const bool negative = value < 0 && !ownSign;
-    const double magnitude = std::abs(value);
-    bool empty = true;
-    for (const TToken& token : section.tokens)
-        empty = empty && token.kind == Kind::Literal && token.text.trimmed().isEmpty();
-    if (empty && parts[chosen].trimmed().isEmpty())
+    // An empty section shows nothing; an empty code is General.
+    if (section.blank)
         return chosen == 0 ? General(value, locale) : QString();
     const QString text = section.dateTime ? FormatDateTime(value, section, locale, date1904)
-                                          : FormatNumber(magnitude, section, locale);
+                                          : FormatNumber(std::abs(value), section, locale);
     return negative && !section.dateTime ? QLatin1Char('-') + text : text;
+}
+
+QString Format(double value, QStringView code, const QLocale& locale, bool date1904) {
+    return TCode(code).Format(value, locale, date1904);
+}
+
+bool IsDateTime(QStringView code) {
+    return TCode(code).IsDateTime();
 }
 
 } // namespace NumberFormat

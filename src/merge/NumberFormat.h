@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <memory>
+
 // A number as a spreadsheet shows it under a number format code of the kind XLSX
 // files keep ("#,##0.00", "0.0%", "dd.mm.yyyy", "[$$-409]#,##0.00", "h:mm AM/PM"):
 // up to four sections (positive; negative; zero; text) with optional conditions,
@@ -17,11 +19,27 @@ namespace NumberFormat {
 // The format code of a built-in format number of XLSX (0 to 49); empty when none.
 QString BuiltIn(int id);
 
-// Whether the code formats dates or times rather than numbers.
-bool IsDateTime(QStringView code);
+// A format code read once, for the many cells that share it.
+class TCode {
+public:
+    explicit TCode(QStringView code = {});
+    ~TCode();
+    TCode(const TCode&) = default;
+    TCode& operator=(const TCode&) = default;
 
-// value under code; dates count days from 1899-12-30, or from 1904-01-01 when
-// date1904. "General" (or an empty code) shows up to 15 significant digits.
+    // Whether the code formats dates or times rather than numbers.
+    bool IsDateTime() const;
+    // value under the code; dates count days from 1899-12-30, or from 1904-01-01
+    // when date1904. "General" (or an empty code) shows up to 15 significant digits.
+    QString Format(double value, const QLocale& locale, bool date1904 = false) const;
+
+private:
+    struct TSections;
+    std::shared_ptr<const TSections> Parts;
+};
+
+// The same for a code used once.
+bool IsDateTime(QStringView code);
 QString Format(double value, QStringView code, const QLocale& locale, bool date1904 = false);
 
 } // namespace NumberFormat

@@ -4,6 +4,7 @@
 #include "merge/NumberFormat.h"
 #include "merge/ZipArchive.h"
 
+#include <QBuffer>
 #include <QHash>
 #include <QXmlStreamReader>
 
@@ -32,6 +33,22 @@ constexpr QByteArrayView OleSignature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
 [[noreturn]] void Protected() {
     Fail(QStringLiteral("it is protected by a password; save it without one and choose it again"));
 }
+
+// XML read from its bytes in pieces, so a large member is not held decoded whole too.
+struct TXml {
+    explicit TXml(const QByteArray& bytes) : Bytes(bytes), Buffer(&Bytes) {
+        Buffer.open(QIODevice::ReadOnly);
+        Reader.setDevice(&Buffer);
+    }
+    // From the start again.
+    void Restart() {
+        Buffer.seek(0);
+        Reader.setDevice(&Buffer);
+    }
+    QByteArray Bytes;
+    QBuffer Buffer;
+    QXmlStreamReader Reader;
+};
 
 // The XML of a member, its errors as damage of the file.
 void CheckXml(const QXmlStreamReader& xml, const QString& member) {
@@ -239,15 +256,15 @@ void OdsRows(QXmlStreamReader& xml, TSheetBuilder& sheet) {
 QStringList OdsSheets(const QByteArray& content, const QString& member, const Options* options,
                       std::optional<TDataTable>* table) {
     QStringList names;
-    QXmlStreamReader xml(content);
+    TXml read(content);
+    QXmlStreamReader& xml = read.Reader;
     // The chosen sheet is known once all names are: read twice, the second time to
     // the sheet.
     for (int pass = 0; pass < (options ? 2 : 1); ++pass) {
         qsizetype wanted = -1;
         if (pass == 1) {
             wanted = ChosenSheet(names, options->Sheet);
-            xml.clear();
-            xml.addData(content);
+            read.Restart();
         }
         qsizetype index = 0;
         while (!xml.atEnd()) {
@@ -278,7 +295,8 @@ QStringList OdsSheets(const QByteArray& content, const QString& member, const Op
 void CheckOdsManifest(TZipArchive& zip) {
     if (!zip.Has(QStringLiteral("META-INF/manifest.xml")))
         return;
-    QXmlStreamReader xml(zip.Read(QStringLiteral("META-INF/manifest.xml")));
+    TXml read(zip.Read(QStringLiteral("META-INF/manifest.xml")));
+    QXmlStreamReader& xml = read.Reader;
     while (!xml.atEnd())
         if (xml.readNext() == QXmlStreamReader::StartElement && xml.namespaceUri() == ManifestNs &&
             xml.name() == QLatin1String("encryption-data"))
@@ -316,7 +334,8 @@ TRelations Relations(TZipArchive& zip, const QString& part) {
                          QStringLiteral(".rels");
     if (!zip.Has(rels))
         return relations;
-    QXmlStreamReader xml(zip.Read(rels));
+    TXml read(zip.Read(rels));
+    QXmlStreamReader& xml = read.Reader;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement ||
             xml.name() != QLatin1String("Relationship"))
@@ -358,7 +377,8 @@ QStringList SharedStrings(TZipArchive& zip, const QString& member) {
     QStringList strings;
     if (member.isEmpty() || !zip.Has(member))
         return strings;
-    QXmlStreamReader xml(zip.Read(member));
+    TXml read(zip.Read(member));
+    QXmlStreamReader& xml = read.Reader;
     while (!xml.atEnd())
         if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("si"))
             strings << RichText(xml);
@@ -366,13 +386,14 @@ QStringList SharedStrings(TZipArchive& zip, const QString& member) {
     return strings;
 }
 
-// The number format code of each cell style.
-QStringList CellFormats(TZipArchive& zip, const QString& member) {
-    QStringList formats;
+// The number format of each cell style.
+QList<NumberFormat::TCode> CellFormats(TZipArchive& zip, const QString& member) {
+    QList<NumberFormat::TCode> formats;
     if (member.isEmpty() || !zip.Has(member))
         return formats;
     QHash<int, QString> codes;
-    QXmlStreamReader xml(zip.Read(member));
+    TXml read(zip.Read(member));
+    QXmlStreamReader& xml = read.Reader;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
@@ -383,7 +404,7 @@ QStringList CellFormats(TZipArchive& zip, const QString& member) {
             while (xml.readNextStartElement()) {
                 if (xml.name() == QLatin1String("xf")) {
                     const int id = xml.attributes().value(QLatin1String("numFmtId")).toInt();
-                    formats << codes.value(id, NumberFormat::BuiltIn(id));
+                    formats << NumberFormat::TCode(codes.value(id, NumberFormat::BuiltIn(id)));
                 }
                 xml.skipCurrentElement();
             }
@@ -418,7 +439,8 @@ TXlsxBook XlsxBook(TZipArchive& zip) {
     if (!zip.Has(book.Workbook))
         Damaged(QStringLiteral("it has no workbook"));
     book.WorkbookRelations = Relations(zip, book.Workbook);
-    QXmlStreamReader xml(zip.Read(book.Workbook));
+    TXml read(zip.Read(book.Workbook));
+    QXmlStreamReader& xml = read.Reader;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
@@ -441,8 +463,8 @@ TXlsxBook XlsxBook(TZipArchive& zip) {
 
 // A cell's shown text from its type, style and value.
 QString XlsxValue(QStringView type, const QString& value, const QString& inlineText,
-                  const QString& format, const QStringList& strings, const Options& options,
-                  bool date1904) {
+                  const NumberFormat::TCode& format, const QStringList& strings,
+                  const Options& options, bool date1904) {
     if (type == QLatin1String("s")) {
         bool ok = false;
         const qsizetype index = value.trimmed().toLongLong(&ok);
@@ -459,7 +481,7 @@ QString XlsxValue(QStringView type, const QString& value, const QString& inlineT
     const double number = value.trimmed().toDouble(&ok);
     if (!ok)
         return value;
-    return NumberFormat::Format(number, format, options.Locale, date1904);
+    return format.Format(number, options.Locale, date1904);
 }
 
 TDataTable XlsxSheet(TZipArchive& zip, const TXlsxBook& book, qsizetype index,
@@ -469,11 +491,13 @@ TDataTable XlsxSheet(TZipArchive& zip, const TXlsxBook& book, qsizetype index,
         Damaged(QStringLiteral("the sheet %1 is missing").arg(book.Names[index]));
     const QStringList strings =
         SharedStrings(zip, book.WorkbookRelations.ByType.value(QStringLiteral("sharedStrings")));
-    const QStringList formats =
+    const QList<NumberFormat::TCode> formats =
         CellFormats(zip, book.WorkbookRelations.ByType.value(QStringLiteral("styles")));
+    const NumberFormat::TCode general;
     TSheetBuilder sheet;
     qsizetype lastRow = 0; // from 1
-    QXmlStreamReader xml(zip.Read(member));
+    TXml read(zip.Read(member));
+    QXmlStreamReader& xml = read.Reader;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("row"))
             continue;
@@ -501,8 +525,8 @@ TDataTable XlsxSheet(TZipArchive& zip, const TXlsxBook& book, qsizetype index,
                 else
                     xml.skipCurrentElement();
             }
-            const QString format =
-                style >= 0 && style < formats.size() ? formats[style] : QString();
+            const NumberFormat::TCode& format =
+                style >= 0 && style < formats.size() ? formats[style] : general;
             sheet.Cell(column < 0 ? sheet.Next() : column,
                        XlsxValue(type, value, inlineText, format, strings, options, book.Date1904));
         }

@@ -4,6 +4,8 @@
 #include "base/Failure.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <zip.h>
 
 namespace {
@@ -51,8 +53,58 @@ TZipArchive::TZipArchive(const QByteArray& bytes) {
 
 TZipArchive::~TZipArchive() = default;
 
+QByteArray TZipArchive::Pack(const std::vector<std::pair<QByteArray, QByteArray>>& members) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip* archive = source ? zip_open_from_source(source, ZIP_TRUNCATE, &error) : nullptr;
+    zip_error_fini(&error);
+    if (!archive) {
+        zip_source_free(source);
+        return {};
+    }
+    // The source outlives the archive, to be read back once it is written.
+    zip_source_keep(source);
+    bool added = true;
+    for (const auto& [name, bytes] : members) {
+        // libzip reads the bytes when the archive is written, so it gets a copy.
+        void* copy = std::malloc(std::size_t(bytes.size()) + 1);
+        if (copy)
+            std::memcpy(copy, bytes.constData(), std::size_t(bytes.size()));
+        zip_source_t* member =
+            copy ? zip_source_buffer(archive, copy, zip_uint64_t(bytes.size()), 1) : nullptr;
+        if (!member)
+            std::free(copy);
+        if (!member || zip_file_add(archive, name.constData(), member, ZIP_FL_OVERWRITE) < 0) {
+            zip_source_free(member);
+            added = false;
+        }
+    }
+    QByteArray packed;
+    if (zip_close(archive) < 0) {
+        zip_discard(archive);
+    } else if (added && zip_source_open(source) == 0) {
+        char buffer[1 << 16];
+        zip_int64_t got = 0;
+        while ((got = zip_source_read(source, buffer, sizeof buffer)) > 0)
+            packed.append(buffer, qsizetype(got));
+        zip_source_close(source);
+    }
+    zip_source_free(source);
+    return packed;
+}
+
 bool TZipArchive::Has(const QString& name) const {
     return zip_name_locate(Archive.get(), name.toUtf8().constData(), 0) >= 0;
+}
+
+QStringList TZipArchive::Names() const {
+    QStringList names;
+    const zip_int64_t count = zip_get_num_entries(Archive.get(), 0);
+    for (zip_int64_t i = 0; i < count; ++i)
+        if (const char* name = zip_get_name(Archive.get(), zip_uint64_t(i), 0))
+            names << QString::fromUtf8(name);
+    return names;
 }
 
 QByteArray TZipArchive::Read(const QString& name) {

@@ -2,9 +2,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 struct zip;
 
@@ -27,6 +30,12 @@ public:
     TZipArchive& operator=(const TZipArchive&) = delete;
 
     bool Has(const QString& name) const;
+    // The members' names, in the archive's order.
+    QStringList Names() const;
+    // A zip archive of the members, deflated, in memory: for the tests, the fuzz
+    // target and the benchmark. Empty when libzip fails.
+    static QByteArray Pack(const std::vector<std::pair<QByteArray, QByteArray>>& members);
+
     // The member's bytes; throws Failure when it is missing, encrypted, damaged or
     // would take the unpacked bytes beyond the limit.
     QByteArray Read(const QString& name);

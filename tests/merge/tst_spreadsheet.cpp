@@ -5,6 +5,7 @@
 // so parallel runs do not share one; soffice missing is a failure: the setup
 // installs it.
 
+#include "Soffice.h"
 #include "TableRows.h"
 #include "TestFiles.h"
 #include "TestSuite.h"
@@ -16,16 +17,12 @@
 #include "merge/ZipArchive.h"
 
 #include <QMimeData>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QUrl>
 
 #include <memory>
 #include <utility>
 #include <vector>
-#include <zip.h>
-
 namespace {
 
 const QLocale English(QLocale::English, QLocale::UnitedStates);
@@ -112,37 +109,21 @@ const QByteArray PlainCsv("Name,City,Code\nHern\xC3\xA1ndez,London,007\n,,\nAlan
 const QStringList PlainColumns{"Name", "City", "Code"};
 const Rows PlainRows{{"Hernández", "London", "7"}, {"", "", ""}, {"Alan", "", "42"}};
 
-// Writes a zip archive of the members, stored or deflated as libzip chooses.
-void WriteZip(const QString& path, const std::vector<std::pair<QString, QByteArray>>& members) {
-    int error = 0;
-    zip_t* archive = zip_open(path.toUtf8().constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    QVERIFY(archive);
-    for (const auto& [name, bytes] : members) {
-        zip_source_t* source =
-            zip_source_buffer(archive, bytes.constData(), zip_uint64_t(bytes.size()), 0);
-        QVERIFY(source);
-        QVERIFY(zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_OVERWRITE) >= 0);
-    }
-    QCOMPARE(zip_close(archive), 0);
+using Members = std::vector<std::pair<QByteArray, QByteArray>>;
+
+void WriteZip(const QString& path, const Members& members) {
+    const QByteArray zip = TZipArchive::Pack(members);
+    QVERIFY(!zip.isEmpty());
+    TestFiles::WriteAll(path, zip);
 }
 
-// The members of a zip archive, read with libzip.
-std::vector<std::pair<QString, QByteArray>> ZipMembers(const QString& path) {
-    std::vector<std::pair<QString, QByteArray>> members;
-    int error = 0;
-    zip_t* archive = zip_open(path.toUtf8().constData(), ZIP_RDONLY, &error);
-    if (!archive)
-        return members;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
-        zip_stat_t stat;
-        zip_stat_index(archive, zip_uint64_t(i), 0, &stat);
-        QByteArray bytes(qsizetype(stat.size), '\0');
-        zip_file_t* file = zip_fopen_index(archive, zip_uint64_t(i), 0);
-        zip_fread(file, bytes.data(), stat.size);
-        zip_fclose(file);
-        members.emplace_back(QString::fromUtf8(stat.name), bytes);
-    }
-    zip_discard(archive);
+// The members of a zip archive.
+Members ZipMembers(const QString& path) {
+    const QByteArray bytes = TestFiles::ReadAll(path);
+    TZipArchive zip(bytes);
+    Members members;
+    for (const QString& name : zip.Names())
+        members.emplace_back(name.toUtf8(), zip.Read(name));
     return members;
 }
 
@@ -169,7 +150,7 @@ class TestSpreadsheet : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> Dir;
-    QString Soffice;
+    QString SofficePath;
 
     QString Path(const QString& name) const { return Dir->filePath(name); }
 
@@ -180,30 +161,14 @@ class TestSpreadsheet : public QObject {
 
     // soffice converts the files to the format into the test's folder.
     void Convert(const QStringList& files, const QString& format, const QString& inFilter = {}) {
-        QProcess process;
-        QStringList arguments{QStringLiteral("-env:UserInstallation=") +
-                                  QUrl::fromLocalFile(Path(QStringLiteral("profile"))).toString(),
-                              QStringLiteral("--headless"), QStringLiteral("--norestore")};
+        QStringList arguments;
         if (!inFilter.isEmpty())
             arguments << QStringLiteral("--infilter=") + inFilter;
         arguments << QStringLiteral("--convert-to") << format << QStringLiteral("--outdir")
                   << Dir->path();
         for (const QString& file : files)
             arguments << Path(file);
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(Soffice, arguments);
-        QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
-        // A run takes seconds; the first also creates the profile, and a loaded
-        // machine may take far longer.
-        const bool finished = process.waitForFinished(90000);
-        const QByteArray output = process.readAll();
-        if (!finished) {
-            process.kill();
-            process.waitForFinished(10000);
-        }
-        QVERIFY2(finished, qPrintable(QStringLiteral("soffice did not finish: ") + output));
-        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
-                 output.constData());
+        Soffice::Run(SofficePath, Path(QStringLiteral("profile")), arguments);
     }
 
     static QString ErrorOf(const std::function<void()>& read) {
@@ -217,10 +182,10 @@ class TestSpreadsheet : public QObject {
 
 private slots:
     void initTestCase() {
-        Soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-        QVERIFY2(!Soffice.isEmpty(), "soffice (LibreOffice Calc, the Debian package "
-                                     "libreoffice-calc-nogui) is not installed; tabwright.sh "
-                                     "installs it");
+        SofficePath = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+        QVERIFY2(!SofficePath.isEmpty(), "soffice (LibreOffice Calc, the Debian package "
+                                         "libreoffice-calc-nogui) is not installed; tabwright.sh "
+                                         "installs it");
         Dir = std::make_unique<QTemporaryDir>();
         QVERIFY(Dir->isValid());
         // TABWRIGHT_KEEP_OUTPUT=1 keeps the files written and converted, to look at.
@@ -240,6 +205,8 @@ private slots:
         Convert(formatted, QStringLiteral("html"));
         Convert(plain, QStringLiteral("xlsx"), csv);
         Convert(plain, QStringLiteral("ods"), csv);
+        // Last, as it writes over the flat ODS written above: LibreOffice's own.
+        Convert({QStringLiteral("formatted.ods")}, QStringLiteral("fods"));
     }
 
     void readsAsShown_data() {
@@ -252,6 +219,7 @@ private slots:
             << "formatted.xlsx" << FormattedColumns << FormattedRows;
         QTest::newRow("ods, formats and formulas")
             << "formatted.ods" << FormattedColumns << FormattedRows;
+        QTest::newRow("flat ods") << "formatted.fods" << FormattedColumns << FormattedRows;
     }
     void readsAsShown() {
         QFETCH(QString, file);
@@ -262,6 +230,90 @@ private slots:
         const TDataTable table = DataSource::Read(Path(file), options);
         QCOMPARE(table.Columns, columns);
         QCOMPARE(PaddedRows(table), rows);
+    }
+
+    void readsRepeatsAndGaps_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<Rows>("rows"); // no header row
+        const auto flat = [](const char* rows) {
+            return QByteArray(
+                       "<?xml version=\"1.0\"?><office:document "
+                       "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                       "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                       "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body>"
+                       "<office:spreadsheet><table:table table:name=\"S\">") +
+                   rows + "</table:table></office:spreadsheet></office:body></office:document>";
+        };
+        // As LibreOffice writes the rest of a sheet: repeated empty rows and cells.
+        QTest::newRow("ods: leading and trailing empty rows dropped, repeats shown")
+            << flat("<table:table-row table:number-rows-repeated=\"3\"><table:table-cell/>"
+                    "</table:table-row><table:table-row><table:table-cell "
+                    "table:number-columns-repeated=\"2\"/><table:table-cell "
+                    "table:number-columns-repeated=\"2\"><text:p>a<text:s "
+                    "text:c=\"2\"/>b<text:line-break/>c</text:p></table:table-cell>"
+                    "<table:table-cell table:number-columns-repeated=\"16380\"/></table:table-row>"
+                    "<table:table-row table:number-rows-repeated=\"2\"><table:table-cell "
+                    "table:number-columns-repeated=\"1024\"/></table:table-row>"
+                    "<table:table-row table:number-rows-repeated=\"2\"><table:table-cell><text:p>"
+                    "x</text:p><office:annotation><text:p>a comment</text:p></office:annotation>"
+                    "</table:table-cell><table:covered-table-cell/><table:table-cell "
+                    "office:value-type=\"float\" office:value=\"3\"/></table:table-row>"
+                    "<table:table-row table:number-rows-repeated=\"1048570\"><table:table-cell "
+                    "table:number-columns-repeated=\"16384\"/></table:table-row>")
+            << Rows{{"", "", "a  b\nc", "a  b\nc"},
+                    {"", "", "", ""},
+                    {"", "", "", ""},
+                    {"x", "", "3", ""},
+                    {"x", "", "3", ""}};
+        const auto workbook = [](const QByteArray& sheetData) {
+            const QByteArray ns =
+                "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+            const QByteArray r =
+                "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+            return TZipArchive::Pack(
+                {{"[Content_Types].xml", "<Types/>"},
+                 {"xl/workbook.xml", "<workbook " + ns + " xmlns:r=\"" + r +
+                                         "\"><sheets><sheet name=\"S\" r:id=\"rId1\"/></sheets>"
+                                         "</workbook>"},
+                 {"xl/_rels/workbook.xml.rels",
+                  "<Relationships><Relationship Id=\"rId1\" Type=\"" + r +
+                      "/worksheet\" Target=\"/xl/worksheets/s.xml\"/></Relationships>"},
+                 {"xl/worksheets/s.xml",
+                  "<worksheet " + ns + "><sheetData>" + sheetData + "</sheetData></worksheet>"}});
+        };
+        QTest::newRow("xlsx: gaps in rows and columns, cells past the last column left out")
+            << workbook("<row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><r><t>ri</t></r><r><t>ch"
+                        "</t></r><rPh><t>reading</t></rPh></is></c><c r=\"XFE2\" t=\"inlineStr\">"
+                        "<is><t>beyond</t></is></c></row><row r=\"5\"><c t=\"b\"><v>1</v></c>"
+                        "<c t=\"e\"><v>#DIV/0!</v></c><c r=\"D5\"><f>1/3</f><v>0.333333333333333"
+                        "</v></c></row><row r=\"9\"/>")
+            << Rows{{"", "rich", "", ""},
+                    {"", "", "", ""},
+                    {"", "", "", ""},
+                    {"TRUE", "#DIV/0!", "", "0.333333333333333"}};
+    }
+    void readsRepeatsAndGaps() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(Rows, rows);
+        SpreadsheetReader::Options options;
+        options.HeaderRow = CsvReader::Header::None;
+        QCOMPARE(PaddedRows(SpreadsheetReader::Parse(bytes, options)), rows);
+    }
+
+    void refusesTooManyCells() {
+        // A row of the widest sheet repeated as often as sheets have rows.
+        const QByteArray bytes =
+            "<?xml version=\"1.0\"?><office:document "
+            "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+            "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+            "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body>"
+            "<office:spreadsheet><table:table table:name=\"S\"><table:table-row "
+            "table:number-rows-repeated=\"1048576\"><table:table-cell "
+            "table:number-columns-repeated=\"16384\"><text:p>x</text:p></table:table-cell>"
+            "</table:table-row></table:table></office:spreadsheet></office:body></office:document>";
+        QCOMPARE(
+            ErrorOf([&] { SpreadsheetReader::Parse(bytes); }),
+            QStringLiteral("Cannot read the spreadsheet (the sheet has more than 16777216 cells)"));
     }
 
     void choosesSheets_data() {
@@ -342,16 +394,16 @@ private slots:
         else if (name == QLatin1String("badxml.xlsx")) {
             auto members = ZipMembers(Path(QStringLiteral("formatted.xlsx")));
             for (auto& [member, bytes] : members)
-                if (member == QLatin1String("xl/worksheets/sheet1.xml"))
+                if (member == QByteArrayView("xl/worksheets/sheet1.xml"))
                     bytes.replace("</row>", "</rox>");
             WriteZip(Path(name), members);
         } else if (name == QLatin1String("secret.ods")) {
             // As LibreOffice encrypts: the manifest describes it, the content is not XML.
             auto members = ZipMembers(Path(QStringLiteral("formatted.ods")));
             for (auto& [member, bytes] : members) {
-                if (member == QLatin1String("content.xml"))
+                if (member == QByteArrayView("content.xml"))
                     bytes = QByteArray(2000, '\x93');
-                if (member == QLatin1String("META-INF/manifest.xml"))
+                if (member == QByteArrayView("META-INF/manifest.xml"))
                     bytes.replace(
                         "manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>",
                         "manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\">"

@@ -9,17 +9,16 @@
 
 #include "FormatFixtures.h"
 #include "LabelRuns.h"
+#include "Soffice.h"
 #include "labeltext/WPRtfStorage.h"
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
-#include <QUrl>
 
 #include <memory>
 #include <vector>
@@ -228,29 +227,10 @@ void TestRtfLibreOffice::initTestCase() {
 }
 
 void TestRtfLibreOffice::Convert(const QString& format, const QString& outDir) {
-    QProcess process;
-    process.setProgram(soffice_);
-    const QString profile =
-        QUrl::fromLocalFile(dir_->filePath(QStringLiteral("profile"))).toString();
-    process.setArguments(QStringList{QStringLiteral("-env:UserInstallation=") + profile,
-                                     QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                                     QStringLiteral("--convert-to"), format,
-                                     QStringLiteral("--outdir"), outDir} +
-                         files_);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start();
-    QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
-    // A run takes seconds; the first also creates the profile, and a loaded machine
-    // may take far longer. Three runs of this wait stay within CTest's time limit.
-    const bool finished = process.waitForFinished(90000);
-    const QByteArray output = process.readAll();
-    if (!finished) {
-        process.kill();
-        process.waitForFinished(10000);
-    }
-    QVERIFY2(finished, qPrintable(QStringLiteral("soffice did not finish: ") + output));
-    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
-             output.constData());
+    Soffice::Run(
+        soffice_, dir_->filePath(QStringLiteral("profile")),
+        QStringList{QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), outDir} +
+            files_);
 }
 
 void TestRtfLibreOffice::wordsSurvive_data() {
