@@ -1,5 +1,6 @@
 #include "WPRichText.h"
 
+#include "NumberFieldDialog.h"
 #include "PastedHtml.h"
 #include "base/BoundedFile.h"
 #include "base/DevicePixels.h"
@@ -7,6 +8,7 @@
 #include "fonts/SymbolFontCache.h"
 #include "fonts/SymbolFonts.h"
 #include "labeltext/LabelDocument.h"
+#include "labeltext/LabelFields.h"
 #include "labeltext/WPLabelLayout.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -1127,6 +1129,60 @@ void TWPRichText::Redo() {
 }
 
 // ---------------------------------------------------------------------------------
+// Merge fields
+
+void TWPRichText::InsertField(const TLabelField& field) {
+    if (m_readOnly)
+        return;
+    QTextCursor cursor = TextCursor();
+    LabelFields::Insert(cursor, field);
+    SetCursor(cursor);
+    EnsureCaretVisible();
+    NotifyCaret();
+}
+
+void TWPRichText::InsertNumber() {
+    if (m_readOnly)
+        return;
+    TLabelField number;
+    number.kind = TLabelField::Kind::Number;
+    number.name = QStringLiteral("Number");
+    if (const std::optional<TLabelField> chosen = TNumberFieldDialog::Ask(this, number))
+        InsertField(*chosen);
+}
+
+std::optional<TLabelField> TWPRichText::SelectedField() const {
+    const QTextCursor cursor = TextCursor();
+    if (cursor.selectionEnd() - cursor.selectionStart() != 1)
+        return std::nullopt;
+    QTextCursor after(m_document);
+    after.setPosition(cursor.selectionEnd());
+    return LabelFields::At(after.charFormat());
+}
+
+bool TWPRichText::EditNumberAt(int offset) {
+    if (m_readOnly || offset < 0 || offset + 1 >= m_document->characterCount())
+        return false;
+    QTextCursor cursor(m_document);
+    cursor.setPosition(offset);
+    cursor.setPosition(offset + 1, QTextCursor::KeepAnchor);
+    const QTextCharFormat format = cursor.charFormat();
+    const std::optional<TLabelField> field = LabelFields::At(format);
+    if (!field || field->kind != TLabelField::Kind::Number)
+        return false;
+    const std::optional<TLabelField> changed = TNumberFieldDialog::Ask(this, *field);
+    if (!changed || *changed == *field)
+        return true;
+    cursor.insertText(QString(QChar::ObjectReplacementCharacter),
+                      LabelFields::Format(*changed, LabelFields::TextFormat(format)));
+    cursor.setPosition(offset);
+    cursor.setPosition(offset + 1, QTextCursor::KeepAnchor);
+    SetCursor(cursor);
+    NotifyCaret();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------
 // Clipboard
 
 QMimeData* TWPRichText::SelectionMimeData() const {
@@ -1135,6 +1191,8 @@ QMimeData* TWPRichText::SelectionMimeData() const {
     CopyRange(*m_document, cursor.selectionStart(), cursor.selectionEnd(), *selection.RtfText());
     auto* data = new QMimeData;
     data->setData(RtfMimeType, selection.SaveRtf());
+    // Programs that take no RTF get the fields as what they show.
+    LabelFields::Fill(selection.RtfText(), [](const TLabelField& field) { return field.Shown(); });
     // For programs that take HTML and no RTF.
     ConvertLengths(*selection.RtfText(), 1 / TwipsPerCssPixel);
     data->setHtml(selection.RtfText()->toHtml());
@@ -1464,6 +1522,11 @@ void TWPRichText::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (event->matches(QKeySequence::InsertParagraphSeparator) && !m_readOnly) {
+        // Enter on a selected numbering field opens its settings.
+        if (const auto field = SelectedField(); field && field->kind == TLabelField::Kind::Number) {
+            EditNumberAt(TextCursor().selectionStart());
+            return;
+        }
         // Qt resets the paragraph's format and then inserts the new one as two steps
         // of undo; to the user the key is one.
         QTextCursor step(m_document);
@@ -1550,6 +1613,15 @@ void TWPRichText::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TWPRichText::mouseDoubleClickEvent(QMouseEvent* event) {
+    // A double click on a numbering field opens its settings.
+    const int hit = PositionAt(event->position());
+    for (const int offset : {hit, hit - 1}) {
+        if (offset >= 0 && CharacterRect(offset).contains(event->position().toPoint()) &&
+            EditNumberAt(offset)) {
+            event->accept();
+            return;
+        }
+    }
     QMouseEvent onText = OntoText(*event);
     QGraphicsView::mouseDoubleClickEvent(&onText);
     event->setAccepted(onText.isAccepted());

@@ -2,6 +2,7 @@
 
 #include "labeltext/WPRtfStorage.h"
 #include "labeltext/WPTextLines.h"
+#include "rtf/LabelField.h"
 
 #include <QColor>
 #include <QGraphicsView>
@@ -174,6 +175,17 @@ public:
 
     void Undo();
     void Redo();
+
+    // Merge fields (LabelFields.h): one character each, in the caret's formatting.
+    // Inserts a field at the caret in place of the selection.
+    void InsertField(const TLabelField& field);
+    // Asks for a numbering field's settings (TNumberFieldDialog) and inserts it.
+    void InsertNumber();
+    // The field the selection is, when it is exactly one field's character.
+    std::optional<TLabelField> SelectedField() const;
+    // Asks again for the settings of the numbering field at offset and changes them
+    // (one step of undo); false when there is no numbering field there.
+    bool EditNumberAt(int offset);
 
     // The editor's document, and copying a whole text into it.
     QTextDocument* RtfText() { return m_document; }

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QIcon>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -258,6 +259,32 @@ TWPToolBar::TWPToolBar(QWidget* parent) : QToolBar(parent) {
     connect(m_cut, &QAction::triggered, this, command(&TWPRichText::CutToClipboard));
     connect(m_paste, &QAction::triggered, this, command(&TWPRichText::PasteFromClipboard));
     connect(m_selectAll, &QAction::triggered, this, command(&TWPRichText::SelectAllText));
+
+    addSeparator();
+    m_field = new QComboBox(this);
+    m_field->setEditable(true);
+    m_field->setInsertPolicy(QComboBox::NoInsert);
+    m_field->lineEdit()->setPlaceholderText(tr("Insert Field"));
+    // Narrow, for the toolbar to fit beside the label; the list shows whole names.
+    m_field->setMinimumContentsLength(5);
+    m_field->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_field->setToolTip(tr("Insert Field: a column of the list, or a name typed"));
+    m_field->setAccessibleName(tr("Insert Field"));
+    m_field->lineEdit()->setAccessibleName(tr("Insert Field"));
+    addWidget(m_field);
+    // The arrow keys open the list rather than insert field after field.
+    m_field->installEventFilter(this);
+    connect(m_field, &QComboBox::textActivated, this, &TWPToolBar::InsertField);
+    // A name typed that is not in the list goes in too; one in the list is activated.
+    connect(m_field->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        if (m_field->findText(m_field->currentText(), Qt::MatchFixedString) < 0)
+            InsertField(m_field->currentText());
+    });
+    SetFieldNames({});
+}
+
+QString TWPToolBar::NumberEntry() {
+    return tr("Number...");
 }
 
 TWPToolBar::TWPToolBar(TWPRichText* editor, QWidget* parent) : TWPToolBar(parent) {
@@ -356,6 +383,53 @@ void TWPToolBar::ApplyColor(int index) {
     if (!m_editor)
         return;
     m_editor->SetTextColor(index);
+    BackToEditor();
+}
+
+bool TWPToolBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_field && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Down || key == Qt::Key_Up) && m_field->count() > 0) {
+            m_field->showPopup();
+            return true;
+        }
+    }
+    return QToolBar::eventFilter(watched, event);
+}
+
+void TWPToolBar::SetFieldNames(const QStringList& names) {
+    const QSignalBlocker blocker(m_field);
+    m_field->clear();
+    m_field->addItem(NumberEntry());
+    m_field->setItemData(0, tr("Insert a number that counts the labels"), Qt::ToolTipRole);
+    m_field->insertSeparator(1);
+    m_field->addItems(names);
+    m_field->view()->setMinimumWidth(m_field->view()->sizeHintForColumn(0) +
+                                     m_field->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    m_field->setCurrentIndex(-1);
+    m_field->setEditText(QString());
+}
+
+QStringList TWPToolBar::FieldNames() const {
+    QStringList names;
+    for (int i = 2; i < m_field->count(); ++i)
+        names << m_field->itemText(i);
+    return names;
+}
+
+void TWPToolBar::InsertField(const QString& name) {
+    const QString trimmed = name.trimmed();
+    {
+        const QSignalBlocker blocker(m_field);
+        m_field->setCurrentIndex(-1);
+        m_field->setEditText(QString());
+    }
+    if (!m_editor || trimmed.isEmpty())
+        return;
+    if (trimmed == NumberEntry())
+        m_editor->InsertNumber();
+    else
+        m_editor->InsertField(TLabelField::Column(trimmed));
     BackToEditor();
 }
 

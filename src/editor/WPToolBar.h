@@ -10,8 +10,9 @@ class QComboBox;
 class TWPRichText;
 
 // The formatting toolbar of one editor: font name, size and colour lists; bold,
-// italic, underline; left, centre, right; copy, cut, paste, select all. It shows the
-// attributes at the editor's caret and is enabled and disabled as a whole.
+// italic, underline; left, centre, right; copy, cut, paste, select all; the merge
+// fields and the numbering field to insert. It shows the attributes at the editor's
+// caret and is enabled and disabled as a whole.
 class TWPToolBar : public QToolBar {
     Q_OBJECT
 
@@ -30,6 +31,13 @@ public:
     // Shows the attributes at the caret.
     void UpdateFromEditor();
 
+    // The columns of the data source chosen, offered by "Insert Field" below its
+    // first entry, "Number...", which inserts a numbering field; any name typed there
+    // is inserted as a field too.
+    void SetFieldNames(const QStringList& names);
+    QStringList FieldNames() const;
+    static QString NumberEntry();
+
     QComboBox* FontNameBox() const { return m_fontName; }
     QComboBox* FontSizeBox() const { return m_fontSize; }
     QComboBox* ColorBox() const { return m_color; }
@@ -43,6 +51,10 @@ public:
     QAction* CutAction() const { return m_cut; }
     QAction* PasteAction() const { return m_paste; }
     QAction* SelectAllAction() const { return m_selectAll; }
+    QComboBox* FieldBox() const { return m_field; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The theme's icon where it has one, the drawn picture otherwise.
@@ -51,6 +63,7 @@ private:
     void ApplyFontName(const QString& name);
     void ApplyFontSize(const QString& text);
     void ApplyColor(int index);
+    void InsertField(const QString& name);
     void BackToEditor();
 
     QPointer<TWPRichText> m_editor;
@@ -69,4 +82,5 @@ private:
     QAction* m_cut;
     QAction* m_paste;
     QAction* m_selectAll;
+    QComboBox* m_field;
 };

@@ -1,5 +1,6 @@
 #include "LabelDocument.h"
 
+#include "FieldObject.h"
 #include "WPLabelLayout.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -65,7 +66,10 @@ void Configure(QTextDocument* document) {
     QTextOption option = document->defaultTextOption();
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     document->setDefaultTextOption(option);
-    TWPLabelLayout::Of(document)->setPaintDevice(&LayoutDevice());
+    TWPLabelLayout* layout = TWPLabelLayout::Of(document);
+    layout->setPaintDevice(&LayoutDevice());
+    if (!layout->handlerForObject(FieldObjectType))
+        layout->registerHandler(FieldObjectType, new TFieldObject(layout));
 }
 
 QTextDocument* Create(QObject* parent) {

@@ -1,5 +1,6 @@
 #include "WPLabelLayout.h"
 
+#include "FieldObject.h"
 #include "fonts/SymbolFontCache.h"
 #include "rtf/LabelDocumentFormat.h"
 
@@ -538,6 +539,20 @@ QRectF TWPLabelLayout::blockBoundingRect(const QTextBlock& block) const {
     // A paragraph below the depth limit has no lines: it sits where the lines end.
     const qreal below = m_places.isEmpty() ? 0 : m_places.last().bottom;
     return QRectF(QPointF(Left(), below), QSizeF(0, 0));
+}
+
+void TWPLabelLayout::resizeInlineObject(QTextInlineObject item, int position,
+                                        const QTextFormat& format) {
+    const QTextCharFormat charFormat = format.toCharFormat();
+    if (charFormat.objectType() != LabelDocument::FieldObjectType ||
+        !handlerForObject(LabelDocument::FieldObjectType)) {
+        QAbstractTextDocumentLayout::resizeInlineObject(item, position, format);
+        return;
+    }
+    const TFieldObject::Size size = TFieldObject::Metrics(document(), charFormat);
+    item.setWidth(size.width);
+    item.setAscent(size.ascent);
+    item.setDescent(size.descent);
 }
 
 void TWPLabelLayout::documentChanged(int from, int, int added) {

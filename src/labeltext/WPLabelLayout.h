@@ -84,6 +84,10 @@ public:
 
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
+    // A merge field stands on the baseline as its text would (Qt's default puts an
+    // object's bottom there), with the size of its text (TFieldObject).
+    void resizeInlineObject(QTextInlineObject item, int position,
+                            const QTextFormat& format) override;
 
 private:
     struct Place {

@@ -7,7 +7,7 @@
 namespace {
 
 // The words of an instruction: a quoted word keeps its blanks, and \" and \\ in it
-// stand for the character.
+// stand for the character. A quote left open (an instruction cut short) gives none.
 QList<QString> Words(QStringView text) {
     QList<QString> words;
     qsizetype i = 0;
@@ -24,6 +24,8 @@ QList<QString> Words(QStringView text) {
                     ++i;
                 word += text[i];
             }
+            if (i >= n)
+                return {};
             ++i;
         } else {
             for (; i < n && !text[i].isSpace(); ++i)

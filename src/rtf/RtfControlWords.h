@@ -26,6 +26,10 @@ enum class Word : uint8_t {
     FontTable,
     ColorTable,
     SkipDestination,
+    // Fields
+    Field,
+    FieldInstruction,
+    FieldResult,
     // Font and colour tables
     FontCharset,
     FontCodePage,

@@ -1,6 +1,7 @@
 #include "RtfReader.h"
 
 #include "LabelDocumentFormat.h"
+#include "LabelField.h"
 #include "RtfCodePages.h"
 #include "RtfControlWords.h"
 #include "fonts/SymbolFonts.h"
@@ -38,16 +39,22 @@ constexpr int MaxIndent = 31680; // 22 inches in twips
 // Paragraph spacing and line heights beyond a few inches are damage.
 constexpr int MaxSpacing = 4 * LabelDocument::TwipsPerInch;
 constexpr int NoFont = INT_MIN; // the document's default font (\deff)
+// A field instruction longer than this is none of ours: its result is read as text.
+constexpr qsizetype MaxInstructionLength = 4096;
+// Fields inside fields' results deeper than this read as their results.
+constexpr size_t MaxFieldNesting = 16;
 
 using RtfControlWords::Word;
 using RtfControlWords::WordEntry;
 
 // Where a group's text goes.
 enum class Destination : uint8_t {
-    Text,       // the document
-    FontTable,  // font names
-    ColorTable, // ';' ends a colour
-    Drop,       // read but not shown (the ANSI half of \upr)
+    Text,             // the document
+    FontTable,        // font names
+    ColorTable,       // ';' ends a colour
+    Drop,             // read but not shown (the ANSI half of \upr)
+    FieldInstruction, // a field's instruction, collected
+    FieldResult,      // the result of a merge field, which becomes the field's character
 };
 
 struct CharProps {
@@ -63,6 +70,8 @@ struct CharProps {
     QFont::Capitalization caps = QFont::MixedCase;
     int highlight = 0; // colour numbers, 0 none
     int shading = 0;
+    // A merge field's instruction for its character, empty for text.
+    QString field;
     bool operator==(const CharProps&) const = default;
 };
 
@@ -86,6 +95,17 @@ struct Group {
     ParaProps para;
     int fallbackCount = 1; // \uc
     Destination destination = Destination::Text;
+};
+
+// A field being read. The character of a merge field (TLabelField) takes the formatting
+// of its result's first character, or the field group's formatting without one.
+struct FieldState {
+    int depth = 0; // of the field's group
+    QString instruction;
+    bool unusable = false; // too long, cut short or with a field inside
+    int8_t ours = -1;      // not yet known
+    bool formatted = false;
+    CharProps chr;
 };
 
 struct FontEntry {
@@ -226,6 +246,8 @@ private:
             PushColor();
         if (depth == fontTableDepth_)
             fontTableDepth_ = -1;
+        if (!fields_.empty() && fields_.back().depth == depth)
+            EndField(closing);
         stack_.pop_back();
         if (stack_.size() == 1) {
             // The document group has closed. Keep its formatting: some writers close
@@ -342,7 +364,7 @@ private:
         if (star_) {
             star_ = false;
             // An ignorable destination: skipped unless it is one we show.
-            if (word != Word::Ud && token.name != "fldrslt") {
+            if (word != Word::Ud && word != Word::FieldInstruction && word != Word::FieldResult) {
                 StartSkip();
                 return;
             }
@@ -423,6 +445,24 @@ private:
             break;
         case Word::SkipDestination:
             StartSkip();
+            break;
+        case Word::Field:
+            if (!frozen)
+                StartField();
+            break;
+        case Word::FieldInstruction:
+            if (!frozen && !fields_.empty() && fields_.back().ours < 0 &&
+                int(stack_.size()) - 1 > fields_.back().depth)
+                g.destination = Destination::FieldInstruction;
+            else
+                StartSkip();
+            break;
+        case Word::FieldResult:
+            // The result of a merge field is read for its formatting only; other
+            // fields' results are their text.
+            if (!frozen && !fields_.empty() && int(stack_.size()) - 1 > fields_.back().depth &&
+                Ours(fields_.back()) && g.destination == Destination::Text)
+                g.destination = Destination::FieldResult;
             break;
         case Word::FontCharset:
             if (g.destination == Destination::FontTable && fontOpen_)
@@ -776,6 +816,26 @@ private:
             return;
         case Destination::Drop:
             return;
+        case Destination::FieldInstruction:
+            if (!fields_.empty()) {
+                FieldState& field = fields_.back();
+                if (field.instruction.size() >= MaxInstructionLength)
+                    field.unusable = true;
+                else
+                    field.instruction.append(QChar(c));
+            }
+            return;
+        case Destination::FieldResult:
+            for (auto it = fields_.rbegin(); it != fields_.rend(); ++it) {
+                if (it->ours == 1) {
+                    if (!it->formatted && !g.chr.hidden) {
+                        it->chr = g.chr;
+                        it->formatted = true;
+                    }
+                    break;
+                }
+            }
+            return;
         case Destination::Text:
             break;
         }
@@ -834,6 +894,55 @@ private:
         paragraphHasContent_ = true;
         lastContentPara_ = g.para;
         lastContentChr_ = g.chr;
+    }
+
+    // ---- Fields
+
+    void StartField() {
+        const int depth = int(stack_.size()) - 1;
+        if (Top().destination == Destination::FieldInstruction) {
+            // A field inside an instruction (IF, ...) makes one no merge field.
+            if (!fields_.empty())
+                fields_.back().unusable = true;
+            StartSkip();
+            return;
+        }
+        if (depth < 1 || fields_.size() >= MaxFieldNesting ||
+            (!fields_.empty() && fields_.back().depth >= depth))
+            return;
+        FieldState field;
+        field.depth = depth;
+        fields_.push_back(std::move(field));
+    }
+
+    // Whether a field is a merge field, known once its instruction is read; its
+    // instruction is then kept as the program writes it.
+    static bool Ours(FieldState& field) {
+        if (field.ours < 0) {
+            const std::optional<TLabelField> found =
+                field.unusable ? std::nullopt : TLabelField::FromInstruction(field.instruction);
+            field.ours = found ? 1 : 0;
+            field.instruction = found ? found->Instruction() : QString();
+        }
+        return field.ours == 1;
+    }
+
+    // The field's group closes: a merge field in the text becomes its character.
+    void EndField(const Group& fieldGroup) {
+        FieldState field = std::move(fields_.back());
+        fields_.pop_back();
+        if (!Ours(field) || fieldGroup.destination != Destination::Text || outside_)
+            return;
+        CharProps props = field.formatted ? field.chr : fieldGroup.chr;
+        if (props.hidden)
+            return;
+        DropLead();
+        PrepareContent();
+        FlushRun();
+        props.field = field.instruction;
+        runProps_ = props;
+        run_.append(QChar(QChar::ObjectReplacementCharacter));
+        TakeRun();
     }
 
     // A paragraph's runs wait for its end, when its own formats are known, so that
@@ -991,6 +1100,13 @@ private:
     // the last paragraph and starts none.
     void Finish() {
         DropLead();
+        // Fields still open at the end; one cut short in its instruction is none.
+        while (!fields_.empty()) {
+            if (Top().destination == Destination::FieldInstruction)
+                fields_.back().unusable = true;
+            const int depth = fields_.back().depth;
+            EndField(depth < int(stack_.size()) ? stack_[size_t(depth)] : Top());
+        }
         FlushRun();
         if (paragraphHasContent_)
             EmitParagraph(lastContentPara_, lastContentChr_);
@@ -1152,6 +1268,10 @@ private:
                                                            : QTextCharFormat::AlignSubScript);
         if (props.caps != QFont::MixedCase)
             format.setFontCapitalization(props.caps);
+        if (!props.field.isEmpty()) {
+            format.setObjectType(LabelDocument::FieldObjectType);
+            format.setProperty(LabelDocument::FieldInstructionProperty, props.field);
+        }
         if (const QColor color = ColorNumber(props.color); color.isValid())
             format.setForeground(color);
         // A highlight lies over the shading; the shading is kept all the same.
@@ -1194,6 +1314,8 @@ private:
     int fontCharset_ = -1;
     int fontCodePage_ = 0;
     QString fontName_;
+
+    std::vector<FieldState> fields_; // open fields, the innermost last
 
     std::vector<QColor> colors_;
     bool colorPending_ = false;

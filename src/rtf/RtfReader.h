@@ -17,8 +17,11 @@ class QTextDocument;
 // control words, parameters and \bin counts are clamped.
 //
 // Characters of a symbol font (\fcharset2) keep the byte's code, U+0000..U+00FF, in
-// that font's family and marked with SymbolFonts::SymbolCharsetProperty. Fields show
-// their result; table cells are separated by tabs and rows end paragraphs; pictures,
+// that font's family and marked with SymbolFonts::SymbolCharsetProperty. Merge fields
+// (MERGEFIELD and SEQ, see LabelField.h) become one character each, a field of
+// LabelDocumentFormat.h in the formatting of their result's first character; other
+// fields, and instructions too long, cut short or with fields inside, show their
+// result; table cells are separated by tabs and rows end paragraphs; pictures,
 // headers, footers, footnotes and other destinations are left out. Text shifted by
 // \upN or \dnN reads as super- or subscript. Only a \* that is the first token of
 // its group marks an ignorable destination; one after other words is ignored.

@@ -1,6 +1,7 @@
 #include "RtfWriter.h"
 
 #include "LabelDocumentFormat.h"
+#include "LabelField.h"
 #include "base/Windows1252.h"
 #include "fonts/SymbolFontCache.h"
 #include "fonts/SymbolFonts.h"
@@ -9,6 +10,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -114,6 +116,8 @@ private:
         QString text;
         RunProps props;
         bool symbol = false;
+        // A merge field, one character of the text, written as Word writes one.
+        std::optional<TLabelField> field;
     };
 
     bool IsSymbol(const QTextCharFormat& format, const QString& family) {
@@ -188,11 +192,24 @@ private:
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid())
                 continue;
-            Run run = RunFor(fragment.charFormat());
+            const QTextCharFormat format = fragment.charFormat();
+            if (format.objectType() == LabelDocument::FieldObjectType) {
+                const std::optional<TLabelField> field = TLabelField::FromInstruction(
+                    format.stringProperty(LabelDocument::FieldInstructionProperty));
+                // Neighbouring fields of one format share a fragment.
+                for (const QChar c : fragment.text()) {
+                    if (c != QChar::ObjectReplacementCharacter || !field)
+                        continue;
+                    runs.push_back(RunFor(format));
+                    runs.back().field = field;
+                }
+                continue;
+            }
+            Run run = RunFor(format);
             run.text = fragment.text();
             // Formats that differ only in what RTF does not carry make one run.
             if (!runs.empty() && runs.back().props == run.props &&
-                runs.back().symbol == run.symbol) {
+                runs.back().symbol == run.symbol && !runs.back().field) {
                 runs.back().text += run.text;
                 continue;
             }
@@ -234,7 +251,10 @@ private:
         const std::vector<Run>& runs = blocks_[index];
         for (size_t i = 0; i < runs.size(); ++i) {
             OpenRun(runs[i].props);
-            WriteText(runs[i].text, runs[i].symbol);
+            if (runs[i].field)
+                WriteField(*runs[i].field, runs[i].props);
+            else
+                WriteText(runs[i].text, runs[i].symbol);
             if (i + 1 == runs.size())
                 Word("\\par");
             CloseGroup();
@@ -248,6 +268,20 @@ private:
         out_ += "\r\n";
         pendingSpace_ = false;
         ++index;
+    }
+
+    // {\field{\*\fldinst MERGEFIELD Name}{\fldrslt {...\'abName\'bb}}}: the result in
+    // the field's formatting, which is what readers give the field.
+    void WriteField(const TLabelField& field, const RunProps& props) {
+        out_ += "{\\field{\\*\\fldinst ";
+        pendingSpace_ = false;
+        WriteText(field.Instruction(), false);
+        out_ += "}{\\fldrslt ";
+        OpenRun(props);
+        WriteText(field.Shown(), false);
+        CloseGroup();
+        out_ += "}}";
+        pendingSpace_ = false;
     }
 
     void WriteLineHeight(const QTextBlockFormat& format) {

@@ -14,7 +14,8 @@ class SymbolFontCache;
 // of its own that sets its attributes from the defaults, so no reader has to undo
 // one (LibreOffice, for one, loses text after a superscript ended by \plain).
 // Characters of symbol fonts are written as their byte in a font of the symbol
-// character set.
+// character set. A merge field's character (LabelDocumentFormat.h) is written as a
+// field with its instruction and, as its result, what it shows in its formatting.
 //
 // Every paragraph, the last one included, ends with \par, inside its last run's
 // group (an empty paragraph's mark has a group of its own). symbolFonts answers

@@ -3,6 +3,7 @@
 #include "editor/PastedHtml.h"
 #include "editor/WPRichText.h"
 #include "fonts/SymbolFontCache.h"
+#include "labeltext/LabelFields.h"
 #include "labeltext/WPRenderer.h"
 #include "labeltext/WPRtfStorage.h"
 
@@ -19,6 +20,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 
 #include <memory>
 
@@ -997,13 +999,28 @@ private slots:
 
     // Formatting pasted from other programs too: highlight, capitals, spacing, line
     // spacing and tab stops with leaders look the same in the editor and on the page.
+    // Merge fields too, drawn as what they show in their own formats.
+    void editorShowsPastedFormatsAsTheRendererPaints_data() {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::newRow("formats") << QByteArray(
+            "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Sans;}}{\\colortbl;"
+            "\\red255\\green255\\blue0;}\\fs24 {\\highlight1 MARKED} {\\caps "
+            "capitals} {\\scaps Small Capitals}\\par\\pard\\sb240\\sl360\\slmult1"
+            "\\tqr\\tldot\\tx2700 NAME\\tab 12\\line OTHER\\tab 345\\par\\pard"
+            "\\sb120\\tqc\\tx1440 \\tab CENTRED}");
+        QTest::newRow("fields") << QByteArray(
+            "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Sans;}{\\f1 Liberation "
+            "Serif;}}{\\colortbl;\\red200\\green0\\blue0;}\\fs24 Dear {\\b\\fs36 "
+            "{\\field{\\*\\fldinst MERGEFIELD Name}{\\fldrslt x}}}, {\\f1\\cf1\\ul "
+            "{\\field{\\*\\fldinst MERGEFIELD \"Street and Number\"}{\\fldrslt x}}}"
+            "\\par\\pard\\li720 No. {\\field{\\*\\fldinst SEQ Number \\\\r 101 \\\\# "
+            "\"'2027-'0000\"}{\\fldrslt 1}}\\par\\pard{\\fs16{\\field{\\*"
+            "\\fldinst MERGEFIELD City}}}}");
+    }
     void editorShowsPastedFormatsAsTheRendererPaints() {
+        QFETCH(QByteArray, rtf);
         TWPRtfStorage label;
-        label.LoadRtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Sans;}}{\\colortbl;"
-                      "\\red255\\green255\\blue0;}\\fs24 {\\highlight1 MARKED} {\\caps capitals} "
-                      "{\\scaps Small Capitals}\\par\\pard\\sb240\\sl360\\slmult1\\tqr\\tldot"
-                      "\\tx2700 NAME\\tab 12\\line OTHER\\tab 345\\par\\pard\\sb120\\tqc\\tx1440 "
-                      "\\tab CENTRED}");
+        label.LoadRtf(rtf);
         m_editor->SetScreenPixelsPerInch(96);
         m_editor->SetZooming(100);
         m_editor->Assign(label);
@@ -1073,6 +1090,89 @@ private slots:
         m_editor->SetCaretPosition(5);
         Type(QStringLiteral("!"));
         QCOMPARE(Text(), QStringLiteral("fixed!"));
+    }
+
+    // A merge field is one character: the caret steps over it, Backspace and Delete
+    // take it whole, and typing over it when selected replaces it.
+    void fieldMovesAndDeletesAsOneCharacter() {
+        Type(QStringLiteral("ab"));
+        m_editor->InsertField(TLabelField::Column(QStringLiteral("Name")));
+        Type(QStringLiteral("cd"));
+        QCOMPARE(Text(), QStringLiteral("ab\uFFFCcd"));
+        QCOMPARE(LabelFields::In(m_editor->RtfText()).size(), 1);
+        m_editor->SetCaretPosition(2);
+        QTest::keyClick(m_editor, Qt::Key_Right);
+        QCOMPARE(m_editor->GetCaretPosition(), 3);
+        QTest::keyClick(m_editor, Qt::Key_Left);
+        QCOMPARE(m_editor->GetCaretPosition(), 2);
+        QTest::keyClick(m_editor, Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(m_editor->SelectedField(), TLabelField::Column(QStringLiteral("Name")));
+        QTest::keyClick(m_editor, Qt::Key_Right);
+        QTest::keyClick(m_editor, Qt::Key_Backspace);
+        QCOMPARE(Text(), QStringLiteral("abcd"));
+        QCOMPARE(LabelFields::In(m_editor->RtfText()).size(), 0);
+        m_editor->Undo();
+        QCOMPARE(Text(), QStringLiteral("ab\uFFFCcd"));
+        m_editor->SetCaretPosition(2);
+        QTest::keyClick(m_editor, Qt::Key_Delete);
+        QCOMPARE(Text(), QStringLiteral("abcd"));
+        m_editor->Undo();
+        m_editor->SetCaretPosition(2);
+        m_editor->SetSelLength(1);
+        Type(QStringLiteral("X"));
+        QCOMPARE(Text(), QStringLiteral("abXcd"));
+        QCOMPARE(LabelFields::In(m_editor->RtfText()).size(), 0);
+    }
+
+    // Copied and pasted inside the program, a field stays a field in its format; other
+    // programs get what it shows as text.
+    void copyAndPasteKeepFields() {
+        Type(QStringLiteral("To "));
+        QTest::keyClick(m_editor, Qt::Key_B, Qt::ControlModifier);
+        m_editor->InsertField(TLabelField::Column(QStringLiteral("First Name")));
+        QTest::keyClick(m_editor, Qt::Key_B, Qt::ControlModifier);
+        Type(QStringLiteral("!"));
+        m_editor->SelectAllText();
+        QTest::keyClick(m_editor, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("To «First Name»!"));
+        QVERIFY(QGuiApplication::clipboard()->mimeData()->html().contains(u"«First Name»"));
+        QTest::keyClick(m_editor, Qt::Key_End);
+        QTest::keyClick(m_editor, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(Text(), QStringLiteral("To \uFFFC!To \uFFFC!"));
+        QCOMPARE(LabelFields::In(m_editor->RtfText()),
+                 QList<TLabelField>(2, TLabelField::Column(QStringLiteral("First Name"))));
+        QVERIFY(FormatAt(m_editor->RtfText(), 8).fontWeight() >= QFont::Bold);
+        QVERIFY(FormatAt(m_editor->RtfText(), 9).fontWeight() < QFont::Bold);
+        // Qt's own fragments of the text keep fields too.
+        QTextCursor cursor(m_editor->RtfText());
+        cursor.setPosition(3);
+        cursor.setPosition(4, QTextCursor::KeepAnchor);
+        const QTextDocumentFragment fragment = cursor.selection();
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertFragment(fragment);
+        QCOMPARE(LabelFields::In(m_editor->RtfText()).size(), 3);
+    }
+
+    // Merge fields copied from Word and LibreOffice arrive as fields.
+    void pastedMergeFieldsBecomeFields_data() {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::newRow("Word") << QByteArray(
+            "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\plain Dear {\\field{\\*\\fldinst {\\rtlch"
+            "\\fcs1 \\af0 \\insrsid1 MERGEFIELD City }}{\\fldrslt "
+            "{\\b\\lang1024\\noproof\\insrsid1 "
+            "\\'abCity\\'bb}}}\\par}");
+        QTest::newRow("LibreOffice") << QByteArray(
+            "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\plain {\\loch\nDear }{\\loch\\b\\loch\n"
+            "{\\field{\\*\\fldinst  MERGEFIELD City }{\\fldrslt <City>}}}\n\\par }");
+    }
+    void pastedMergeFieldsBecomeFields() {
+        QFETCH(QByteArray, rtf);
+        SetClipboard({{QStringLiteral("text/rtf"), rtf}, {QStringLiteral("text/plain"), "x"}});
+        m_editor->PasteFromClipboard();
+        QCOMPARE(Text(), QStringLiteral("Dear \uFFFC"));
+        QCOMPARE(LabelFields::In(m_editor->RtfText()),
+                 QList<TLabelField>{TLabelField::Column(QStringLiteral("City"))});
+        QVERIFY(FormatAt(m_editor->RtfText(), 5).fontWeight() >= QFont::Bold);
     }
 };
 

@@ -1,7 +1,11 @@
+#include "AccessibleNames.h"
 #include "InkImages.h"
+#include "WhenShown.h"
+#include "editor/NumberFieldDialog.h"
 #include "editor/WPRichText.h"
 #include "editor/WPToolBar.h"
 #include "fonts/SymbolFontCache.h"
+#include "labeltext/LabelFields.h"
 #include "labeltext/WPRtfStorage.h"
 
 #include <QAbstractItemView>
@@ -10,9 +14,11 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFontInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QSet>
+#include <QSpinBox>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -81,6 +87,26 @@ class TestToolBar : public QObject {
         QWidget* button = m_toolBar->widgetForAction(action);
         QVERIFY(button);
         QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    // A window manager gives the window the keyboard again once a dialog over it
+    // closed; the offscreen platform leaves that to the test.
+    void ReactivateWindow() {
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    }
+
+    // Opens a list with the arrow key and chooses an entry with the keys, as a user does.
+    void Choose(QComboBox* box, const QString& entry) {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Down);
+        QTRY_VERIFY(box->view()->isVisible());
+        QCOMPARE(LabelFields::In(m_editor->RtfText()).size(), 0);
+        QTest::keyClick(box->view(), Qt::Key_Home);
+        for (int i = 0; i < box->count() && box->view()->currentIndex().data() != entry; ++i)
+            QTest::keyClick(box->view(), Qt::Key_Down);
+        QCOMPARE(box->view()->currentIndex().data().toString(), entry);
+        QTest::keyClick(box->view(), Qt::Key_Return);
     }
 
     // Types into an editable list and confirms with Enter, as a user does.
@@ -372,6 +398,113 @@ private slots:
         m_editor->SetCaretPosition(5);
         Click(m_toolBar->PasteAction());
         QCOMPARE(m_editor->RtfText()->toPlainText(), QStringLiteral("fancyplain "));
+    }
+
+    // Without a data source, any name typed into "Insert Field" goes in at the caret in
+    // the caret's formatting, and the keyboard is back in the editor.
+    void insertFieldTyped() {
+        LoadSample();
+        m_editor->SetCaretPosition(6);
+        QCOMPARE(m_toolBar->FieldNames(), QStringList());
+        Enter(m_toolBar->FieldBox(), QStringLiteral("Client Name"));
+        QTRY_VERIFY(m_editor->hasFocus());
+        QCOMPARE(m_editor->RtfText()->toPlainText(), QStringLiteral("plain \uFFFCfancy"));
+        QCOMPARE(LabelFields::At(FormatAt(m_editor->RtfText(), 6)),
+                 TLabelField::Column(QStringLiteral("Client Name")));
+        QCOMPARE(FamilyOf(FormatAt(m_editor->RtfText(), 6)), Sans);
+        QCOMPARE(m_editor->GetCaretPosition(), 7);
+        QCOMPARE(m_toolBar->FieldBox()->currentText(), QString());
+        // Nothing typed inserts nothing.
+        Enter(m_toolBar->FieldBox(), QStringLiteral("  "));
+        QCOMPARE(LabelFields::In(m_editor->RtfText()).size(), 1);
+    }
+
+    // With a data source, its columns are the list: the arrow key opens it, and the
+    // column chosen goes in.
+    void insertFieldFromTheColumns() {
+        LoadSample();
+        m_toolBar->SetFieldNames(
+            {QStringLiteral("Name"), QStringLiteral("City"), QStringLiteral("Post Code")});
+        QCOMPARE(m_toolBar->FieldNames().size(), 3);
+        m_editor->SetCaretPosition(11);
+        QComboBox* box = m_toolBar->FieldBox();
+        Choose(box, QStringLiteral("Post Code"));
+        QTRY_VERIFY(m_editor->hasFocus());
+        QCOMPARE(LabelFields::In(m_editor->RtfText()),
+                 QList<TLabelField>{TLabelField::Column(QStringLiteral("Post Code"))});
+        QCOMPARE(FamilyOf(FormatAt(m_editor->RtfText(), 11)), Serif);
+        // A name typed that is no column goes in as well.
+        Enter(box, QStringLiteral("Country"));
+        QTRY_VERIFY(m_editor->hasFocus());
+        QCOMPARE(LabelFields::In(m_editor->RtfText()).size(), 2);
+    }
+
+    // "Number..." in the list asks for the numbering with a sample, as a user fills it in;
+    // Enter on the number selected, or a double click on it, asks again.
+    void numberThroughItsDialog() {
+        LoadSample();
+        m_editor->SetCaretPosition(0);
+        QString sample;
+        QStringList nameless;
+        WhenShown<TNumberFieldDialog>([&sample, &nameless](TNumberFieldDialog* dialog) {
+            nameless = NamelessControls(dialog);
+            dialog->StartBox()->setFocus();
+            dialog->StartBox()->selectAll();
+            QTest::keyClicks(dialog->StartBox(), QStringLiteral("101"));
+            QTest::keyClick(dialog, Qt::Key_Tab); // step
+            QTest::keyClick(dialog, Qt::Key_Tab); // digits
+            QTest::keyClick(dialog->DigitsBox(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(dialog->DigitsBox(), QStringLiteral("4"));
+            QTest::keyClick(dialog, Qt::Key_Tab); // before
+            QTest::keyClicks(dialog->BeforeEdit(), QStringLiteral("2027-"));
+            sample = dialog->Sample()->text();
+            QTest::keyClick(dialog->BeforeEdit(), Qt::Key_Return);
+        });
+        Choose(m_toolBar->FieldBox(), TWPToolBar::NumberEntry());
+        QCOMPARE(sample, QStringLiteral("2027-0101, 2027-0102, 2027-0103 ..."));
+        QCOMPARE(nameless, QStringList());
+        // The window comes back from the dialog with the keyboard in the editor.
+        ReactivateWindow();
+        QTRY_VERIFY(m_editor->hasFocus());
+        TLabelField number;
+        number.kind = TLabelField::Kind::Number;
+        number.name = QStringLiteral("Number");
+        number.start = 101;
+        number.digits = 4;
+        number.before = QStringLiteral("2027-");
+        QCOMPARE(LabelFields::In(m_editor->RtfText()), QList<TLabelField>{number});
+        QCOMPARE(m_editor->RtfText()->toPlainText(), QStringLiteral("\uFFFCplain fancy"));
+
+        // Enter on the selected number: its step becomes 5.
+        m_editor->SetCaretPosition(0);
+        m_editor->SetSelLength(1);
+        WhenShown<TNumberFieldDialog>([](TNumberFieldDialog* dialog) {
+            QCOMPARE(dialog->StartBox()->value(), 101);
+            dialog->StepBox()->setFocus();
+            dialog->StepBox()->selectAll();
+            QTest::keyClicks(dialog->StepBox(), QStringLiteral("5"));
+            QTest::keyClick(dialog->StepBox(), Qt::Key_Return);
+        });
+        QTest::keyClick(m_editor, Qt::Key_Return);
+        ReactivateWindow();
+        number.step = 5;
+        QTRY_COMPARE(LabelFields::In(m_editor->RtfText()), QList<TLabelField>{number});
+        QCOMPARE(m_editor->RtfText()->blockCount(), 1);
+        m_editor->Undo();
+        number.step = 1;
+        QCOMPARE(LabelFields::In(m_editor->RtfText()), QList<TLabelField>{number});
+
+        // A double click on it asks too; cancelled, nothing changes.
+        bool asked = false;
+        WhenShown<TNumberFieldDialog>([&asked](TNumberFieldDialog* dialog) {
+            asked = true;
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        const QPoint on = m_editor->CharacterRect(0).center();
+        QTest::mouseDClick(m_editor->viewport(), Qt::LeftButton, {}, on);
+        QTRY_VERIFY(asked);
+        QCOMPARE(LabelFields::In(m_editor->RtfText()), QList<TLabelField>{number});
+        QCOMPARE(m_editor->RtfText()->toPlainText(), QStringLiteral("\uFFFCplain fancy"));
     }
 };
 

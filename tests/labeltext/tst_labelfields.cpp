@@ -47,6 +47,7 @@ void TestLabelFields::instructions_data() {
         << "MERGEFIELD Name \\* MERGEFORMAT" << true << column("Name", "\\* MERGEFORMAT");
     QTest::newRow("escaped quote")
         << "MERGEFIELD \"Say \\\"hi\\\"\"" << true << column("Say \"hi\"");
+    QTest::newRow("quoted name cut short") << "MERGEFIELD \"First Na" << false << TLabelField();
     QTest::newRow("no name") << "MERGEFIELD" << false << TLabelField();
     QTest::newRow("switch for a name") << "MERGEFIELD \\* MERGEFORMAT" << false << TLabelField();
     QTest::newRow("other field") << "PAGE \\* MERGEFORMAT" << false << TLabelField();

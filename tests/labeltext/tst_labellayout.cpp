@@ -1,6 +1,7 @@
 #include "fonts/SymbolFontCache.h"
 #include "fonts/SymbolStandIns.h"
 #include "labeltext/LabelDocument.h"
+#include "labeltext/LabelFields.h"
 #include "labeltext/WPLabelLayout.h"
 #include "labeltext/WPRtfStorage.h"
 #include "labeltext/WPTextLines.h"
@@ -197,6 +198,10 @@ private slots:
         TWPTextLines wrapping(ours.RtfText()); // sets the label documents' wrapping
         TWPRtfStorage theirs;
         theirs.LoadRtf(rtf);
+        // Pages made so far read merge fields as their text, and Qt's layout draws no
+        // fields: both lay out what the fields show.
+        for (QTextDocument* document : {ours.RtfText(), theirs.RtfText()})
+            LabelFields::Fill(document, [](const TLabelField& field) { return field.Shown(); });
         QTextDocument* reference = theirs.RtfText();
         UseStandIns(reference);
         QPaintDevice* device = reference->documentLayout()->paintDevice();

@@ -596,6 +596,39 @@ private slots:
         QCOMPARE(BandTops(above).value(0), BandTops(top).value(0) + 300 / TwipsPerPixel);
     }
 
+    // A line that holds a large field is as high as the line of its text: the fit
+    // counts it, and a label too short for it shows only the lines above.
+    void fitCountsAField() {
+        const QByteArray field =
+            "ONE\\par {\\fs96{\\field{\\*\\fldinst MERGEFIELD Name}{\\fldrslt x}}}\\par THREE";
+        const QByteArray text = "ONE\\par {\\fs96 \\'abName\\'bb}\\par THREE";
+        for (const int height : {40, 150, 200}) {
+            int withField = 0, withText = 0;
+            DrawnRtf(field, withField, 600, height, TWPRenderer::PaintModeMeasure);
+            DrawnRtf(text, withText, 600, height, TWPRenderer::PaintModeMeasure);
+            QCOMPARE(withField, withText);
+        }
+        int lines = 0;
+        DrawnRtf(field, lines, 600, 150, TWPRenderer::PaintModeMeasure);
+        QCOMPARE(lines, 2);
+        DrawnRtf(field, lines, 600, 100, TWPRenderer::PaintModeMeasure);
+        QCOMPARE(lines, 1);
+
+        TWPRtfStorage storage;
+        storage.LoadRtf("{\\rtf1 " + field + "}");
+        TWPRenderer renderer;
+        renderer.Assign(storage);
+        renderer.SetPageLayout(0, 0, 0, 0, 6000, 1400);
+        QVERIFY(!renderer.FitsPage());
+        renderer.SetPageLayout(0, 0, 0, 0, 6000, 2400);
+        QVERIFY(renderer.FitsPage());
+        TWPRtfStorage same;
+        same.LoadRtf("{\\rtf1 " + text + "}");
+        TWPRenderer textRenderer;
+        textRenderer.Assign(same);
+        QCOMPARE(renderer.TextHeight(96), textRenderer.TextHeight(96));
+    }
+
     // Tab stops in twips from the label's left edge, whatever the indents: the text
     // after a tab starts, ends or is centred at the stop.
     void tabStopsPlaceTheText_data() {
@@ -662,6 +695,38 @@ private slots:
         const QRect small = InkArea(DrawnRtf("{\\scaps label}"));
         QVERIFY(small.height() < capitals.height());
         QVERIFY(small.height() > capitals.height() / 2);
+    }
+
+    // A merge field is drawn as what it shows, in its own format, on the line's
+    // baseline: just as that text would be, in the same place and as high.
+    void fieldsAreDrawnAsTheirText_data() {
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<QByteArray>("text");
+        const QByteArray name = "{\\field{\\*\\fldinst MERGEFIELD Name}{\\fldrslt x}}";
+        QTest::newRow("in a line")
+            << "Dear " + name + ", hello" << QByteArray("Dear \\'abName\\'bb, hello");
+        QTest::newRow("bold and larger") << "Dear {\\b\\fs40 " + name + "} hello"
+                                         << QByteArray("Dear {\\b\\fs40 \\'abName\\'bb} hello");
+        QTest::newRow("alone in a larger size")
+            << "{\\fs56 " + name + "}\\par next" << QByteArray("{\\fs56 \\'abName\\'bb}\\par next");
+        QTest::newRow("underlined and coloured")
+            << "a {\\cf1\\ul " + name + "} b" << QByteArray("a {\\cf1\\ul \\'abName\\'bb} b");
+        QTest::newRow("number")
+            << QByteArray("No. {\\field{\\*\\fldinst SEQ Number \\\\r 7 \\\\# \"'2027-'0000\"}"
+                          "{\\fldrslt 1}}")
+            << QByteArray("No. 2027-0007");
+        QTest::newRow("wrapped to the next line")
+            << "ALPHA BRAVO CHARLIE DELTA ECHO FOXTROT GOLF " + name
+            << QByteArray("ALPHA BRAVO CHARLIE DELTA ECHO FOXTROT GOLF \\'abName\\'bb");
+    }
+    void fieldsAreDrawnAsTheirText() {
+        QFETCH(QByteArray, field);
+        QFETCH(QByteArray, text);
+        int fieldLines = 0, textLines = 0;
+        const QImage drawn = DrawnRtf(field, fieldLines, 300, 200);
+        QVERIFY(!InkArea(drawn).isEmpty());
+        QCOMPARE(drawn, DrawnRtf(text, textLines, 300, 200));
+        QCOMPARE(fieldLines, textLines);
     }
 
     void emptyRectanglePaintsNothing_data() {

@@ -6,6 +6,7 @@
 #include "labeltext/WPRenderer.h"
 #include "labeltext/WPRtfStorage.h"
 #include "labeltext/WPTextLines.h"
+#include "rtf/LabelField.h"
 #include "rtf/RtfCodePages.h"
 #include "rtf/RtfReader.h"
 #include "rtf/RtfWriter.h"
@@ -164,6 +165,10 @@ QString Attribute(const QTextDocument* document, int pos, const QString& key) {
         }
         return stops.join(u' ');
     }
+    if (key == u"field")
+        return f.objectType() == LabelDocument::FieldObjectType
+                   ? f.stringProperty(LabelDocument::FieldInstructionProperty)
+                   : QStringLiteral("none");
     return QStringLiteral("?unknown key ") + key;
 }
 
@@ -259,6 +264,13 @@ private slots:
     void storageReadsFromItsPlaceInASharedBuffer();
     void hugeParagraphIsReadAsDeepAsShown();
     void tablesAfterTextDoNotReachBack();
+
+    // Merge fields
+    void fieldsRead_data();
+    void fieldsRead();
+    void fieldsWrittenAsWordWritesThem();
+    void fieldsRoundTripInTheirFormat();
+    void fieldsReadInParts();
 
 private:
     bool wineFonts_ = false;
@@ -1574,6 +1586,186 @@ void TestRtf::corpusSample() {
     const QString read = Text(storage.RtfText());
     QCOMPARE(prefix ? read.left(text.size()) : read, text);
     CheckAttributes(storage.RtfText(), attributes);
+}
+
+// Merge fields: '#' in the expected text stands for a field's one character.
+void TestRtf::fieldsRead_data() {
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("attributes");
+    auto doc = [](const QByteArray& body) {
+        return "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\froman "
+               "Times New Roman;}}" +
+               body + "}";
+    };
+    QTest::newRow("plain") << doc("a{\\field{\\*\\fldinst MERGEFIELD Name}{\\fldrslt "
+                                  "\\'abName\\'bb}}b")
+                           << "a#b"
+                           << "0:field=none;1:field=MERGEFIELD Name;2:field=none";
+    // Word splits the instruction into runs and groups, locks and marks fields dirty,
+    // and writes the result in a group of its own formatting.
+    QTest::newRow("Word, split instruction")
+        << doc("Dear {\\field\\fldlock\\flddirty{\\*\\fldinst {\\rtlch\\fcs1 \\af0 "
+               "\\insrsid123 "
+               "MERGEFIELD }{\\rtlch\\fcs1 \\af0 \\insrsid124 \"First Name\" \\\\* MERGEFORMAT "
+               "}}{\\fldrslt {\\rtlch\\fcs1 \\af0 \\f1\\fs28\\b\\lang1024\\langfe1024\\noproof"
+               "\\insrsid123 \\'abFirst Name\\'bb}}}{\\*\\datafield 0001000000}, hi")
+        << "Dear #, hi"
+        << "5:field=MERGEFIELD \"First Name\" \\* MERGEFORMAT;5:bold=1;5:size=14;"
+           "5:font=Times New Roman;6:bold=0;6:size=12;6:font=Arial";
+    // LibreOffice: blanks around the instruction, the formatting on the field's group.
+    QTest::newRow("LibreOffice")
+        << doc("{\\loch\\fs28\\b\\loch\n{\\field{\\*\\fldinst  MERGEFIELD \"First Name\" }"
+               "{\\fldrslt <First Name>}}}{\\loch\n, no. }{\\loch\n{\\field{\\*\\fldinst  SEQ "
+               "Number \\\\* ARABIC }{\\fldrslt 1}}}\n\\par ")
+        << "#, no. #"
+        << "0:field=MERGEFIELD \"First Name\";0:bold=1;0:size=14;1:bold=0;"
+           "7:field=SEQ Number \\r 1 \\i 1 \\# \"0\";7:bold=0";
+    QTest::newRow("SEQ with switches")
+        << doc("{\\field{\\*\\fldinst SEQ Number \\\\r 101 \\\\i 2 \\\\# \"'2027-'0000\"}"
+               "{\\fldrslt 2027-0101}}")
+        << "#"
+        << "0:field=SEQ Number \\r 101 \\i 2 \\# \"'2027-'0000\"";
+    QTest::newRow("no result: the field's own formatting")
+        << doc("{\\i{\\field{\\*\\fldinst MERGEFIELD City}}}x") << "#x"
+        << "0:field=MERGEFIELD City;0:italic=1;1:italic=0";
+    QTest::newRow("unknown fields read as their result")
+        << doc("p{\\field{\\*\\fldinst PAGE \\\\* MERGEFORMAT}{\\fldrslt 3}} "
+               "{\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt {\\ul link}}}")
+        << "p3 link"
+        << "1:field=none;3:ul=1";
+    QTest::newRow("a field inside the instruction is no merge field")
+        << doc("{\\field{\\*\\fldinst {IF {\\field{\\*\\fldinst MERGEFIELD x}{\\fldrslt 1}} = "
+               "1 "
+               "\"a\" \"b\"}}{\\fldrslt b}}")
+        << "b"
+        << "0:field=none";
+    QTest::newRow("merge field in another field's result")
+        << doc("{\\field{\\*\\fldinst HYPERLINK \"h\"}{\\fldrslt go {\\field{\\*\\fldinst "
+               "MERGEFIELD Name}{\\fldrslt N}}!}}")
+        << "go #!"
+        << "3:field=MERGEFIELD Name";
+    QTest::newRow("cut short in the instruction")
+        << QByteArray("{\\rtf1 a{\\field{\\*\\fldinst MERGEFIELD Na") << "a"
+        << "0:field=none";
+    QTest::newRow("quote cut short") << doc("a{\\field{\\*\\fldinst MERGEFIELD \"Na}{\\fldrslt "
+                                            "x}}")
+                                     << "ax"
+                                     << "1:field=none";
+    QTest::newRow("cut short in the result")
+        << QByteArray("{\\rtf1 a{\\field{\\*\\fldinst MERGEFIELD Name}{\\fldrslt {\\b \\'abNa")
+        << "a#"
+        << "1:field=MERGEFIELD Name;1:bold=1";
+    QTest::newRow("huge instruction reads as its result")
+        << doc("{\\field{\\*\\fldinst MERGEFIELD Name " + QByteArray(5000, 'x') +
+               "}{\\fldrslt shown}}")
+        << "shown"
+        << "0:field=none";
+    QTest::newRow("object character in text is no field")
+        << doc("a\\u65532?b") << QStringLiteral("a\uFFFDb") << "1:field=none";
+    QTest::newRow("hidden field") << doc("a{\\v{\\field{\\*\\fldinst MERGEFIELD N}{\\fldrslt "
+                                         "x}}}b")
+                                  << "ab"
+                                  << "1:field=none";
+    QTest::newRow("fields in a table cell and paragraphs")
+        << doc("{\\field{\\*\\fldinst MERGEFIELD A}{\\fldrslt a\\par b}}\\cell "
+               "{\\field{\\*\\fldinst MERGEFIELD B}{\\fldrslt b}}\\row\\par")
+        << "#\t#\n"
+        << "0:field=MERGEFIELD A;2:field=MERGEFIELD B";
+}
+
+void TestRtf::fieldsRead() {
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    QFETCH(QString, attributes);
+    TWPRtfStorage storage;
+    storage.LoadRtf(rtf);
+    QCOMPARE(Text(storage.RtfText()),
+             QString(text).replace(u'#', QChar::ObjectReplacementCharacter));
+    CheckAttributes(storage.RtfText(), attributes);
+}
+
+void TestRtf::fieldsWrittenAsWordWritesThem() {
+    QTextDocument document;
+    LabelDocument::Configure(&document);
+    LabelRuns::Fill(&document, {QStringLiteral("To "), QStringLiteral("x:b")});
+    QTextCursor cursor(&document);
+    cursor.setPosition(3);
+    cursor.setPosition(4, QTextCursor::KeepAnchor);
+    QTextCharFormat format = cursor.charFormat();
+    format.setObjectType(LabelDocument::FieldObjectType);
+    format.setProperty(LabelDocument::FieldInstructionProperty,
+                       TLabelField::Column(QStringLiteral("First Name")).Instruction());
+    cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
+    const QByteArray rtf = WriteRtf(&document);
+    QVERIFY2(rtf.contains("{\\f0\\fs20\\b{\\field{\\*\\fldinst MERGEFIELD \"First Name\"}"
+                          "{\\fldrslt {\\f0\\fs20\\b\\'abFirst Name\\'bb}}}\\par}"),
+             rtf.constData());
+}
+
+void TestRtf::fieldsRoundTripInTheirFormat() {
+    TLabelField number;
+    number.kind = TLabelField::Kind::Number;
+    number.name = QStringLiteral("Number");
+    number.start = 7;
+    number.step = 3;
+    number.digits = 4;
+    number.before = QStringLiteral("No. ");
+    number.after = QStringLiteral(" {a\\b}");
+    const QList<TLabelField> fields{TLabelField::Column(QStringLiteral("Name")),
+                                    TLabelField::Column(QStringLiteral("Straße \"2\"")), number};
+    QTextDocument document;
+    LabelDocument::Configure(&document);
+    LabelRuns::Fill(&document, {QStringLiteral("a"), QStringLiteral("b:i,serif"),
+                                QStringLiteral("|"), QStringLiteral("c:big,red")});
+    // A field after each character, in that character's format; two fields together.
+    for (int pos : {4, 2, 1, 1}) {
+        QTextCursor cursor(&document);
+        cursor.setPosition(pos);
+        QTextCharFormat format = cursor.charFormat();
+        format.setObjectType(LabelDocument::FieldObjectType);
+        format.setProperty(LabelDocument::FieldInstructionProperty,
+                           fields[pos % fields.size()].Instruction());
+        cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
+    }
+    TWPRtfStorage storage;
+    storage.LoadRtf(WriteRtf(&document));
+    const QTextDocument* back = storage.RtfText();
+    QCOMPARE(Text(back), Text(&document));
+    for (int pos = 0; pos + 1 < document.characterCount(); ++pos)
+        for (const char* key : {"field", "font", "size", "bold", "italic", "color"})
+            if (document.characterAt(pos) != QChar::ParagraphSeparator)
+                QVERIFY2(Attribute(back, pos, QLatin1StringView(key)) ==
+                             Attribute(&document, pos, QLatin1StringView(key)),
+                         qPrintable(QStringLiteral("%1 at %2: %3")
+                                        .arg(QLatin1StringView(key))
+                                        .arg(pos)
+                                        .arg(Attribute(back, pos, QLatin1StringView(key)))));
+    QCOMPARE(storage.SaveRtf(), WriteRtf(&document));
+}
+
+void TestRtf::fieldsReadInParts() {
+    // A paragraph read in parts of a few characters holds its fields whole.
+    QByteArray body;
+    for (int i = 0; i < 40; ++i)
+        body += "ab{\\field{\\*\\fldinst MERGEFIELD N" + QByteArray::number(i) +
+                "}{\\fldrslt {\\b \\'abN\\'bb}}}";
+    const QByteArray rtf = "{\\rtf1 " + body + "\\par z}";
+    QTextDocument whole;
+    LabelDocument::Configure(&whole);
+    QTextCursor cursor(&whole);
+    ReadRtf(rtf, cursor);
+    QTextDocument parts;
+    LabelDocument::Configure(&parts);
+    RtfReading reading(rtf, &parts);
+    reading.SetLongParagraph(5);
+    int steps = 0;
+    while (reading.Continue(3))
+        ++steps;
+    QVERIFY(steps > 10);
+    QCOMPARE(Paragraphs(&parts), Paragraphs(&whole));
+    QCOMPARE(Text(&whole).count(QChar::ObjectReplacementCharacter), 40);
+    CheckAttributes(&whole, QStringLiteral("2:field=MERGEFIELD N0;2:bold=1;3:bold=0"));
 }
 
 int main(int argc, char* argv[]) {

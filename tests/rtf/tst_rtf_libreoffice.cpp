@@ -10,6 +10,7 @@
 #include "FormatFixtures.h"
 #include "LabelRuns.h"
 #include "Soffice.h"
+#include "labeltext/LabelFields.h"
 #include "labeltext/WPRtfStorage.h"
 
 #include <QFile>
@@ -80,6 +81,18 @@ const std::vector<Fixture>& Fixtures() {
         {"escapes and encodings",
          {"caf\u00E9 \u20AC5 a{b}c\\d \u0159ek \u4E00\u4E8C", "|", "tab\there line\u2028break"},
          {}},
+        // Merge fields: LibreOffice keeps a column field as a database field of that
+        // column and the number as a sequence, each showing what the label shows.
+        {"merge fields",
+         {},
+         {"\u00abName\u00bb@<b>", "No.!<b>"},
+         "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Dear {\\b{\\field{\\*\\fldinst "
+         "MERGEFIELD Name}{\\fldrslt x}}} No. {\\field{\\*\\fldinst SEQ Number \\\\r 101 "
+         "\\\\# \"'2027-'0000\"}{\\fldrslt 1}}\\par {\\field{\\*\\fldinst MERGEFIELD "
+         "\"First Name\"}}}",
+         {"text:column-name=\"Name\">\u00abName\u00bb<",
+          "text:column-name=\"First Name\">\u00abFirst Name\u00bb<",
+          "text:name=\"Number\" text:formula=\"ooow:101 \" style:num-format=\"1\">2027-0101<"}},
     };
     return fixtures;
 }
@@ -250,6 +263,8 @@ void TestRtfLibreOffice::wordsSurvive() {
     QString text = QString::fromUtf8(file.readAll());
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
+    // Fields as the label shows them.
+    LabelFields::Fill(storage.RtfText(), [](const TLabelField& field) { return field.Shown(); });
     const QStringList expected = Words(storage.RtfText()->toPlainText());
     const QStringList got = Words(text);
     QVERIFY2(got == expected,

@@ -5,6 +5,7 @@
 #include "TestFiles.h"
 #include "TestLayouts.h"
 #include "base/LengthConversions.h"
+#include "labeltext/LabelFields.h"
 #include "labeltext/WPRtfStorage.h"
 #include "page/FDXPage.h"
 
@@ -278,6 +279,28 @@ private slots:
         QVERIFY2(dump.out.contains("\nLabel 1:\n  Done \u2714\u221Ax\n"), dump.out.constData());
         QVERIFY2(dump.out.contains("\\fcharset2 Wingdings;"), dump.out.constData());
         QVERIFY2(dump.out.contains("\\'fc"), dump.out.constData());
+    }
+
+    // new --rtf keeps merge fields in the page; dump shows them as «Name» and the
+    // number with its settings.
+    void fieldsKeptAndDumped() {
+        const QString rtf =
+            Write("fields.rtf",
+                  "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Dear {\\b{\\field{\\*\\fldinst "
+                  "MERGEFIELD \"First Name\"}{\\fldrslt \\'abFirst Name\\'bb}}},\\par No. "
+                  "{\\field{\\*\\fldinst SEQ Number \\\\r 101 \\\\i 2 \\\\# \"'2027-'0000\"}"
+                  "{\\fldrslt 2027-0101}}}");
+        const QString out = Dir.filePath("fields.FDX");
+        QCOMPARE(Tool({"new", "--layout", FolderLayout, out, "--rtf", rtf}).exitCode, 0);
+        std::unique_ptr<TFDXPage> page(Load(out));
+        QCOMPARE(LabelFields::In(page->CellRtfText(1)->RtfText()).size(), 2);
+        const Run dump = Tool({"dump", "--rtf", out});
+        QCOMPARE(dump.exitCode, 0);
+        QVERIFY2(dump.out.contains("\nLabel 1:\n  Dear \u00abFirst Name\u00bb,\n  No. \u00abNumber "
+                                   "2027-0101, step 2, 4 digits\u00bb\n"),
+                 dump.out.constData());
+        QVERIFY2(dump.out.contains("{\\field{\\*\\fldinst MERGEFIELD \"First Name\"}"),
+                 dump.out.constData());
     }
 
     void errorsNameTheFileAndLeaveNothing_data() {

@@ -9,6 +9,7 @@
 #include "base/SettingsFile.h"
 #include "base/Windows1252.h"
 #include "fonts/SymbolCodes.h"
+#include "labeltext/LabelFields.h"
 #include "labeltext/WPRtfStorage.h"
 #include "layouts/LayoutLibrary.h"
 #include "merge/CsvReader.h"
@@ -59,8 +60,9 @@ const char* const UsageText =
     "                          | --print [--printer NAME] [--verbose])\n"
     "       tabwright-page --help | --version\n"
     "\n"
-    "dump   prints the page's layout and the plain text of every label (with --rtf,\n"
-    "       each label's RTF as well).\n"
+    "dump   prints the page's layout and the plain text of every label, merge fields\n"
+    "       as \u00abName\u00bb and numbers with their settings (with --rtf, each\n"
+    "       label's RTF as well).\n"
     "new    makes a page for a layout of the library (by default the one the program\n"
     "       reads), filling labels in order from RTF files, from plain-text\n"
     "       files, or from the lines of one text file (one label per line; a blank\n"
@@ -170,6 +172,16 @@ void LoadPage(TFDXPage& page, const QByteArray& path) {
     }
 }
 
+// A merge field in the dump: «Name», or the number's first value and its settings.
+QString DumpedField(const TLabelField& field) {
+    if (field.kind == TLabelField::Kind::Column)
+        return field.Shown();
+    return QStringLiteral("«%1 %2, step %3, %4 digits»")
+        .arg(field.name, field.Number(0))
+        .arg(field.step)
+        .arg(field.digits);
+}
+
 int Dump(const QList<QByteArray>& args) {
     bool withRtf = false;
     QList<QByteArray> files;
@@ -205,7 +217,14 @@ int Dump(const QList<QByteArray>& args) {
             continue;
         }
         Print(QStringLiteral("\nLabel %1:\n").arg(n));
-        QString text = SymbolCodes::PlainText(cell->RtfText());
+        const QTextDocument* document = cell->RtfText();
+        TWPRtfStorage filled;
+        if (!LabelFields::In(document).isEmpty()) {
+            filled.Assign(*cell);
+            LabelFields::Fill(filled.RtfText(), DumpedField);
+            document = filled.RtfText();
+        }
+        QString text = SymbolCodes::PlainText(document);
         text.replace(QChar::LineSeparator, QLatin1Char('\n'));
         for (const QString& line : text.split(QLatin1Char('\n')))
             Print(QStringLiteral("  %1\n").arg(line));
