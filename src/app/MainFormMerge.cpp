@@ -6,6 +6,7 @@
 #include "base/Failure.h"
 #include "base/NativeFileName.h"
 #include "base/Windows1252.h"
+#include "editor/WPToolBar.h"
 #include "merge/FillFromListDialog.h"
 #include "merge/MergeRun.h"
 #include "page/FDXPagePanel.h"
@@ -32,9 +33,8 @@ void TMainForm::mnuFillFromListClick() {
     UI().FillFromList(this, request);
     if (request.Choices != before)
         request.Choices.Write(*Settings);
-    // FOR THE LEAD: once the toolbar's "Insert Field" list can be given names, it
-    // offers the columns of the data chosen here:
-    //     WPToolBar1->SetFieldNames(request.Columns);
+    // The toolbar's "Insert Field" list offers the columns of the data chosen.
+    WPToolBar1->SetFieldNames(request.Columns);
     UpdateControls();
 }
 

@@ -5,6 +5,7 @@
 #include "MainFormFixture.h"
 #include "PdfPages.h"
 #include "TestFiles.h"
+#include "editor/WPToolBar.h"
 #include "labeltext/LabelFields.h"
 #include "labeltext/WPRtfStorage.h"
 #include "merge/FillFromListDialog.h"
@@ -57,6 +58,8 @@ private slots:
         };
         form.mnuFillFromList->trigger();
         QCOMPARE(counted, QStringLiteral("8 labels on 2 sheets"));
+        // The toolbar offers the columns of the data chosen.
+        QCOMPARE(form.WPToolBar1->FieldNames(), QStringList{QStringLiteral("Name")});
         QVERIFY2(f.UI.Messages("Inform").isEmpty(), qPrintable(f.UI.Messages("Inform").join(',')));
         QCOMPARE(f.UI.FileRequests.last().Title, QStringLiteral("Export PDF"));
         QCOMPARE(f.UI.FileRequests.last().ProposedName, QStringLiteral("Clients.pdf"));
