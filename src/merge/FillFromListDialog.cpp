@@ -27,6 +27,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableView>
@@ -597,8 +598,15 @@ void TFillFromListDialog::Run(TMergeCommand command) {
         inform(QStringLiteral("No records are chosen to fill labels from"));
         return;
     }
-    // Nothing goes out before the user knows which labels do not fit.
-    if (!run->RecordsBeyond().isEmpty()) {
+    // Nothing goes out before the user knows which labels do not fit. Every record is
+    // laid out for it, which a long list takes a while over.
+    bool fits = true;
+    {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+        fits = run->RecordsBeyond().isEmpty();
+    }
+    if (!fits) {
         TMergeFitDialog fit(run->FitReport(), SmallestPoints, this);
         if (OnPrepare)
             OnPrepare(fit);

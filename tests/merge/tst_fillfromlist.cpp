@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QGroupBox>
@@ -134,6 +135,51 @@ private slots:
         QCOMPARE(Cell(dialog, 1, 1), QStringLiteral("Köln; Süd"));
         QVERIFY(dialog.SourceError->isHidden());
         QCOMPARE(dialog.DataName(), QStringLiteral("clients.csv"));
+    }
+
+    // A spreadsheet's sheets: the first read at first, another chosen, kept for next time.
+    void spreadsheetSheetChosen() {
+        const auto sheet = [](const char* name, const QStringList& cells) {
+            QString rows;
+            for (const QString& cell : cells)
+                rows += QStringLiteral("<table:table-row><table:table-cell "
+                                       "office:value-type=\"string\"><text:p>%1</text:p>"
+                                       "</table:table-cell></table:table-row>")
+                            .arg(cell);
+            return QStringLiteral("<table:table table:name=\"%1\">%2</table:table>")
+                .arg(QLatin1String(name), rows);
+        };
+        const QString book =
+            QStringLiteral(
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                "<office:document "
+                "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+                "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                "office:version=\"1.3\" "
+                "office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\">"
+                "<office:body><office:spreadsheet>%1%2</office:spreadsheet></office:body>"
+                "</office:document>")
+                .arg(sheet("Clients", {"Name", "Ann", "Bob"}),
+                     sheet("Orders", {"Name", "Order 1", "Order 2", "Order 3"}));
+        const QString path = Write("book.fods", book.toUtf8());
+        auto page = DesignPage();
+        auto dialog = Open(*page, path);
+        QVERIFY2(dialog->SourceError->isHidden(), qPrintable(dialog->SourceError->text()));
+        QCOMPARE(dialog->SheetBox->count(), 2);
+        QVERIFY(dialog->SheetBox->isEnabled());
+        QCOMPARE(dialog->SheetBox->currentText(), QStringLiteral("Clients"));
+        QCOMPARE(dialog->Data().RowCount(), 2);
+        dialog->SheetBox->setFocus();
+        QTest::keyClick(dialog->SheetBox, Qt::Key_Down);
+        QCOMPARE(dialog->SheetBox->currentText(), QStringLiteral("Orders"));
+        QCOMPARE(dialog->Data().RowCount(), 3);
+        QCOMPARE(Cell(*dialog, 2, 0), QStringLiteral("Order 3"));
+        const TFillFromListChoices kept = dialog->Choices();
+        QCOMPARE(kept.Sheet, QStringLiteral("Orders"));
+        TFillFromListDialog again(*page, 1, 96, kept, {});
+        QCOMPARE(again.SheetBox->currentText(), QStringLiteral("Orders"));
+        QCOMPARE(again.Data().RowCount(), 3);
     }
 
     // Without a header row the first row is a record and the columns are numbered.
