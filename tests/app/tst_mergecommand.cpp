@@ -9,6 +9,7 @@
 #include "labeltext/LabelFields.h"
 #include "labeltext/WPRtfStorage.h"
 #include "merge/FillFromListDialog.h"
+#include "page/FDXPage.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -95,6 +96,46 @@ private slots:
         QCOMPARE(f.UI.FillFromListAsked.size(), 2);
         QCOMPARE(f.UI.FillFromListAsked.last().Choices.DataFile, data);
         QCOMPARE(f.UI.FillFromListAsked.last().DesignLabel, 2);
+    }
+
+    // Make Pages: a page file per sheet beside the name chosen, each with its labels.
+    void makePagesWritesAPageFilePerSheet() {
+        MainFormFixture f;
+        TMainForm& form = f.Start();
+        f.UI.LayoutAnswers.push_back(QByteArray("Address 1 x 2-5/8 in, 30 per sheet (5160, 8160)"));
+        form.New1->trigger();
+        QTextCursor cursor(form.FolioPanel->CellRtfText(3)->RtfText());
+        LabelFields::Insert(cursor, TLabelField::Column(QStringLiteral("Name")));
+        QTextCursor(form.FolioPanel->CellRtfText(2)->RtfText()).insertText("Kept on the page");
+        form.FolioPanel->ClickCell(3);
+        QByteArray csv = "Name\n";
+        for (int n = 1; n <= 32; ++n)
+            csv += "Client " + QByteArray::number(n) + "\n";
+        const QString data = f.Folder() + "clients.csv";
+        TestFiles::WriteAll(data, csv);
+        f.UI.OpenAnswers.push_back(data);
+        f.UI.SaveAnswers.push_back(f.Folder() + "Clients.FDX");
+        f.UI.FillFromListScript = [](TFillFromListDialog& dialog) {
+            QTest::mouseClick(dialog.BrowseButton, Qt::LeftButton);
+            QTest::mouseClick(dialog.PagesButton, Qt::LeftButton);
+        };
+        form.mnuFillFromList->trigger();
+        QCOMPARE(f.UI.FileRequests.last().Title, QStringLiteral("Make Pages as Label Page File"));
+        QCOMPARE(f.UI.Messages("Inform"),
+                 QStringList{QStringLiteral("2 page files made: Clients 1.FDX to Clients 2.FDX")});
+        const QList<std::pair<QString, QStringList>> sheets{
+            {"Clients 1.FDX", {"Client 1", "Client 2", "Client 30"}},
+            {"Clients 2.FDX", {"Client 31", "Client 32", ""}}};
+        for (const auto& [name, texts] : sheets) {
+            TFDXPage made;
+            made.LoadFromFile(f.Folder() + name);
+            for (int i = 0; i < 3; ++i)
+                QCOMPARE(made.CellRtfText(QList<int>{1, 2, 30}[i])->RtfText()->toPlainText(),
+                         texts[i]);
+        }
+        // The page itself is as it was.
+        QCOMPARE(form.FolioPanel->CellRtfText(2)->RtfText()->toPlainText(),
+                 QStringLiteral("Kept on the page"));
     }
 
     // Without a page there is nothing to fill.

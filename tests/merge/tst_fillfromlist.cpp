@@ -305,6 +305,20 @@ private slots:
         QCOMPARE(dialog->Choices().Records, TFillFromListChoices::TRecords::All);
     }
 
+    // Space ticks the current record from the keyboard.
+    void tickedFromTheKeyboard() {
+        auto page = DesignPage();
+        auto dialog = Open(*page, Write("keys.csv", "Name\nAnn\nBob\nCy\n"));
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+        dialog->Records->setFocus();
+        dialog->Records->setCurrentIndex(dialog->Model->index(2, TDataTableModel::TickColumn));
+        QTest::keyClick(dialog->Records, Qt::Key_Space);
+        QVERIFY(dialog->Model->Ticked(2));
+        QVERIFY(dialog->TickedRecords->isChecked());
+        QCOMPARE(dialog->Settings().Indexes, QList<qsizetype>{2});
+    }
+
     void numberingAlone() {
         auto page = DesignPage();
         auto dialog = Open(*page);
