@@ -276,14 +276,13 @@ TFillFromListDialog::TFillFromListDialog(TFDXPage& page, int designLabel, int sc
         break;
     }
     switch (choices.Records) {
-    case TFillFromListChoices::TRecords::All:
-        AllRecords->setChecked(true);
-        break;
     case TFillFromListChoices::TRecords::Range:
         RangeRecords->setChecked(true);
         break;
+    // The ticks are the records' of one reading; a new one starts with all records.
+    case TFillFromListChoices::TRecords::All:
     case TFillFromListChoices::TRecords::Ticked:
-        TickedRecords->setChecked(true);
+        AllRecords->setChecked(true);
         break;
     }
 

@@ -299,6 +299,9 @@ private slots:
         settings = dialog->Settings();
         QCOMPARE(settings.Records, TMergeSettings::TRecords::List);
         QCOMPARE(settings.Indexes, (QList<qsizetype>{1, 4}));
+        // The ticks go with the records read: the next dialog starts with all records.
+        TFillFromListDialog next(*page, 1, 96, dialog->Choices(), {});
+        QVERIFY(next.AllRecords->isChecked());
         QTest::mouseClick(dialog->AllRecords, Qt::LeftButton, {},
                           QPoint(4, dialog->AllRecords->height() / 2));
         QCOMPARE(dialog->Settings().Records, TMergeSettings::TRecords::All);
