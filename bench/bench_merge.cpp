@@ -4,6 +4,7 @@
 // file) by glabels-3-batch, run as a program on a project file written here.
 // Ends with one line per figure: "figure N: VALUE (goal GOAL)".
 
+#include "TestLayouts.h"
 #include "labeltext/LabelFields.h"
 #include "labeltext/WPRtfStorage.h"
 #include "merge/MergeData.h"
@@ -29,27 +30,6 @@ namespace {
 constexpr int Records = 1000;
 constexpr int Resolution = 600;
 
-// 30 address labels of 2-5/8 x 1 in on Letter, 3 across and 10 down.
-TLabelLayoutRecord AddressLayout() {
-    TLabelLayoutRecord r;
-    r.LayoutName = "Address 30";
-    r.LabelWidth = 2625;
-    r.LabelHeight = 1000;
-    r.HorizontalPitch = 2750;
-    r.VerticalPitch = 1000;
-    r.LeftMargin = 188;
-    r.TopMargin = 500;
-    r.PageWidth = 8500;
-    r.PageHeight = 11000;
-    r.FreeTop = 62;
-    r.FreeLeft = 62;
-    r.FreeBottom = 938;
-    r.FreeRight = 2563;
-    r.NumberAcross = 3;
-    r.NumberDown = 10;
-    return r;
-}
-
 QByteArray Clients() {
     QByteArray csv = "Name,Address,City\r\n";
     for (int i = 1; i <= Records; ++i)
@@ -68,7 +48,8 @@ struct TSetup {
         if (file.open(QIODevice::WriteOnly))
             file.write(Clients());
         file.close();
-        Page.AddLayout(AddressLayout());
+        // 30 address labels of 2-5/8 x 1 in on Letter, 3 across and 10 down.
+        Page.AddLayout(GridLayout("Address 30", 3, 10));
         Page.SetLayout("Address 30", false);
         QTextCursor cursor(Page.CellRtfText(1)->RtfText());
         QTextCharFormat format;

@@ -29,7 +29,7 @@ class TWPRtfStorage;
 // until the fit rule says the text fits or every character is at the smallest size;
 // what still does not fit then prints cut off, as cut labels do.
 //
-// The page, the table and the settings must stay while the run exists.
+// The page and the table must stay while the run exists.
 class TMergeRun {
 public:
     // dataName: the data file's name as messages show it.
@@ -83,8 +83,7 @@ public:
     std::unique_ptr<TFDXPage> SheetPage(int sheet) const;
 
     // Prints every sheet of the run as one job of SheetCount pages on the page's
-    // printing path (the page's fine-tuning values when the run has them), after the fit
-    // check. Throws
+    // printing path, with the page's fine-tuning values, after the fit check. Throws
     // Failure "Unable to print" as the page's printing does.
     void Print(QPagedPaintDevice& printer, const std::function<void()>& abortJob = {},
                const TPrintRun& run = {}) const;

@@ -21,6 +21,7 @@
 
 namespace {
 
+using PdfPages::InkIn;
 using TPlace = TMergeRun::TPlace;
 
 // The page's layouts: "Ten" (2 x 5) and "Narrow" (2 x 5 labels a little over an inch
@@ -78,17 +79,6 @@ QList<double> SizesOf(const QTextDocument& document) {
         for (auto it = block.begin(); !it.atEnd(); ++it)
             sizes << it.fragment().charFormat().fontPointSize();
     return sizes;
-}
-
-// The box of dark pixels inside area.
-QRect InkIn(const QImage& image, const QRect& area) {
-    QRect ink;
-    const QRect inside = area.intersected(image.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            if (qGray(image.pixel(x, y)) < 160)
-                ink |= QRect(x, y, 1, 1);
-    return ink;
 }
 
 SheetUse::TPositions Used(const QList<int>& positions) {

@@ -15,6 +15,7 @@
 
 namespace {
 
+using PdfPages::InkIn;
 using PdfPages::Rasterised;
 
 // A position on paper in thousandths of an inch to the nearest printer pixel, halves
@@ -59,16 +60,6 @@ Rectangles Determine(const TFDXPage& page, const TPrinterMargins& margins, int d
 void FillAll(TFDXPage& page, const QString& text = QStringLiteral("HH")) {
     for (int n = 1; n <= page.LabelsPerPage(); ++n)
         SetText(page.CellRtfText(n), text);
-}
-
-QRect InkIn(const QImage& image, const QRect& area) {
-    QRect ink;
-    const QRect inside = area.intersected(image.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            if (qGray(image.pixel(x, y)) < 160)
-                ink |= QRect(x, y, 1, 1);
-    return ink;
 }
 
 // A rectangle from the printable corner as pixels of the whole paper.

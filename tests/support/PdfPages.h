@@ -57,6 +57,17 @@ inline QImage RasterisedArea(const QString& pdf, int dpi, const QRect& area) {
     return QImage(prefix + QStringLiteral(".png"));
 }
 
+// The box around the ink (grey below 160) of an image inside area; null without ink.
+inline QRect InkIn(const QImage& image, const QRect& area) {
+    QRect ink;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 160)
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
 // A word of a PDF's text and where it lies, in pixels of the page at a resolution.
 struct Word {
     QString Text;

@@ -1,3 +1,5 @@
+#include "LabelPrinterPpd.h"
+#include "PrivateCups.h"
 #include "TestFiles.h"
 #include "TestLayouts.h"
 #include "labeltext/WPRtfStorage.h"
@@ -141,6 +143,55 @@ private slots:
         QCOMPARE(QFile::exists(out), exitCode == 0);
     }
 
+    // --print: every sheet in one job on the queue, with the printer's fine-tuning
+    // from the TABWR.ini beside the tool; a printer that is not there is an error.
+    void printsOneJob() {
+        if (!QFileInfo(PrivateCupsDetail::CupsDaemon).isExecutable())
+            QSKIP("The CUPS scheduler (/usr/sbin/cupsd) is not installed");
+        TPrivateCups cups;
+        QVERIFY2(cups.ready(), qPrintable(cups.problem()));
+        const QString out = cups.Folder() + QStringLiteral("/labels-out.pdf");
+        QString problem = cups.AddQueue(QStringLiteral("Labels"), LabelPrinterPpd, out);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        problem = cups.Admin({QStringLiteral("-d"), QStringLiteral("Labels")});
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        // The tool in a folder of its own, its settings beside it.
+        const QString folder = Path("tool");
+        QVERIFY(QDir().mkpath(folder));
+        const QString tool = folder + QStringLiteral("/tabwright-page");
+        QVERIFY(QFile::copy(QStringLiteral(TABWRIGHT_BIN_DIR "/tabwright-page"), tool));
+        // With its layout library it is a program folder of its own.
+        QVERIFY(QFile::copy(QStringLiteral(TABWRIGHT_BIN_DIR "/TABWR.LLO"),
+                            folder + QStringLiteral("/TABWR.LLO")));
+        TestFiles::WriteAll(
+            folder + QStringLiteral("/TABWR.ini"),
+            "[Zooming]\r\nMain=100\r\n[Printer]\r\nTopMarginNudge=40\r\nLeftMarginNudge=-10\r\n");
+        const auto run = [&](const QStringList& args) {
+            return TestFiles::RunTool(tool, args, cups.Environment());
+        };
+        Run merged = run({"merge", Path("cases.FDX"), "--count", "40", "--print", "--verbose"});
+        QVERIFY2(merged.exitCode == 0, merged.err.constData());
+        QCOMPARE(QString::fromUtf8(merged.err),
+                 QStringLiteral("tabwright-page: fine-tuning for Labels (the program-wide values): "
+                                "top 40, left -10, vertical 0, horizontal 0\n"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(out).size() > 0, 60000);
+        QByteArray jobs;
+        QTRY_VERIFY_WITH_TIMEOUT((cups.Run(QStringLiteral("lpstat"), {QStringLiteral("-o")}, &jobs),
+                                  jobs.trimmed().isEmpty()),
+                                 60000);
+        cups.Run(QStringLiteral("lpstat"),
+                 {QStringLiteral("-W"), QStringLiteral("completed"), QStringLiteral("-o")}, &jobs);
+        QCOMPARE(jobs.trimmed().count('\n'), 0);
+        if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+            QSKIP("pdfinfo (poppler-utils) is needed to read the printed pages");
+        QCOMPARE(PdfPages(out), 2);
+
+        merged = run({"merge", Path("cases.FDX"), "--count", "4", "--print", "--printer", "Gone"});
+        QCOMPARE(merged.exitCode, 1);
+        QCOMPARE(QString::fromUtf8(merged.err),
+                 QStringLiteral("tabwright-page: printer \"Gone\": no such printer\n"));
+    }
+
     // Errors name the file and the problem; command-line mistakes exit with 2, others
     // with 1; nothing is written.
     void errors_data() {
@@ -177,6 +228,9 @@ private slots:
         QTest::newRow("no free label")
             << QStringList{"@clients.csv", "--start", "30", "--used", "30", "--pdf", "@out.pdf"}
             << 1 << "tabwright-page: @cases.FDX: no label from 30 on is free on the sheet";
+        QTest::newRow("a used position the page has not")
+            << QStringList{"@clients.csv", "--used", "2,31", "--pdf", "@out.pdf"} << 1
+            << "tabwright-page: @cases.FDX: there is no label 31; the page has labels 1 to 30";
         QTest::newRow("a sheet of a CSV file")
             << QStringList{"@clients.csv", "--sheet", "Two", "--pdf", "@out.pdf"} << 1
             << "tabwright-page: @clients.csv: only a spreadsheet has sheets";

@@ -430,14 +430,15 @@ struct TSheetChoice {
         std::fill(page.PrintSelection.begin() + 1, page.PrintSelection.begin() + Start, false);
     }
 
-private:
-    // Sets the print flags of the labels in list to state.
-    static void Mark(TFDXPage& page, const QByteArray& pageFile, const char* option,
-                     const QByteArray& list, bool state) {
+    // The labels of a list option. A list that is not one is a usage error; a label the
+    // page does not have names the page.
+    static QList<int> Listed(const TFDXPage& page, const QByteArray& pageFile, const char* option,
+                             const QByteArray& list) {
         const auto ranges = SheetUse::ParseLabelList(list);
         if (!ranges)
             BadValue(option, list, "not a list of label numbers such as 1,3,7-12");
         const int count = page.LabelsPerPage();
+        QList<int> labels;
         for (const auto& [first, last] : *ranges) {
             for (const long long n : {first, last})
                 if (n < 1 || n > count)
@@ -446,8 +447,17 @@ private:
                              .arg(n)
                              .arg(count));
             for (long long n = first; n <= last; ++n)
-                page.PrintSelection[n] = state;
+                labels << int(n);
         }
+        return labels;
+    }
+
+private:
+    // Sets the print flags of the labels in list to state.
+    static void Mark(TFDXPage& page, const QByteArray& pageFile, const char* option,
+                     const QByteArray& list, bool state) {
+        for (const int n : Listed(page, pageFile, option, list))
+            page.PrintSelection[n] = state;
     }
 };
 
@@ -726,15 +736,9 @@ int Merge(const QList<QByteArray>& args) {
         settings.Records = TMergeSettings::TRecords::List;
         settings.Indexes = RecordList(*records, rows, source);
     }
-    if (used) {
-        const auto ranges = SheetUse::ParseLabelList(*used);
-        if (!ranges)
-            BadValue("--used", *used, "not a list of label numbers such as 1,3,7-12");
-        for (const auto& [first, last] : *ranges)
-            for (long long n = std::max(first, 1ll);
-                 n <= std::min<long long>(last, page.LabelsPerPage()); ++n)
-                settings.Used[n - 1] = true;
-    }
+    if (used)
+        for (const int n : TSheetChoice::Listed(page, pageFile, "--used", *used))
+            settings.Used[n - 1] = true;
     const TMergeRun run(page, count ? nullptr : &data, source, settings);
     const QString problem = run.Problem();
     if (!problem.isEmpty())
