@@ -16,7 +16,8 @@
 // from the locale, as the spreadsheet program takes them from the system's.
 namespace NumberFormat {
 
-// The format code of a built-in format number of XLSX (0 to 49); empty when none.
+// The format code of a built-in format number of XLSX (0 to 49), as spreadsheets
+// show them in the United States (14, the short date, is m/d/yyyy); empty when none.
 QString BuiltIn(int id);
 
 // A format code read once, for the many cells that share it.
