@@ -409,6 +409,28 @@ private slots:
         QCOMPARE(cached.RtfText()->begin().begin().fragment().charFormat().fontFamilies(),
                  QVariant(QStringList{QStringLiteral("Not Installed 7")}));
     }
+
+    // A merge field in a font that is not installed is drawn in the family the cache
+    // found for the name, as its text would be.
+    void fieldsInFontsNotInstalledDrawAsTheirText() {
+        const auto fonts = std::make_shared<SymbolFontCache>();
+        const QByteArray head = "{\\rtf1{\\fonttbl{\\f0 Liberation Sans;}{\\f1 Not Installed 7;}}"
+                                "\\f0 Dear {\\f1\\fs36 ";
+        TWPRtfStorage field(fonts);
+        field.LoadRtf(head + "{\\field{\\*\\fldinst MERGEFIELD Name}{\\fldrslt x}}} and}");
+        TWPRtfStorage text(fonts);
+        text.LoadRtf(head + "\\'abName\\'bb} and}");
+        QCOMPARE(LabelFields::In(field.RtfText()).size(), 1);
+        for (TWPRtfStorage* storage : {&field, &text})
+            storage->RtfText()->setTextWidth(5760);
+        const QImage drawn = Drawn(field.RtfText());
+        QCOMPARE(drawn, Drawn(text.RtfText()));
+        QCOMPARE(fonts->LayoutQueries(), 1);
+        // The same pixels as the font database's own choice for the name.
+        LayoutOf(field)->SetFonts(nullptr);
+        field.RtfText()->markContentsDirty(0, field.RtfText()->characterCount());
+        QCOMPARE(Drawn(field.RtfText()), drawn);
+    }
 };
 
 QTEST_MAIN(TestLabelLayout)

@@ -711,6 +711,10 @@ private slots:
             << "{\\fs56 " + name + "}\\par next" << QByteArray("{\\fs56 \\'abName\\'bb}\\par next");
         QTest::newRow("underlined and coloured")
             << "a {\\cf1\\ul " + name + "} b" << QByteArray("a {\\cf1\\ul \\'abName\\'bb} b");
+        QTest::newRow("superscript")
+            << "x{\\super " + name + "} y" << QByteArray("x{\\super \\'abName\\'bb} y");
+        QTest::newRow("subscript in a larger size")
+            << "x{\\sub\\fs40 " + name + "} y" << QByteArray("x{\\sub\\fs40 \\'abName\\'bb} y");
         QTest::newRow("number")
             << QByteArray("No. {\\field{\\*\\fldinst SEQ Number \\\\r 7 \\\\# \"'2027-'0000\"}"
                           "{\\fldrslt 1}}")
