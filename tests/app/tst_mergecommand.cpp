@@ -1,7 +1,6 @@
 // Fill from List from the File menu: the real dialog over the page in the window, its
 // PDF read back as pixels, its choices kept in the settings file.
 
-#include "InkImages.h"
 #include "MainFormFixture.h"
 #include "PdfPages.h"
 #include "TestFiles.h"
@@ -75,8 +74,8 @@ private slots:
             for (int n = 1; n <= 30; ++n) {
                 const TCellRect& total = rects[n].TotalRect;
                 const QRect ink =
-                    InkImages::InkIn(sheets[sheet], QRect(QPoint(total.Left, total.Top),
-                                                          QPoint(total.Right, total.Bottom)));
+                    PdfPages::InkIn(sheets[sheet], QRect(QPoint(total.Left, total.Top),
+                                                         QPoint(total.Right, total.Bottom)));
                 const QString where = QStringLiteral("sheet %1 label %2").arg(sheet + 1).arg(n);
                 if (!inked[sheet].contains(n)) {
                     QVERIFY2(ink.isNull(), qPrintable(where));

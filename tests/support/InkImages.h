@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QImage>
-#include <QRect>
 
 // Reading drawn text off an image in the rich-text tests.
 namespace InkImages {
@@ -22,17 +21,6 @@ inline int InkBands(const QImage& image) {
         previous = ink;
     }
     return bands;
-}
-
-// The box of the pixels darker than a grey inside area; empty when there are none.
-inline QRect InkIn(const QImage& image, const QRect& area, int darkerThan = 160) {
-    QRect ink;
-    const QRect inside = area.intersected(image.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            if (qGray(image.pixel(x, y)) < darkerThan)
-                ink |= QRect(x, y, 1, 1);
-    return ink;
 }
 
 } // namespace InkImages
