@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QPdfWriter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -135,6 +136,39 @@ private slots:
         // The page itself is as it was.
         QCOMPARE(form.FolioPanel->CellRtfText(2)->RtfText()->toPlainText(),
                  QStringLiteral("Kept on the page"));
+    }
+
+    // Print: all sheets as one job on the program's printer with its fine-tuning; the
+    // sheet the run ends on is kept with its used labels, as after Print Page.
+    void printIsOneJobWithTheFineTuning() {
+        MainFormFixture f;
+        TMainForm& form = f.Start();
+        f.UI.LayoutAnswers.push_back(QByteArray("Address 1 x 2-5/8 in, 30 per sheet (5160, 8160)"));
+        form.New1->trigger();
+        QTextCursor cursor(form.FolioPanel->CellRtfText(4)->RtfText());
+        LabelFields::Insert(cursor, TLabelField::Column(QStringLiteral("Name")));
+        form.FolioPanel->ClickCell(4);
+        form.Corrections = {1, 2, 3, 4};
+        QByteArray csv = "Name\n";
+        for (int n = 1; n <= 33; ++n)
+            csv += "Client " + QByteArray::number(n) + "\n";
+        const QString data = f.Folder() + "clients.csv";
+        TestFiles::WriteAll(data, csv);
+        const QString pdf = f.Folder() + "job.pdf";
+        QPdfWriter writer(pdf);
+        f.UI.PrintDevice = &writer;
+        f.UI.OpenAnswers.push_back(data);
+        f.UI.FillFromListScript = [](TFillFromListDialog& dialog) {
+            QTest::mouseClick(dialog.BrowseButton, Qt::LeftButton);
+            QTest::mouseClick(dialog.PrintButton, Qt::LeftButton);
+        };
+        form.mnuFillFromList->trigger();
+        QVERIFY2(f.UI.Messages("Inform").isEmpty(), qPrintable(f.UI.Messages("Inform").join(',')));
+        QCOMPARE(f.UI.JobTitles, QStringList{QStringLiteral("Untitled")});
+        QCOMPARE(form.FolioPanel->TopMarginNudgeThousandthInches, 1);
+        QCOMPARE(form.FolioPanel->HorizontalSpacingThousandthInches, 4);
+        QCOMPARE(PdfPages::Rasterised(pdf, 20).size(), 2);
+        QVERIFY2(f.Ini().contains("Positions=1-3"), f.Ini().constData());
     }
 
     // Without a page there is nothing to fill.
