@@ -312,6 +312,9 @@ void TMainForm::CreateMenus() {
     mnuPrintPreview =
         add(FileMenu, QStringLiteral("Print Pre&view"), &TMainForm::mnuPrintPreviewClick);
     mnuExportPdf = add(FileMenu, QStringLiteral("&Export PDF..."), &TMainForm::mnuExportPdfClick);
+    // "C&lear All Cell Contents" has the L.
+    mnuFillFromList =
+        add(FileMenu, QStringLiteral("Fill fro&m List..."), &TMainForm::mnuFillFromListClick);
     mnuPrintSetup = add(FileMenu, QStringLiteral("Print Set&up"), &TMainForm::mnuPrintSetupClick);
     mnuPrinterFindtuning = add(FileMenu, QStringLiteral("Printer &Fine Tuning"),
                                &TMainForm::mnuPrinterFindtuningClick);
@@ -475,6 +478,7 @@ void TMainForm::UpdateControls() {
     Printbutton->setEnabled(mnuPrintPage->isEnabled());
     mnuPrintPreview->setEnabled(mnuPrintPage->isEnabled());
     mnuExportPdf->setEnabled(pageShown);
+    mnuFillFromList->setEnabled(pageShown);
     mnuPrintAlignmentSheet->setEnabled(pageShown);
     mnuCancelChanges->setEnabled(pageShown && named);
     Savebutton->setVisible(Modified);

@@ -116,6 +116,7 @@ public:
     QAction* mnuPrintPage = nullptr;
     QAction* mnuPrintPreview = nullptr;
     QAction* mnuExportPdf = nullptr;
+    QAction* mnuFillFromList = nullptr;
     QAction* mnuPrintSetup = nullptr;
     QAction* mnuPrinterFindtuning = nullptr;
     QAction* mnuPrintAlignmentSheet = nullptr;
@@ -275,6 +276,15 @@ public:
     void mnuPrintPageClick();
     void mnuPrintPreviewClick();
     void mnuExportPdfClick();
+    // Fill from List: the dialog, its choices kept for next time, and its commands.
+    void mnuFillFromListClick();
+    void RunMerge(TMergeCommand command, const TMergeRun& run, QWidget* dialog);
+    // The save dialog's settings for a PDF of the page.
+    TFileDialogRequest PdfFileRequest() const;
+    // "Unable to export NAME (reason)".
+    static QString ExportFailure(const QString& name, const Failure& failure);
+    // The fine-tuning a print, preview or export uses, handed to the page.
+    void UseFineTuning(TLabelsPrintCommand command);
     void PrintbuttonClick();
     void mnuPrintSetupClick();
     void mnuPrintAlignmentSheetClick();

@@ -42,13 +42,17 @@ bool TMainForm::ChooseLabelsToPrint(TLabelsPrintCommand command, int& copies) {
     }
     SheetAfterPrint = SheetUse::AfterPrinting(used, printed, holdsText, positions);
     // The fine-tuning of the printer chosen, which Labels Print may have changed.
+    UseFineTuning(command);
+    return true;
+}
+
+void TMainForm::UseFineTuning(TLabelsPrintCommand command) {
     const TPrinterCorrections corrections =
         command == TLabelsPrintCommand::Export ? Corrections : CorrectionsFor(UI().PrinterName());
     FolioPanel->TopMarginNudgeThousandthInches = corrections.TopMarginNudge;
     FolioPanel->LeftMarginNudgeThousandthInches = corrections.LeftMarginNudge;
     FolioPanel->VerticalSpacingThousandthInches = corrections.VerticalSpacing;
     FolioPanel->HorizontalSpacingThousandthInches = corrections.HorizontalSpacing;
-    return true;
 }
 
 bool TMainForm::PrinterReady() {
@@ -124,6 +128,21 @@ void TMainForm::mnuExportPdfClick() {
     int copies = 1;
     if (!ChooseLabelsToPrint(TLabelsPrintCommand::Export, copies))
         return;
+    const std::optional<QString> name = UI().GetSaveFileName(this, PdfFileRequest());
+    if (!name)
+        return;
+    WindowOperations::BeginBusy();
+    try {
+        PageExport::WritePdf(FolioPanel->Page(), *name, PageExport::DefaultResolution, copies);
+    } catch (const Failure& failure) {
+        WindowOperations::EndBusy();
+        Inform(ExportFailure(*name, failure));
+        return;
+    }
+    WindowOperations::EndBusy();
+}
+
+TFileDialogRequest TMainForm::PdfFileRequest() const {
     TFileDialogRequest request;
     request.Title = QStringLiteral("Export PDF");
     request.Folder = PageFolder();
@@ -132,19 +151,12 @@ void TMainForm::mnuExportPdfClick() {
     request.FilterExtension = QStringLiteral("pdf");
     request.ProposedName =
         NativeFileName::Display(QFileInfo(PageExport::ProposedName(CurrentFileName)).fileName());
-    const std::optional<QString> name = UI().GetSaveFileName(this, request);
-    if (!name)
-        return;
-    WindowOperations::BeginBusy();
-    try {
-        PageExport::WritePdf(FolioPanel->Page(), *name, PageExport::DefaultResolution, copies);
-    } catch (const Failure& failure) {
-        WindowOperations::EndBusy();
-        Inform(QStringLiteral("Unable to export %1 (%2)")
-                   .arg(*name, failure.reason().isEmpty() ? failure.text() : failure.reason()));
-        return;
-    }
-    WindowOperations::EndBusy();
+    return request;
+}
+
+QString TMainForm::ExportFailure(const QString& name, const Failure& failure) {
+    return QStringLiteral("Unable to export %1 (%2)")
+        .arg(name, failure.reason().isEmpty() ? failure.text() : failure.reason());
 }
 
 void TMainForm::PrintbuttonClick() {

@@ -359,6 +359,23 @@ bool TQtUserInterface::ReadAlignment(QWidget* parent, const TLabelLayoutRecord& 
     return true;
 }
 
+void TQtUserInterface::FillFromList(QWidget* parent, TFillFromListRequest& request) {
+    const QScreen* screen =
+        parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+    const int ppi = screen ? qRound(screen->logicalDotsPerInchY()) : 96;
+    TFillFromListDialog::Run(
+        parent, ppi, request,
+        [this](TFillFromListDialog& dialog) {
+            dialog.OnHelp = [this](int contextNumber) { ShowHelp(contextNumber); };
+            dialog.OnInform = [this, &dialog](const QString& text) { Inform(&dialog, text); };
+            dialog.OnOpenFile = [this, &dialog](const TFileDialogRequest& file) {
+                return GetOpenFileName(&dialog, file);
+            };
+            Prepare(&dialog, true);
+        },
+        [](TFillFromListDialog& dialog) { dialog.exec(); });
+}
+
 void TQtUserInterface::ShowAbout(QWidget* parent) {
     TAboutBox box(parent);
     Prepare(&box, true);

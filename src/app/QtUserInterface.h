@@ -50,6 +50,7 @@ public:
     void PreviewPrint(QWidget* parent, const QString& title,
                       const std::function<void(QPagedPaintDevice&, bool)>& paint,
                       const std::function<void(const TPrintJobOutcome&)>& told) override;
+    void FillFromList(QWidget* parent, TFillFromListRequest& request) override;
     bool ChooseSymbol(QWidget* parent) override;
     void ShowAbout(QWidget* parent) override;
     void Beep() override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "merge/FillFromListDialog.h"
 #include "printing/AlignmentSheet.h"
 #include "printing/LabelSelection.h"
 #include "printing/PrintJobCheck.h"
@@ -110,6 +111,10 @@ public:
     virtual void PreviewPrint(QWidget* parent, const QString& title,
                               const std::function<void(QPagedPaintDevice&, bool)>& paint,
                               const std::function<void(const TPrintJobOutcome&)>& told) = 0;
+
+    // "Fill from List" for the request; it hands back the choices and used positions
+    // the user left.
+    virtual void FillFromList(QWidget* parent, TFillFromListRequest& request) = 0;
 
     // The symbol picker, kept for the program run; true when it put a symbol on the
     // clipboard (as RTF and plain text) for the label editor to paste.

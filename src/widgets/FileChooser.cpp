@@ -31,7 +31,11 @@
 #include <sys/stat.h>
 
 QString FileDialogFilter(const TFileDialogRequest& request) {
-    return QStringLiteral("%1 (*.%2)").arg(request.FilterName, request.FilterExtension.toLower());
+    QStringList patterns;
+    for (const QString& extension :
+         request.FilterExtension.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        patterns << QStringLiteral("*.") + extension.toLower();
+    return QStringLiteral("%1 (%2)").arg(request.FilterName, patterns.join(QLatin1Char(' ')));
 }
 
 namespace {
@@ -123,7 +127,8 @@ TFileChooser::TFileChooser(TMode mode, const TFileDialogRequest& request,
     FileTypes = new QComboBox(this);
     FileTypes->setAccessibleName(tr("Files of type"));
     if (!request.FilterExtension.isEmpty())
-        FileTypes->addItem(FileDialogFilter(request), QStringList{request.FilterExtension});
+        FileTypes->addItem(FileDialogFilter(request),
+                           request.FilterExtension.split(QLatin1Char(' '), Qt::SkipEmptyParts));
     FileTypes->addItem(tr("All files (*)"), QStringList{});
 
     HiddenBox = new QCheckBox(tr("Show &hidden files"), this);

@@ -22,7 +22,7 @@ struct TFileDialogRequest {
     QString Folder;
     QString DefaultExtension; // without the dot
     QString FilterName;       // "Label Page File"
-    QString FilterExtension;  // "FDX": matched in any letter case
+    QString FilterExtension;  // "FDX", or several: "csv txt"; matched in any letter case
     QString ProposedName;     // save dialogs: the name to start with
 };
 

@@ -14,6 +14,8 @@
 #include "labeltext/WPRtfStorage.h"
 #include "layouts/CustomLayoutDialog.h"
 #include "layouts/SelectLayout.h"
+#include "merge/FillFromListDialog.h"
+#include "merge/MergeFitDialog.h"
 #include "page/FDXPagePanel.h"
 #include "printing/AlignmentReadings.h"
 #include "printing/LabelPrintPrep.h"
@@ -79,6 +81,20 @@ private slots:
         QTest::newRow("Labels Print") << TMakeWindow([] {
             return std::unique_ptr<QWidget>(
                 std::make_unique<TLabelPrintPrep>(GridLayout("Address 30", 3, 10), 96, nullptr));
+        });
+        QTest::newRow("Fill from List") << TMakeWindow([] {
+            // The page outlives every dialog made over it.
+            static TFDXPage page;
+            if (page.LayoutCount() == 0) {
+                page.AddLayout(GridLayout("Address 30", 3, 10));
+                page.SetLayout("Address 30", false);
+            }
+            return std::unique_ptr<QWidget>(std::make_unique<TFillFromListDialog>(
+                page, 1, 96, TFillFromListChoices{}, SheetUse::TPositions{}));
+        });
+        QTest::newRow("Labels That Do Not Fit") << TMakeWindow([] {
+            return std::unique_ptr<QWidget>(std::make_unique<TMergeFitDialog>(
+                QStringLiteral("1 of 3 labels do not fit: record 2 (Hernández-Oyarzábal)"), 6.0));
         });
         QTest::newRow("Alignment Readings") << TMakeWindow([] {
             return std::unique_ptr<QWidget>(std::make_unique<TAlignmentReadings>(

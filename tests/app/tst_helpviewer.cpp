@@ -310,6 +310,7 @@ void TestHelpViewer::contextTopics_data() {
     QTest::newRow("printer fine-tuning") << 1003 << QStringLiteral("Printer Fine-Tuning");
     QTest::newRow("symbol picker") << 1004 << QStringLiteral("Symbol Selector");
     QTest::newRow("alignment readings") << 1010 << QStringLiteral("Alignment Readings");
+    QTest::newRow("fill from list") << 1020 << QStringLiteral("Fill from List");
 }
 
 void TestHelpViewer::contextTopics() {
@@ -742,6 +743,9 @@ void TestHelpViewer::commandTopics_data() {
     QTest::newRow("alignment sheet") << "The alignment sheet"
                                      << "Print Alignment Sheet"
                                      << "alignment.html";
+    QTest::newRow("Fill from List") << "Fill from List"
+                                    << "Fill from List"
+                                    << "fill-from-list.html";
 }
 
 // The commands' topics are in the contents and in the keyword index: a click on the

@@ -419,8 +419,8 @@ private slots:
         QCOMPARE(file, (QStringList{"&New ", "&Open", "C&hange Layout", "Layout &Info", "&Save ",
                                     "Save &As...", "&Cancel Changes", "C&lear All Cell Contents",
                                     "&Default Editor Font", "P&rint Page", "Print Pre&view",
-                                    "&Export PDF...", "Print Set&up", "Printer &Fine Tuning",
-                                    "Print Ali&gnment Sheet", "E&xit"}));
+                                    "&Export PDF...", "Fill fro&m List...", "Print Set&up",
+                                    "Printer &Fine Tuning", "Print Ali&gnment Sheet", "E&xit"}));
         QCOMPARE(form.mnuSave->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
         QStringList help;
         for (QAction* action : form.HelpMenu->actions())

@@ -246,6 +246,32 @@ public:
         return true;
     }
     std::deque<std::optional<QByteArray>> SymbolAnswers;
+    // Fill from List: the real dialog, shown, its messages and file dialogs these;
+    // FillFromListScript works it as the user would, then it closes. Each request is
+    // kept as it came.
+    std::function<void(TFillFromListDialog&)> FillFromListScript;
+    QList<TFillFromListRequest> FillFromListAsked;
+    void FillFromList(QWidget* parent, TFillFromListRequest& request) override {
+        Log.append({"FillFromList", {}, {}});
+        FillFromListAsked.append(request);
+        TFillFromListDialog::Run(
+            parent, 96, request,
+            [this](TFillFromListDialog& dialog) {
+                dialog.OnInform = [this, &dialog](const QString& text) { Inform(&dialog, text); };
+                dialog.OnOpenFile = [this, &dialog](const TFileDialogRequest& file) {
+                    return GetOpenFileName(&dialog, file);
+                };
+                dialog.OnHelp = [this](int contextNumber) {
+                    Log.append({"Help", QString::number(contextNumber), {}});
+                };
+            },
+            [this](TFillFromListDialog& dialog) {
+                dialog.show();
+                if (FillFromListScript)
+                    FillFromListScript(dialog);
+                dialog.close();
+            });
+    }
     void ShowAbout(QWidget*) override { Log.append({"About", {}, {}}); }
     void Beep() override { ++Beeps; }
 
