@@ -85,6 +85,7 @@ void TMainForm::FolioPanelClickedInCellEvent(QWidget*, TCellRect, TCellRect rFre
     WPRichText1->setAccessibleName(FolioPanel->LabelName(iNumber));
     WPRichText1->show();
     WPRichText1->raise();
+    FolioPanel->SetCoveredCell(iNumber);
     WPRichText1->SetFocus();
     if (!WPRichText1->hasFocus())
         WPRichText1Enter(); // a window in the background gets the focus later
@@ -104,6 +105,7 @@ void TMainForm::EndCellEdit() {
         return;
     EditCellStorage->Assign(WPRichText1->RtfText());
     WPRichText1->hide();
+    FolioPanel->SetCoveredCell(0);
     Editing = false;
     WPToolBar1->setEnabled(false);
 }

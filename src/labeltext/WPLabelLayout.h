@@ -20,7 +20,8 @@ class SymbolFontCache;
 // line that ends below the depth limit, even in the middle of a paragraph, and only
 // when the lines are asked for (drawing, hit tests, a block's place, the size), never
 // in the background. What a label cannot show costs nothing, however long the text
-// below it is. A change lays out again from the changed paragraph down.
+// below it is. A change lays out again only the changed paragraphs: those below keep
+// their lines and move with them, and views are asked to redraw only what moved.
 class TWPLabelLayout : public QAbstractTextDocumentLayout {
     Q_OBJECT
 public:
@@ -88,6 +89,9 @@ protected:
 private:
     struct Place {
         QTextBlock block;
+        // Where the paragraph above ended, and the spacing between them.
+        qreal top = 0;
+        qreal space = 0;
         qreal bottom = 0;
         bool partial = false;
     };
@@ -98,12 +102,27 @@ private:
     void Forget(int count) const;
     // Lays one paragraph out from y; false when it stopped at the depth limit.
     bool LayOutBlock(const QTextBlock& block, Place& place, qreal y) const;
+    // The first of the paragraphs below a change, moved to start at y, when it needs no
+    // new lines there: its spacing is the same and it ends above the depth limit.
+    bool MoveBelow(Place& place, qreal y) const;
+    // Drops the paragraphs below a change that were not taken back, with their lines.
+    void DropBelow() const;
+    // Asks views to draw again the band of the label from top to bottom, in twips.
+    void Repaint(qreal top, qreal bottom) const;
     qreal Left() const;
     // The formats the paragraph's layout draws in where they differ from the document's.
     void SetLayoutFormats(const QTextBlock& block) const;
     void ReportSize();
 
     mutable QList<Place> m_places;
+    // The paragraphs below the last change, whose lines are kept until the changed
+    // ones above them are laid out again: paragraph numbers from m_belowFrom on.
+    mutable QList<Place> m_below;
+    mutable int m_belowFrom = 0;
+    // The paragraphs the document had at the last change.
+    int m_blockCount = 1;
+    // Where the changed paragraphs start, when they are still to be redrawn.
+    mutable qreal m_changedTop = -1;
     // The paragraph laid out last ended below the limit, or the document is done.
     mutable bool m_stopped = false;
     mutable bool m_complete = false;
