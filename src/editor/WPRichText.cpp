@@ -581,6 +581,8 @@ TWPRichText::TWPRichText(QWidget* parent, std::shared_ptr<SymbolFontCache> fonts
         m_colors.append(color);
     }
 
+    // The editor draws the label at every keystroke and caret blink.
+    TWPLabelLayout::Of(m_document)->SetKeepsGlyphs(true);
     m_item->setDocument(m_document);
     m_item->setTextInteractionFlags(Qt::TextEditorInteraction);
     m_item->setAcceptDrops(false);

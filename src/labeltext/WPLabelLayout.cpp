@@ -66,12 +66,12 @@ qreal SpaceAbove(const QTextBlock& block) {
 constexpr qreal Everywhere = 1e9;
 
 // How far above and below its lines a paragraph's glyphs may reach (accents, tall
-// capitals and descenders of large sizes): its tallest line.
+// capitals and descenders of large sizes): half its tallest line.
 qreal InkReach(const QTextLayout* lines) {
     qreal reach = 0;
     for (int i = 0; i < lines->lineCount(); ++i)
         reach = std::max(reach, lines->lineAt(i).height());
-    return reach;
+    return reach / 2;
 }
 
 } // namespace
@@ -218,7 +218,7 @@ void TWPLabelLayout::DropBelow() const {
 
 void TWPLabelLayout::Repaint(qreal top, qreal bottom) const {
     // With the glyphs that reach out of the band's lines, and those reaching into it.
-    const qreal reach = std::clamp<qreal>(bottom - top, 120, 1440);
+    const qreal reach = std::clamp<qreal>((bottom - top) / 2, 60, 720);
     auto* self = const_cast<TWPLabelLayout*>(this);
     emit self->update(QRectF(-Everywhere, top - reach, 2 * Everywhere, bottom - top + 2 * reach));
 }
@@ -254,6 +254,7 @@ bool TWPLabelLayout::LayOutBlock(const QTextBlock& block, Place& place, qreal y)
         option.setWrapMode(QTextOption::ManualWrap);
 
     QTextLayout* lines = block.layout();
+    lines->setCacheEnabled(m_keepsGlyphs);
     lines->setTextOption(option);
     SetLayoutFormats(block);
     const qreal frameLeft = Left();

@@ -50,6 +50,11 @@ public:
     // the family the font database would find for them, looked up once per name.
     void SetFonts(std::shared_ptr<SymbolFontCache> fonts) { m_fonts = std::move(fonts); }
 
+    // Whether the paragraphs' layouts keep their shaped glyphs between drawings (Qt's
+    // text engine otherwise shapes every line again each time it is drawn): for the
+    // document a view draws again and again, the editor's; off unless set.
+    void SetKeepsGlyphs(bool keeps) { m_keepsGlyphs = keeps; }
+
     // Counts every change of what is laid out (paragraphs laid out, forgotten or
     // changed): views that keep lines of the layout look again when it moved on.
     std::uint64_t Generation() const { return m_generation; }
@@ -132,6 +137,7 @@ private:
     mutable std::uint64_t m_generation = 0;
     qreal m_limit = std::numeric_limits<qreal>::infinity();
     qreal m_slack = 0;
+    bool m_keepsGlyphs = false;
     QSizeF m_reportedSize;
     std::shared_ptr<SymbolFontCache> m_fonts;
 };
