@@ -116,6 +116,26 @@ void PaintOurs(benchmark::State& state) {
 }
 BENCHMARK(PaintOurs)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// The naive renderer: each cell's document laid out by Qt at the label's width and
+// drawn into its free area at the page view's scale.
+void DrawNaive(QImage& image, const TFDXPagePanel& panel,
+               const std::vector<std::unique_ptr<QTextDocument>>& documents) {
+    const qreal scale = 96.0 / 1440.0;
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    for (int n = 1; n <= panel.LabelsPerPage(); ++n) {
+        const TCellRect& free = panel.CellRects[n].FreeRect;
+        QTextDocument& document = *documents[n - 1];
+        document.setTextWidth((free.Right - free.Left + 1) / scale);
+        painter.save();
+        painter.setClipRect(QRect(QPoint(free.Left, free.Top), QPoint(free.Right, free.Bottom)));
+        painter.translate(free.Left, free.Top);
+        painter.scale(scale, scale);
+        document.drawContents(&painter);
+        painter.restore();
+    }
+}
+
 // Each cell's own document, cloned (with Qt's layout) and drawn into its free area
 // at the page view's scale, for the first time.
 void PaintNaive(benchmark::State& state) {
@@ -126,28 +146,13 @@ void PaintNaive(benchmark::State& state) {
     panel.LoadFromBytes(Page(labelBytes));
     QImage image(panel.width(), panel.height(), QImage::Format_RGB32);
     panel.RenderPage(image, image.rect()); // the cells' rectangles
-    const qreal scale = 96.0 / 1440.0;
     for (auto _ : state) {
         std::vector<std::unique_ptr<QTextDocument>> documents;
         for (int n = 1; n <= panel.LabelsPerPage(); ++n)
             documents.emplace_back(panel.CellRtfText(n)->RtfText()->clone());
         image.fill(Qt::white);
         const auto start = std::chrono::steady_clock::now();
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        for (int n = 1; n <= panel.LabelsPerPage(); ++n) {
-            const TCellRect& free = panel.CellRects[n].FreeRect;
-            QTextDocument& document = *documents[n - 1];
-            document.setTextWidth((free.Right - free.Left + 1) / scale);
-            painter.save();
-            painter.setClipRect(
-                QRect(QPoint(free.Left, free.Top), QPoint(free.Right, free.Bottom)));
-            painter.translate(free.Left, free.Top);
-            painter.scale(scale, scale);
-            document.drawContents(&painter);
-            painter.restore();
-        }
-        painter.end();
+        DrawNaive(image, panel, documents);
         Record("paint naive " + std::to_string(labelBytes),
                std::chrono::steady_clock::now() - start);
         documents.clear();
@@ -264,6 +269,83 @@ void KeystrokeFigure() {
         std::printf("figure 5: %.2f (goal at most 2)\n", worst);
 }
 
+// Opening a page of 200 short labels, of one to three lines each: the file loaded into
+// a panel that holds a page already, as Open does, and the first paint. Against the
+// naive renderer: the same page read whole into its cells' documents, each drawn
+// laid out by Qt (its clone with Qt's layout made untimed, as in PaintNaive).
+
+QByteArray ShortLabelsPage() {
+    static const char* const Lines[] = {"\\b Accounts payable\\b0", "\\f1\\fs18 Receipts 2026",
+                                        "\\fs16 Cabinet 3, room 12"};
+    TFDXPage page;
+    page.AddLayout(FullLayout());
+    page.SetLayout(FullLayout().LayoutName, false);
+    for (int n = 1; n <= page.LabelsPerPage(); ++n) {
+        QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}}"
+                         "\\pard\\fs20 Folder " +
+                         QByteArray::number(n);
+        for (int line = 0; line < n % 3; ++line)
+            rtf += QByteArray("\\par ") + Lines[(n + line) % 3];
+        page.CellRtfText(n)->LoadRtf(rtf + "}");
+    }
+    return page.SaveToBytes();
+}
+
+void OpenShortLabels(benchmark::State& state) {
+    const QByteArray bytes = ShortLabelsPage();
+    for (auto _ : state) {
+        TFDXPagePanel panel(nullptr, 96);
+        panel.AddLayout(FullLayout());
+        panel.SetLayout(FullLayout().LayoutName, false);
+        panel.LoadFromBytes(Page(1000));
+        QImage image(panel.width(), panel.height(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        panel.RenderPage(image, image.rect());
+        image.fill(Qt::white);
+        const auto start = std::chrono::steady_clock::now();
+        panel.LoadFromBytes(bytes);
+        panel.RenderPage(image, image.rect());
+        Record("open short labels ours", std::chrono::steady_clock::now() - start);
+    }
+}
+BENCHMARK(OpenShortLabels)->Unit(benchmark::kMillisecond);
+
+void OpenShortLabelsNaive(benchmark::State& state) {
+    const QByteArray bytes = ShortLabelsPage();
+    TFDXPagePanel panel(nullptr, 96);
+    panel.AddLayout(FullLayout());
+    panel.SetLayout(FullLayout().LayoutName, false);
+    panel.LoadFromBytes(bytes);
+    QImage image(panel.width(), panel.height(), QImage::Format_RGB32);
+    panel.RenderPage(image, image.rect()); // the cells' rectangles
+    for (auto _ : state) {
+        TFDXPage page;
+        page.AddLayout(FullLayout());
+        page.SetLayout(FullLayout().LayoutName, false);
+        auto start = std::chrono::steady_clock::now();
+        page.LoadFromBytes(bytes);
+        for (int n = 1; n <= page.LabelsPerPage(); ++n)
+            page.CellRtfText(n)->RtfText();
+        const auto read = std::chrono::steady_clock::now() - start;
+        std::vector<std::unique_ptr<QTextDocument>> documents;
+        for (int n = 1; n <= page.LabelsPerPage(); ++n)
+            documents.emplace_back(page.CellRtfText(n)->RtfText()->clone());
+        image.fill(Qt::white);
+        start = std::chrono::steady_clock::now();
+        DrawNaive(image, panel, documents);
+        Record("open short labels naive", read + (std::chrono::steady_clock::now() - start));
+    }
+}
+BENCHMARK(OpenShortLabelsNaive)->Unit(benchmark::kMillisecond);
+
+// Figure 8: opening the page of short labels against the naive renderer.
+void ShortLabelsFigure() {
+    const auto ours = Fastest.find("open short labels ours");
+    const auto naive = Fastest.find("open short labels naive");
+    if (ours != Fastest.end() && naive != Fastest.end() && naive->second > 0)
+        std::printf("figure 8: %.2f (goal at most 0.7)\n", ours->second / naive->second);
+}
+
 // The heap the 200 x 1 KB page takes once open and painted, above the same panel
 // showing an empty page: the cells' documents and whatever the view keeps of them.
 // The sheet's image belongs to the empty program as well, so it is made first (large
@@ -311,5 +393,6 @@ int main(int argc, char** argv) {
     Figure(3, ms("load 1000") / LoadTodayMs, "at most 0.6");
     Figure(4, HeapOfOpenPageMb(), "at most 6 MB");
     KeystrokeFigure();
+    ShortLabelsFigure();
     return 0;
 }
