@@ -81,6 +81,11 @@ public:
     bool Editing = false;
     // The last change in the editor did not fit the label and was taken back.
     bool LastEditTakenBack = false;
+    // What the editor changed since the cell's text was the same as the editor's;
+    // Assign(..., changed) then copies only that. Unknown: a whole copy.
+    TChangedRange EditorChanged;
+    bool CellAsEditor = false;
+    bool CopyingToCell = false;
 
     // --- parts ----------------------------------------------------------------
     TFDXPagePanel* FolioPanel = nullptr;

@@ -97,6 +97,8 @@ void TMainForm::FolioPanelClickedInCellEvent(QWidget*, TCellRect, TCellRect rFre
     SavedCaretPosition = WPRichText1->GetCaretPosition();
     SavedAttributes = WPRichText1->GetWritingAttr();
     EditorLoaded = true;
+    EditorChanged = {};
+    CellAsEditor = true;
     UpdateControls();
 }
 
@@ -134,6 +136,8 @@ void TMainForm::WPRichText1Change() {
                            .arg(fit.Fitting)
                            .arg(fit.Lines));
         WPRichText1->TakeBackEdit(*EditCellStorage);
+        EditorChanged = {};
+        CellAsEditor = true;
         WPRichText1->SetCaretPosition(SavedCaretPosition);
         // Attributes the caret has already would only be one more step of undo.
         if (WPRichText1->GetWritingAttr() != SavedAttributes)
@@ -143,7 +147,17 @@ void TMainForm::WPRichText1Change() {
         return;
     }
     LastEditTakenBack = false;
-    EditCellStorage->Assign(WPRichText1->RtfText());
+    // Only the paragraphs the edit touched are copied, while the cell holds the text
+    // the editor had before it.
+    {
+        const QScopedValueRollback copying(CopyingToCell, true);
+        if (CellAsEditor)
+            EditCellStorage->Assign(WPRichText1->RtfText(), EditorChanged);
+        else
+            EditCellStorage->Assign(WPRichText1->RtfText());
+    }
+    EditorChanged = {};
+    CellAsEditor = true;
     SavedCaretPosition = WPRichText1->GetCaretPosition();
     SavedAttributes = WPRichText1->GetWritingAttr();
     SetModified(true);
