@@ -369,13 +369,11 @@ void TestRtf::assignCopiesOnlyWhatChanged() {
         text, &QTextDocument::contentsChange, text,
         [&changed](int from, int removed, int added) { changed.Add(from, removed, added); });
     QTextCursor cursor(text);
-    const auto at = [&](int block, int offset) {
-        cursor.setPosition(text->findBlockByNumber(block).position() + offset);
+    const auto at = [&](int block, int offset,
+                        QTextCursor::MoveMode mode = QTextCursor::MoveAnchor) {
+        cursor.setPosition(text->findBlockByNumber(block).position() + offset, mode);
     };
-    const auto to = [&](int block, int offset) {
-        cursor.setPosition(text->findBlockByNumber(block).position() + offset,
-                           QTextCursor::KeepAnchor);
-    };
+    const auto to = [&](int block, int offset) { at(block, offset, QTextCursor::KeepAnchor); };
     switch (edit) {
     case 0:
         at(1, 2);
