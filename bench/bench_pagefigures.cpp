@@ -8,16 +8,21 @@
 #include "ScriptedUserInterface.h"
 #include "app/MainForm.h"
 #include "base/LengthConversions.h"
+#include "editor/WPRichText.h"
 #include "labeltext/WPRtfStorage.h"
 #include "layouts/ValueStream.h"
 #include "page/FDXPagePanel.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QFile>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QTextEdit>
+#include <QWindow>
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -114,6 +119,26 @@ void PaintOurs(benchmark::State& state) {
 }
 BENCHMARK(PaintOurs)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// The naive renderer: each cell's document laid out by Qt at the label's width and
+// drawn into its free area at the page view's scale.
+void DrawNaive(QImage& image, const TFDXPagePanel& panel,
+               const std::vector<std::unique_ptr<QTextDocument>>& documents) {
+    const qreal scale = 96.0 / 1440.0;
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    for (int n = 1; n <= panel.LabelsPerPage(); ++n) {
+        const TCellRect& free = panel.CellRects[n].FreeRect;
+        QTextDocument& document = *documents[n - 1];
+        document.setTextWidth((free.Right - free.Left + 1) / scale);
+        painter.save();
+        painter.setClipRect(QRect(QPoint(free.Left, free.Top), QPoint(free.Right, free.Bottom)));
+        painter.translate(free.Left, free.Top);
+        painter.scale(scale, scale);
+        document.drawContents(&painter);
+        painter.restore();
+    }
+}
+
 // Each cell's own document, cloned (with Qt's layout) and drawn into its free area
 // at the page view's scale, for the first time.
 void PaintNaive(benchmark::State& state) {
@@ -124,34 +149,205 @@ void PaintNaive(benchmark::State& state) {
     panel.LoadFromBytes(Page(labelBytes));
     QImage image(panel.width(), panel.height(), QImage::Format_RGB32);
     panel.RenderPage(image, image.rect()); // the cells' rectangles
-    const qreal scale = 96.0 / 1440.0;
     for (auto _ : state) {
         std::vector<std::unique_ptr<QTextDocument>> documents;
         for (int n = 1; n <= panel.LabelsPerPage(); ++n)
             documents.emplace_back(panel.CellRtfText(n)->RtfText()->clone());
         image.fill(Qt::white);
         const auto start = std::chrono::steady_clock::now();
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        for (int n = 1; n <= panel.LabelsPerPage(); ++n) {
-            const TCellRect& free = panel.CellRects[n].FreeRect;
-            QTextDocument& document = *documents[n - 1];
-            document.setTextWidth((free.Right - free.Left + 1) / scale);
-            painter.save();
-            painter.setClipRect(
-                QRect(QPoint(free.Left, free.Top), QPoint(free.Right, free.Bottom)));
-            painter.translate(free.Left, free.Top);
-            painter.scale(scale, scale);
-            document.drawContents(&painter);
-            painter.restore();
-        }
-        painter.end();
+        DrawNaive(image, panel, documents);
         Record("paint naive " + std::to_string(labelBytes),
                std::chrono::steady_clock::now() - start);
         documents.clear();
     }
 }
 BENCHMARK(PaintNaive)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A keystroke in a label of 3, 5 and 7 KB with the paints that follow it, in the
+// program (the editor over the page view, the change handler with its fit check)
+// and in a QTextEdit of the label's size showing the same document. A letter typed
+// and taken back with Backspace near the top of the label, each a keystroke.
+
+// One label of almost a whole Letter page, for labels of thousands of characters.
+TLabelLayoutRecord PageLabelLayout() {
+    TLabelLayoutRecord r = FullLayout();
+    r.LayoutName = "Benchmark 1 x 1";
+    r.LabelWidth = 8000;
+    r.LabelHeight = 10500;
+    r.HorizontalPitch = 8000;
+    r.VerticalPitch = 10500;
+    r.LeftMargin = 250;
+    r.TopMargin = 250;
+    r.FreeRight = 7980;
+    r.FreeBottom = 10480;
+    r.NumberAcross = 1;
+    r.NumberDown = 1;
+    return r;
+}
+
+// Everything posted runs: the scene's and the widgets' updates, then their paints.
+void PaintWhatIsPending() {
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::sendPostedEvents();
+}
+
+void Type(QWidget* widget, int key, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(widget, &release);
+}
+
+// Rounds of a letter and a Backspace into widget, each keystroke timed with its paints.
+void TimeKeystrokes(QWidget* widget, const std::string& name) {
+    PaintWhatIsPending();
+    for (int round = 0; round < 40; ++round) {
+        for (const auto& [key, text] : {std::pair{int(Qt::Key_X), QStringLiteral("x")},
+                                        std::pair{int(Qt::Key_Backspace), QString(QChar(8))}}) {
+            const auto start = std::chrono::steady_clock::now();
+            Type(widget, key, text);
+            PaintWhatIsPending();
+            Record(name, std::chrono::steady_clock::now() - start);
+        }
+    }
+}
+
+void KeystrokeFigures(benchmark::State& state) {
+    const int labelBytes = int(state.range(0));
+    QTemporaryDir folder;
+    const QString programFolder = folder.path() + QLatin1Char('/');
+    QFile::copy(QStringLiteral(TABWRIGHT_BIN_DIR "/TABWR.LLO"), programFolder + "TABWR.LLO");
+    TScriptedUserInterface ui;
+    TMainForm form(TProgramContext{programFolder, 96, QRect(0, 0, 1280, 1024), &ui, {}});
+    form.resize(1100, 1200);
+    form.show();
+    form.FormActivate();
+    form.FolioPanel->AddLayout(PageLabelLayout());
+    ui.LayoutAnswers.push_back(PageLabelLayout().LayoutName);
+    form.New1Click();
+    form.EndCellEdit();
+    form.FolioPanel->CellRtfText(1)->LoadRtf(LabelRtf(labelBytes, 1));
+    PaintWhatIsPending();
+    form.FolioPanel->ClickCell(1);
+    form.WPRichText1->SetCaretPosition(3);
+
+    // Qt's editor on the same text, as large as the label's text area.
+    QTextEdit peer;
+    peer.setFrameShape(QFrame::NoFrame);
+    peer.setDocument(form.FolioPanel->CellRtfText(1)->RtfText()->clone(&peer));
+    peer.resize(form.WPRichText1->size());
+    peer.show();
+    QApplication::setActiveWindow(&peer);
+    while (!peer.windowHandle() || !peer.windowHandle()->isExposed())
+        QCoreApplication::processEvents();
+    QTextCursor caret(peer.document());
+    caret.setPosition(3);
+    peer.setTextCursor(caret);
+    peer.setFocus();
+
+    for (auto _ : state) {
+        TimeKeystrokes(form.WPRichText1, "keystroke ours " + std::to_string(labelBytes));
+        TimeKeystrokes(&peer, "keystroke QTextEdit " + std::to_string(labelBytes));
+    }
+    if (ui.Beeps > 0)
+        state.SkipWithError("the keystroke did not fit the label");
+}
+BENCHMARK(KeystrokeFigures)
+    ->Arg(3000)
+    ->Arg(5000)
+    ->Arg(7000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// Figure 5: the keystroke's cost against QTextEdit's, at the size where it is worst.
+void KeystrokeFigure() {
+    double worst = 0;
+    for (int bytes : {3000, 5000, 7000}) {
+        const auto ours = Fastest.find("keystroke ours " + std::to_string(bytes));
+        const auto peer = Fastest.find("keystroke QTextEdit " + std::to_string(bytes));
+        if (ours != Fastest.end() && peer != Fastest.end() && peer->second > 0)
+            worst = std::max(worst, ours->second / peer->second);
+    }
+    if (worst > 0)
+        std::printf("figure 5: %.2f (goal at most 2)\n", worst);
+}
+
+// Opening a page of 200 short labels, of one to three lines each: the file loaded into
+// a panel that holds a page already, as Open does, and the first paint. Against the
+// naive renderer: the same page read whole into its cells' documents, each drawn
+// laid out by Qt (its clone with Qt's layout made untimed, as in PaintNaive).
+
+QByteArray ShortLabelsPage() {
+    static const char* const Lines[] = {"\\b Accounts payable\\b0", "\\f1\\fs18 Receipts 2026",
+                                        "\\fs16 Cabinet 3, room 12"};
+    TFDXPage page;
+    page.AddLayout(FullLayout());
+    page.SetLayout(FullLayout().LayoutName, false);
+    for (int n = 1; n <= page.LabelsPerPage(); ++n) {
+        QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}}"
+                         "\\pard\\fs20 Folder " +
+                         QByteArray::number(n);
+        for (int line = 0; line < n % 3; ++line)
+            rtf += QByteArray("\\par ") + Lines[(n + line) % 3];
+        page.CellRtfText(n)->LoadRtf(rtf + "}");
+    }
+    return page.SaveToBytes();
+}
+
+void OpenShortLabels(benchmark::State& state) {
+    const QByteArray bytes = ShortLabelsPage();
+    for (auto _ : state) {
+        TFDXPagePanel panel(nullptr, 96);
+        panel.AddLayout(FullLayout());
+        panel.SetLayout(FullLayout().LayoutName, false);
+        panel.LoadFromBytes(Page(1000));
+        QImage image(panel.width(), panel.height(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        panel.RenderPage(image, image.rect());
+        image.fill(Qt::white);
+        const auto start = std::chrono::steady_clock::now();
+        panel.LoadFromBytes(bytes);
+        panel.RenderPage(image, image.rect());
+        Record("open short labels ours", std::chrono::steady_clock::now() - start);
+    }
+}
+BENCHMARK(OpenShortLabels)->Unit(benchmark::kMillisecond);
+
+void OpenShortLabelsNaive(benchmark::State& state) {
+    const QByteArray bytes = ShortLabelsPage();
+    TFDXPagePanel panel(nullptr, 96);
+    panel.AddLayout(FullLayout());
+    panel.SetLayout(FullLayout().LayoutName, false);
+    panel.LoadFromBytes(bytes);
+    QImage image(panel.width(), panel.height(), QImage::Format_RGB32);
+    panel.RenderPage(image, image.rect()); // the cells' rectangles
+    for (auto _ : state) {
+        TFDXPage page;
+        page.AddLayout(FullLayout());
+        page.SetLayout(FullLayout().LayoutName, false);
+        auto start = std::chrono::steady_clock::now();
+        page.LoadFromBytes(bytes);
+        for (int n = 1; n <= page.LabelsPerPage(); ++n)
+            page.CellRtfText(n)->RtfText();
+        const auto read = std::chrono::steady_clock::now() - start;
+        std::vector<std::unique_ptr<QTextDocument>> documents;
+        for (int n = 1; n <= page.LabelsPerPage(); ++n)
+            documents.emplace_back(page.CellRtfText(n)->RtfText()->clone());
+        image.fill(Qt::white);
+        start = std::chrono::steady_clock::now();
+        DrawNaive(image, panel, documents);
+        Record("open short labels naive", read + (std::chrono::steady_clock::now() - start));
+    }
+}
+BENCHMARK(OpenShortLabelsNaive)->Unit(benchmark::kMillisecond);
+
+// Figure 8: opening the page of short labels against the naive renderer.
+void ShortLabelsFigure() {
+    const auto ours = Fastest.find("open short labels ours");
+    const auto naive = Fastest.find("open short labels naive");
+    if (ours != Fastest.end() && naive != Fastest.end() && naive->second > 0)
+        std::printf("figure 8: %.2f (goal at most 0.7)\n", ours->second / naive->second);
+}
 
 // The heap the 200 x 1 KB page takes once open and painted, above the same panel
 // showing an empty page: the cells' documents and whatever the view keeps of them.
@@ -293,6 +489,8 @@ int main(int argc, char** argv) {
         Figure(2, ms("load 10000") / ms("load 1000"), "load at most 2.5");
     Figure(3, ms("load 1000") / LoadTodayMs, "at most 0.6");
     Figure(4, HeapOfOpenPageMb(), "at most 6 MB");
+    KeystrokeFigure();
     SaveAndEditorFigures([&](const std::string& name) { return ms(name.c_str()); });
+    ShortLabelsFigure();
     return 0;
 }

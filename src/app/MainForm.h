@@ -88,6 +88,11 @@ public:
     bool Editing = false;
     // The last change in the editor did not fit the label and was taken back.
     bool LastEditTakenBack = false;
+    // What the editor changed since the cell's text was the same as the editor's;
+    // Assign(..., changed) then copies only that. Unknown: a whole copy.
+    TChangedRange EditorChanged;
+    bool CellAsEditor = false;
+    bool CopyingToCell = false;
 
     // --- parts ----------------------------------------------------------------
     TFDXPagePanel* FolioPanel = nullptr;
@@ -332,8 +337,9 @@ private:
     QMargins FrameMargins() const;
     // Back to the label that was open, after a command stopped short.
     void ReopenCurrentCell();
-    // The editor's text into the open cell, unless it is the cell's already.
-    void CopyEditorToCell();
+    // Copies the editor's text into the cell when it changed since it was the cell's;
+    // onlyChanged: only the paragraphs the edits since then touched, where known.
+    void CopyEditorToCell(bool onlyChanged = false);
     // The open label's caret and writing attributes, kept over a command that closes
     // the label, and the label opened again with them.
     struct TEditorPlace {

@@ -97,6 +97,7 @@ void TMainForm::FolioPanelClickedInCellEvent(QWidget*, TCellRect, TCellRect rFre
     WPRichText1->setAccessibleName(FolioPanel->LabelName(iNumber));
     WPRichText1->show();
     WPRichText1->raise();
+    FolioPanel->SetCoveredCell(iNumber);
     WPRichText1->SetFocus();
     if (!WPRichText1->hasFocus())
         WPRichText1Enter(); // a window in the background gets the focus later
@@ -109,13 +110,23 @@ void TMainForm::FolioPanelClickedInCellEvent(QWidget*, TCellRect, TCellRect rFre
     SavedAttributes = WPRichText1->GetWritingAttr();
     EditorChangesStored = WPRichText1->TextChanges();
     EditorLoaded = true;
+    EditorChanged = {};
+    CellAsEditor = true;
     UpdateControls();
 }
 
-void TMainForm::CopyEditorToCell() {
+void TMainForm::CopyEditorToCell(bool onlyChanged) {
     if (WPRichText1->TextChanges() == EditorChangesStored)
         return;
-    EditCellStorage->Assign(WPRichText1->RtfText());
+    {
+        const QScopedValueRollback copying(CopyingToCell, true);
+        if (onlyChanged && CellAsEditor)
+            EditCellStorage->Assign(WPRichText1->RtfText(), EditorChanged);
+        else
+            EditCellStorage->Assign(WPRichText1->RtfText());
+    }
+    EditorChanged = {};
+    CellAsEditor = true;
     EditorChangesStored = WPRichText1->TextChanges();
     if (EditorTextCell == EditCellStorage)
         EditorTextCellChanges = EditCellStorage->Changes();
@@ -126,6 +137,7 @@ void TMainForm::EndCellEdit() {
         return;
     CopyEditorToCell();
     WPRichText1->hide();
+    FolioPanel->SetCoveredCell(0);
     Editing = false;
     WPToolBar1->setEnabled(false);
 }
@@ -155,6 +167,8 @@ void TMainForm::WPRichText1Change() {
                            .arg(fit.Lines));
         WPRichText1->TakeBackEdit(*EditCellStorage);
         EditorChangesStored = WPRichText1->TextChanges();
+        EditorChanged = {};
+        CellAsEditor = true;
         WPRichText1->SetCaretPosition(SavedCaretPosition);
         // Attributes the caret has already would only be one more step of undo.
         if (WPRichText1->GetWritingAttr() != SavedAttributes)
@@ -164,7 +178,7 @@ void TMainForm::WPRichText1Change() {
         return;
     }
     LastEditTakenBack = false;
-    CopyEditorToCell();
+    CopyEditorToCell(true);
     SavedCaretPosition = WPRichText1->GetCaretPosition();
     SavedAttributes = WPRichText1->GetWritingAttr();
     SetModified(true);

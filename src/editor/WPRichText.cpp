@@ -425,6 +425,29 @@ class TWPTextItem final : public QGraphicsTextItem {
 public:
     explicit TWPTextItem(TWPRichText* editor) : m_editor(editor) {}
 
+    // The item reaches over the whole scene, the label's text area: right-aligned and
+    // centred lines may lie past the text's width, glyphs below its last line, and a
+    // change redraws only the lines it moved, wherever they are drawn.
+    QRectF boundingRect() const override { return QGraphicsTextItem::boundingRect() | m_area; }
+    // The text's own rectangle in the scene: its width and depth.
+    QRectF SceneTextRect() const { return mapRectToScene(QGraphicsTextItem::boundingRect()); }
+    // The caret's pixels are drawn again, where it was drawn last and where it is.
+    void UpdateCaret() {
+        if (!m_caretDrawn.isNull())
+            update(m_caretDrawn);
+        const QRectF now = CaretArea(textCursor().position());
+        if (!now.isNull())
+            update(now);
+    }
+
+    void SetArea(const QRectF& sceneRect) {
+        const QRectF area = sceneRect.translated(-pos());
+        if (area == m_area)
+            return;
+        prepareGeometryChange();
+        m_area = area;
+    }
+
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) override {
         const QTextCursor cursor = textCursor();
         QAbstractTextDocumentLayout::PaintContext context;
@@ -450,10 +473,10 @@ public:
         // ends at the text's own width and depth; the page view draws the text as far as
         // the label's text area goes, and so does the editor: right-aligned and centred
         // lines moved past that width, glyphs reaching below the last line.
+        // The item covers the label's whole text area (boundingRect), so the exposed
+        // rectangle is all of the text area that is drawn again.
         const qreal slack = 2 / std::max<qreal>(painter->deviceTransform().m11(), 1e-6);
         context.clip = option->exposedRect.adjusted(-slack, -slack, slack, slack);
-        if (const std::optional<QRect> area = m_editor->PlacedTextArea(*painter))
-            context.clip |= painter->deviceTransform().inverted().mapRect(QRectF(*area));
         painter->setClipRect(context.clip, Qt::IntersectClip);
         document()->documentLayout()->draw(painter, context);
         if (m_editor->CaretShown())
@@ -480,23 +503,44 @@ protected:
     void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override { event->ignore(); }
 
 private:
-    void DrawCaret(QPainter* painter, int position) const {
+    QRectF m_area;
+
+    // The caret at a position: its line's top and bottom at the caret's x, in the
+    // item's coordinates; none where no line is laid out.
+    std::optional<QLineF> CaretLine(int position) const {
         const QTextBlock block = document()->findBlock(position);
         const QTextLayout* layout = block.layout();
         if (!layout || layout->lineCount() == 0)
-            return;
+            return std::nullopt;
         int inBlock = position - block.position();
         const QTextLine line = layout->lineForTextPosition(inBlock);
         if (!line.isValid())
-            return;
+            return std::nullopt;
         const QPointF blockTopLeft =
             document()->documentLayout()->blockBoundingRect(block).topLeft();
         const qreal x = blockTopLeft.x() + line.cursorToX(&inBlock);
         const qreal top = blockTopLeft.y() + line.y();
+        return QLineF(x, top, x, top + line.height());
+    }
+
+    // The pixels the caret at a position takes, with a device pixel to spare around it.
+    QRectF CaretArea(int position) const {
+        const std::optional<QLineF> caret = CaretLine(position);
+        if (!caret)
+            return QRectF();
+        const qreal pixel = 1 / m_editor->DeviceScale();
+        return QRectF(caret->p1(), caret->p2()).adjusted(-2 * pixel, -pixel, 2 * pixel, pixel);
+    }
+
+    void DrawCaret(QPainter* painter, int position) {
+        const std::optional<QLineF> caret = CaretLine(position);
+        if (!caret)
+            return;
+        m_caretDrawn = CaretArea(position);
         // One device pixel wide and sharp at any zoom and on any screen.
         const QTransform toDevice = painter->deviceTransform();
-        const QPointF topDevice = toDevice.map(QPointF(x, top));
-        const QPointF bottomDevice = toDevice.map(QPointF(x, top + line.height()));
+        const QPointF topDevice = toDevice.map(caret->p1());
+        const QPointF bottomDevice = toDevice.map(caret->p2());
         painter->save();
         painter->setWorldTransform(
             (painter->worldTransform().inverted() * painter->deviceTransform()).inverted());
@@ -507,6 +551,8 @@ private:
         painter->restore();
     }
 
+    // Where the caret was drawn last.
+    QRectF m_caretDrawn;
     TWPRichText* m_editor;
 };
 
@@ -537,6 +583,8 @@ TWPRichText::TWPRichText(QWidget* parent, std::shared_ptr<SymbolFontCache> fonts
         m_colors.append(color);
     }
 
+    // The editor draws the label at every keystroke and caret blink.
+    TWPLabelLayout::Of(m_document)->SetKeepsGlyphs(true);
     m_item->setDocument(m_document);
     m_item->setTextInteractionFlags(Qt::TextEditorInteraction);
     m_item->setAcceptDrops(false);
@@ -553,9 +601,8 @@ TWPRichText::TWPRichText(QWidget* parent, std::shared_ptr<SymbolFontCache> fonts
     setResizeAnchor(QGraphicsView::NoAnchor);
     setBackgroundBrush(Qt::white);
     setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    // Right-aligned and centred lines may lie past the text item's bounds (the page's
-    // width), so every repaint is of the whole label.
-    setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+    // A keystroke redraws the lines it changed, not the whole label.
+    setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
     setAcceptDrops(false);
     viewport()->setAcceptDrops(false);
     // Placed over the page view, the control paints only the label's text area; what
@@ -568,7 +615,7 @@ TWPRichText::TWPRichText(QWidget* parent, std::shared_ptr<SymbolFontCache> fonts
     m_blink.setInterval(std::max(100, QApplication::cursorFlashTime() / 2));
     connect(&m_blink, &QTimer::timeout, this, [this] {
         m_caretOn = !m_caretOn;
-        m_item->update();
+        m_item->UpdateCaret();
     });
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this,
                            [this](QWidget*, QWidget* now) { FocusMoved(now); });
@@ -635,14 +682,6 @@ std::optional<QRect> TWPRichText::PlacedDeviceRect(const QPainter& painter) cons
         m_anchor->mapTo(window(), QPoint(0, 0)) - viewport()->mapTo(window(), QPoint(0, 0));
     const QPoint origin = DevicePixels::Snap(toDevice.map(QPointF(anchorInViewport)));
     return m_anchorRect.translated(origin);
-}
-
-std::optional<QRect> TWPRichText::PlacedTextArea(const QPainter& painter) const {
-    const std::optional<QRect> placed = PlacedDeviceRect(painter);
-    if (!placed)
-        return std::nullopt;
-    // As the page view shows it: the aligned width, and one pixel less than the label.
-    return QRect(placed->topLeft(), QSize(m_alignedWidth, placed->height() - 1));
 }
 
 QTransform TWPRichText::PlacedSceneTransform(const QPainter& painter) const {
@@ -729,6 +768,7 @@ void TWPRichText::UpdateSceneRect() {
     const qreal height =
         std::max(viewport()->height() / scale, offset.y() + m_page.Top + m_lines.Bottom());
     setSceneRect(QRectF(-offset.x(), -offset.y(), width, height));
+    m_item->SetArea(sceneRect());
 }
 
 void TWPRichText::Clear() {
@@ -1382,7 +1422,8 @@ void TWPRichText::RestartBlink() {
         m_blink.start();
     else
         m_blink.stop();
-    m_item->update();
+    // A selection is drawn again by the text item's own control when it changes.
+    m_item->UpdateCaret();
 }
 
 void TWPRichText::NotifyCaret() {
@@ -1568,7 +1609,7 @@ QRect TWPRichText::CharacterRect(int offset) const {
 QPointF TWPRichText::SceneTextPoint(const QPointF& viewportPoint) const {
     const QPointF scenePoint = viewportTransform().inverted().map(viewportPoint);
     const qreal inset = 1 / Scale();
-    QRectF text = m_item->sceneBoundingRect();
+    QRectF text = m_item->SceneTextRect();
     text.adjust(0, 0, -inset, -inset);
     return {std::clamp(scenePoint.x(), text.left(), std::max(text.left(), text.right())),
             std::clamp(scenePoint.y(), text.top(), std::max(text.top(), text.bottom()))};
@@ -1644,6 +1685,8 @@ void TWPRichText::focusInEvent(QFocusEvent* event) {
     QGraphicsView::focusInEvent(event);
     m_item->setFocus(event->reason());
     RestartBlink();
+    // The selection is drawn in the active colours now.
+    m_item->update();
     const bool fromCompanion = std::exchange(m_focusWithCompanion, false);
     // Coming back to the window, from a pop-up menu or from the toolbar is no new
     // entry: formatting chosen there for an empty label must stay.

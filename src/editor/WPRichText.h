@@ -272,8 +272,6 @@ private:
     QTransform PlacedSceneTransform(const QPainter& painter) const;
     // The text area in device pixels of the painter's device, when placed.
     std::optional<QRect> PlacedDeviceRect(const QPainter& painter) const;
-    // The part of it the text is drawn in, in the painter's device pixels.
-    std::optional<QRect> PlacedTextArea(const QPainter& painter) const;
     QMouseEvent OntoText(const QMouseEvent& event) const;
     // A point of the viewport in the scene, moved into the text's rectangle.
     QPointF SceneTextPoint(const QPointF& viewportPoint) const;

@@ -52,9 +52,33 @@ constexpr int LayoutFamilyProperty = QTextFormat::UserProperty + 0x4c46;
 // Lines are laid out at a width; a document without one does not wrap.
 constexpr qreal UnwrappedWidth = 1e7;
 
+// Paragraph spacing collapses: the larger of the space below the paragraph above
+// and the space above this one. Lengths are the document's unit (twips). Space above
+// the first paragraph stays above it, as in LibreOffice and Word (Qt's layout drops
+// it), so it counts in what fits a label.
+qreal SpaceAbove(const QTextBlock& block) {
+    const QTextBlock previous = block.previous();
+    const qreal above = block.blockFormat().topMargin();
+    return FixedDown(previous.isValid() ? std::max(above, previous.blockFormat().bottomMargin())
+                                        : above);
+}
+
+// A band redrawn spans every x: right-aligned and centred lines are drawn moved.
+constexpr qreal Everywhere = 1e9;
+
+// How far above and below its lines a paragraph's glyphs may reach (accents, tall
+// capitals and descenders of large sizes): half its tallest line.
+qreal InkReach(const QTextLayout* lines) {
+    qreal reach = 0;
+    for (int i = 0; i < lines->lineCount(); ++i)
+        reach = std::max(reach, lines->lineAt(i).height());
+    return reach / 2;
+}
+
 } // namespace
 
-TWPLabelLayout::TWPLabelLayout(QTextDocument* document) : QAbstractTextDocumentLayout(document) {}
+TWPLabelLayout::TWPLabelLayout(QTextDocument* document)
+    : QAbstractTextDocumentLayout(document), m_blockCount(document->blockCount()) {}
 
 TWPLabelLayout* TWPLabelLayout::Of(QTextDocument* document) {
     // Asked for its layout, a document without one would first make Qt's.
@@ -96,6 +120,7 @@ qreal TWPLabelLayout::Left() const {
 }
 
 void TWPLabelLayout::Keep(int count) const {
+    DropBelow();
     if (count >= m_places.size())
         return;
     count = std::max(0, count);
@@ -127,40 +152,88 @@ bool TWPLabelLayout::LayOut() const {
         return m_complete;
     QTextBlock block = m_places.isEmpty() ? document->begin() : m_places.last().block.next();
     qreal y = m_places.isEmpty() ? document->documentMargin() : m_places.last().bottom;
-    for (; block.isValid(); block = block.next()) {
+    bool goesOn = true;
+    for (; block.isValid() && goesOn; block = block.next()) {
         Place place;
         place.block = block;
-        const bool goesOn = LayOutBlock(block, place, y);
+        if (!m_below.isEmpty() && m_places.size() == m_belowFrom) {
+            // The changed paragraphs are laid out: below them only what moved is drawn
+            // again, and the lines that did not move are kept.
+            if (m_changedTop >= 0) {
+                Repaint(m_changedTop, y == m_below.first().top ? y : Everywhere);
+                m_changedTop = -1;
+            }
+            Place kept = m_below.takeFirst();
+            ++m_belowFrom;
+            if (MoveBelow(kept, y)) {
+                m_places.append(kept);
+                y = kept.bottom;
+                ++m_generation;
+                continue;
+            }
+            // Its spacing changed, or it reaches the depth limit: laid out anew, it
+            // may take another height, and what is below it is drawn again.
+            Repaint(y, Everywhere);
+        }
+        goesOn = LayOutBlock(block, place, y);
         m_places.append(place);
         ++m_generation;
         y = place.bottom;
-        if (!goesOn) {
-            m_stopped = true;
-            m_complete = !place.partial && !block.next().isValid();
-            return m_complete;
-        }
+    }
+    DropBelow();
+    if (m_changedTop >= 0) {
+        Repaint(m_changedTop, Everywhere);
+        m_changedTop = -1;
     }
     m_stopped = true;
-    m_complete = true;
+    m_complete =
+        goesOn ? true : !m_places.last().partial && !m_places.last().block.next().isValid();
+    return m_complete;
+}
+
+bool TWPLabelLayout::MoveBelow(Place& place, qreal y) const {
+    const QTextBlock& block = place.block;
+    QTextLayout* lines = block.layout();
+    if (!block.isVisible() || !lines || lines->lineCount() == 0 || place.partial)
+        return false;
+    if (SpaceAbove(block) != place.space)
+        return false;
+    const qreal shift = y - place.top;
+    const QTextLine last = lines->lineAt(lines->lineCount() - 1);
+    if (lines->position().y() + shift + last.y() + last.height() > m_limit)
+        return false;
+    if (shift != 0) {
+        lines->setPosition(lines->position() + QPointF(0, shift));
+        place.top = y;
+        place.bottom += shift;
+    }
     return true;
 }
 
+void TWPLabelLayout::DropBelow() const {
+    // Paragraphs no longer laid out keep no lines of an old layout.
+    for (Place& place : m_below)
+        place.block.clearLayout();
+    m_below.clear();
+}
+
+void TWPLabelLayout::Repaint(qreal top, qreal bottom) const {
+    // With the glyphs that reach out of the band's lines, and those reaching into it.
+    const qreal reach = std::clamp<qreal>((bottom - top) / 2, 60, 720);
+    auto* self = const_cast<TWPLabelLayout*>(this);
+    emit self->update(QRectF(-Everywhere, top - reach, 2 * Everywhere, bottom - top + 2 * reach));
+}
+
 bool TWPLabelLayout::LayOutBlock(const QTextBlock& block, Place& place, qreal y) const {
+    place.top = y;
     place.bottom = y;
     if (!block.isVisible())
         return true;
     ++m_blockLayoutCount;
     QTextDocument* document = this->document();
     const QTextBlockFormat format = block.blockFormat();
-    // Paragraph spacing collapses: the larger of the space below the paragraph above
-    // and the space above this one. Lengths are the document's unit (twips). Space
-    // above the first paragraph stays above it, as in LibreOffice and Word (Qt's
-    // layout drops it), so it counts in what fits a label.
-    const QTextBlock previous = block.previous();
-    if (previous.isValid())
-        y += FixedDown(std::max(format.topMargin(), previous.blockFormat().bottomMargin()));
-    else
-        y += FixedDown(format.topMargin());
+    place.space = SpaceAbove(block);
+    y += place.space;
 
     const Qt::LayoutDirection direction = block.textDirection();
     // Qt's layout takes indents, and its text engine tab stops, in pixels of 96 per
@@ -182,6 +255,7 @@ bool TWPLabelLayout::LayOutBlock(const QTextBlock& block, Place& place, qreal y)
         option.setWrapMode(QTextOption::ManualWrap);
 
     QTextLayout* lines = block.layout();
+    lines->setCacheEnabled(m_keepsGlyphs);
     lines->setTextOption(option);
     SetLayoutFormats(block);
     const qreal frameLeft = Left();
@@ -371,9 +445,11 @@ void TWPLabelLayout::draw(QPainter* painter, const PaintContext& context) {
         if (!block.isVisible() || !lines || lines->lineCount() == 0)
             continue;
         const QRectF area = blockBoundingRect(block);
-        if (clip.isValid() && area.top() > clip.bottom())
+        // A paragraph next to the clip may reach into it.
+        const qreal reach = clip.isValid() ? InkReach(lines) : 0;
+        if (clip.isValid() && area.top() - reach > clip.bottom())
             break;
-        if (clip.isValid() && area.bottom() < clip.top())
+        if (clip.isValid() && area.bottom() + reach < clip.top())
             continue;
         const QPointF shift(AlignmentShift(block, m_slack), 0);
 
@@ -556,23 +632,53 @@ void TWPLabelLayout::resizeInlineObject(QTextInlineObject item, int position,
 }
 
 void TWPLabelLayout::documentChanged(int from, int, int added) {
-    QTextBlock block = document()->findBlock(from);
+    QTextDocument* document = this->document();
+    const int oldCount = m_blockCount;
+    m_blockCount = document->blockCount();
+    QTextBlock block = document->findBlock(from);
     if (!block.isValid())
-        block = document()->lastBlock();
+        block = document->lastBlock();
     const int first = block.isValid() ? block.blockNumber() : 0;
-    // The places from the changed paragraph on may name paragraphs the change removed:
-    // they are forgotten without being looked at. The changed paragraphs and those
-    // that were laid out below them lose their lines, as in Qt's layout.
-    const QTextBlock last = document()->findBlock(std::max(from, from + added - 1));
-    qsizetype below = std::max<qsizetype>(0, m_places.size() - first);
-    for (QTextBlock changed = block; changed.isValid(); changed = changed.next()) {
-        const bool inChange = last.isValid() && changed.blockNumber() <= last.blockNumber();
-        if (!inChange && below-- <= 0)
-            break;
+    QTextBlock last = document->findBlock(std::max(from, from + added - 1));
+    if (!last.isValid())
+        last = block;
+    // A paragraph starting right after the change starts at a paragraph mark the
+    // change made: its text is not what it was.
+    while (last.isValid() && last.next().isValid() && last.next().position() <= from + added)
+        last = last.next();
+    const int lastNumber = last.isValid() ? last.blockNumber() : first;
+
+    // What was laid out, paragraph numbers before the change: the places, then those
+    // kept below an earlier change not laid out again yet. The changed paragraphs'
+    // places may name paragraphs the change removed: they are dropped unseen.
+    QList<Place> old = m_places;
+    if (!m_below.isEmpty() && m_belowFrom >= old.size()) {
+        old.resize(m_belowFrom);
+        old.append(m_below);
+    }
+    m_below.clear();
+    const qsizetype keptFrom = qsizetype(lastNumber) + 1 - (m_blockCount - oldCount);
+    // The band the changed paragraphs took, redrawn now; once laid out again, so is
+    // the band they take then.
+    const qreal top = first == 0               ? document->documentMargin()
+                      : first - 1 < old.size() ? old[first - 1].bottom
+                                               : 0;
+    Repaint(top, keptFrom >= 1 && keptFrom <= old.size() ? old[keptFrom - 1].bottom : Everywhere);
+    // The changed paragraphs lose their lines, as in Qt's layout; those below keep theirs.
+    for (QTextBlock changed = block; changed.isValid() && changed.blockNumber() <= lastNumber;
+         changed = changed.next())
         changed.clearLayout();
+    if (keptFrom > first && keptFrom < old.size() && old[keptFrom].block == last.next()) {
+        m_below = old.mid(keptFrom);
+        m_belowFrom = lastNumber + 1;
+    } else {
+        // Nothing below is known to be unchanged: what was laid out there loses its lines.
+        qsizetype below = std::max<qsizetype>(0, old.size() - keptFrom);
+        for (QTextBlock next = last.next(); next.isValid() && below-- > 0; next = next.next())
+            next.clearLayout();
     }
     Forget(first);
+    m_changedTop = top;
     ++m_generation;
-    emit update();
     ReportSize();
 }

@@ -20,7 +20,8 @@ class SymbolFontCache;
 // line that ends below the depth limit, even in the middle of a paragraph, and only
 // when the lines are asked for (drawing, hit tests, a block's place, the size), never
 // in the background. What a label cannot show costs nothing, however long the text
-// below it is. A change lays out again from the changed paragraph down.
+// below it is. A change lays out again only the changed paragraphs: those below keep
+// their lines and move with them, and views are asked to redraw only what moved.
 class TWPLabelLayout : public QAbstractTextDocumentLayout {
     Q_OBJECT
 public:
@@ -48,6 +49,11 @@ public:
     // The program's font cache: text in fonts that are not installed is laid out in
     // the family the font database would find for them, looked up once per name.
     void SetFonts(std::shared_ptr<SymbolFontCache> fonts) { m_fonts = std::move(fonts); }
+
+    // Whether the paragraphs' layouts keep their shaped glyphs between drawings (Qt's
+    // text engine otherwise shapes every line again each time it is drawn): for the
+    // document a view draws again and again, the editor's; off unless set.
+    void SetKeepsGlyphs(bool keeps) { m_keepsGlyphs = keeps; }
 
     // Counts every change of what is laid out (paragraphs laid out, forgotten or
     // changed): views that keep lines of the layout look again when it moved on.
@@ -92,6 +98,9 @@ protected:
 private:
     struct Place {
         QTextBlock block;
+        // Where the paragraph above ended, and the spacing between them.
+        qreal top = 0;
+        qreal space = 0;
         qreal bottom = 0;
         bool partial = false;
     };
@@ -102,12 +111,27 @@ private:
     void Forget(int count) const;
     // Lays one paragraph out from y; false when it stopped at the depth limit.
     bool LayOutBlock(const QTextBlock& block, Place& place, qreal y) const;
+    // The first of the paragraphs below a change, moved to start at y, when it needs no
+    // new lines there: its spacing is the same and it ends above the depth limit.
+    bool MoveBelow(Place& place, qreal y) const;
+    // Drops the paragraphs below a change that were not taken back, with their lines.
+    void DropBelow() const;
+    // Asks views to draw again the band of the label from top to bottom, in twips.
+    void Repaint(qreal top, qreal bottom) const;
     qreal Left() const;
     // The formats the paragraph's layout draws in where they differ from the document's.
     void SetLayoutFormats(const QTextBlock& block) const;
     void ReportSize();
 
     mutable QList<Place> m_places;
+    // The paragraphs below the last change, whose lines are kept until the changed
+    // ones above them are laid out again: paragraph numbers from m_belowFrom on.
+    mutable QList<Place> m_below;
+    mutable int m_belowFrom = 0;
+    // The paragraphs the document had at the last change.
+    int m_blockCount = 1;
+    // Where the changed paragraphs start, when they are still to be redrawn.
+    mutable qreal m_changedTop = -1;
     // The paragraph laid out last ended below the limit, or the document is done.
     mutable bool m_stopped = false;
     mutable bool m_complete = false;
@@ -117,6 +141,7 @@ private:
     mutable std::uint64_t m_generation = 0;
     qreal m_limit = std::numeric_limits<qreal>::infinity();
     qreal m_slack = 0;
+    bool m_keepsGlyphs = false;
     QSizeF m_reportedSize;
     std::shared_ptr<SymbolFontCache> m_fonts;
 };

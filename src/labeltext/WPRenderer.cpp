@@ -83,6 +83,8 @@ TWPRenderer::Source& TWPRenderer::Watch(QTextDocument* document) {
                 m_sources.erase(oldest);
         }
         auto known = std::make_unique<Source>(document);
+        // Lines laid out to be drawn are drawn with the glyphs their layout shaped.
+        TWPLabelLayout::Of(document)->SetKeepsGlyphs(true);
         known->gone =
             QObject::connect(document, &QObject::destroyed, [this, document] { Forget(document); });
         found = m_sources.emplace(document, std::move(known)).first;

@@ -109,48 +109,98 @@ void TWPRtfStorage::ReadAll() const {
         ReadOn(std::numeric_limits<qsizetype>::max());
 }
 
+void TChangedRange::Add(int from, int removed, int added) {
+    if (IsEmpty()) {
+        From = from;
+        To = from + added;
+    } else {
+        // What changed before stays changed, moved by this change where it lies after it.
+        const int to = To >= from + removed ? To - removed + added : from + added;
+        From = std::min(From, from);
+        To = std::max(to, from + added);
+    }
+    Grown += added - removed;
+}
+
+void TWPRtfStorage::CopyParagraphs(const QTextDocument& source, int first, int last,
+                                   QTextCursor& cursor) const {
+    // Text without an explicit font or size takes the source's defaults, which need not
+    // be a label document's.
+    const QFont sourceDefault = source.defaultFont();
+    const bool sameDefault = sourceDefault == document_->defaultFont();
+    auto adapt = [&](QTextCharFormat format) {
+        format = Detached(format);
+        if (!sameDefault) {
+            if (!format.hasProperty(QTextFormat::FontFamilies) &&
+                !format.hasProperty(QTextFormat::FontFamily)) {
+                LabelDocument::SetFontFamily(format, sourceDefault.family());
+            }
+            if (!format.hasProperty(QTextFormat::FontPointSize) && sourceDefault.pointSizeF() > 0)
+                format.setFontPointSize(sourceDefault.pointSizeF());
+        }
+        return format;
+    };
+    QTextBlock block = source.findBlockByNumber(first);
+    for (int n = first; n <= last && block.isValid(); ++n, block = block.next()) {
+        if (n == first) {
+            cursor.setBlockFormat(Detached(block.blockFormat()));
+            cursor.setBlockCharFormat(adapt(block.charFormat()));
+        } else {
+            cursor.insertBlock(Detached(block.blockFormat()), adapt(block.charFormat()));
+        }
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.isValid())
+                cursor.insertText(fragment.text(), adapt(fragment.charFormat()));
+        }
+    }
+}
+
 void TWPRtfStorage::Assign(const QTextDocument* source) {
     if (source == document_.get())
         return;
     const Filling filling = Reset();
     if (source) {
-        // Text without an explicit font or size takes the source's defaults, which
-        // need not be a label document's.
-        const QFont sourceDefault = source->defaultFont();
-        const bool sameDefault = sourceDefault == document_->defaultFont();
-        auto adapt = [&](QTextCharFormat format) {
-            format = Detached(format);
-            if (!sameDefault) {
-                if (!format.hasProperty(QTextFormat::FontFamilies) &&
-                    !format.hasProperty(QTextFormat::FontFamily)) {
-                    LabelDocument::SetFontFamily(format, sourceDefault.family());
-                }
-                if (!format.hasProperty(QTextFormat::FontPointSize) &&
-                    sourceDefault.pointSizeF() > 0)
-                    format.setFontPointSize(sourceDefault.pointSizeF());
-            }
-            return format;
-        };
         QTextCursor cursor(document_.get());
         cursor.beginEditBlock();
-        bool first = true;
-        for (QTextBlock block = source->begin(); block.isValid(); block = block.next()) {
-            if (first) {
-                cursor.setBlockFormat(Detached(block.blockFormat()));
-                cursor.setBlockCharFormat(adapt(block.charFormat()));
-                first = false;
-            } else {
-                cursor.insertBlock(Detached(block.blockFormat()), adapt(block.charFormat()));
-            }
-            for (auto it = block.begin(); !it.atEnd(); ++it) {
-                const QTextFragment fragment = it.fragment();
-                if (fragment.isValid())
-                    cursor.insertText(fragment.text(), adapt(fragment.charFormat()));
-            }
-        }
+        CopyParagraphs(*source, 0, source->blockCount() - 1, cursor);
         cursor.endEditBlock();
     }
     Finish(filling);
+}
+
+void TWPRtfStorage::Assign(const QTextDocument* source, const TChangedRange& changed) {
+    ReadAll();
+    if (!source || source == document_.get() || changed.IsEmpty() ||
+        document_->characterCount() != source->characterCount() - changed.Grown) {
+        Assign(source);
+        return;
+    }
+    // The paragraphs the change touched, the one it ends at too: a paragraph mark it
+    // made starts a paragraph there.
+    const QTextBlock sourceFirst = source->findBlock(changed.From);
+    QTextBlock sourceLast = source->findBlock(changed.To);
+    if (!sourceLast.isValid())
+        sourceLast = source->lastBlock();
+    const int first = sourceFirst.blockNumber();
+    const int last = sourceLast.blockNumber() - (source->blockCount() - document_->blockCount());
+    const QTextBlock from = document_->findBlockByNumber(first);
+    const QTextBlock to = document_->findBlockByNumber(last);
+    if (!sourceFirst.isValid() || !from.isValid() || !to.isValid() || last < first) {
+        Assign(source);
+        return;
+    }
+    // Not an edit the user could take back here: the editor keeps the history.
+    const bool undo = document_->isUndoRedoEnabled();
+    document_->setUndoRedoEnabled(false);
+    QTextCursor cursor(document_.get());
+    cursor.beginEditBlock();
+    cursor.setPosition(from.position());
+    cursor.setPosition(to.position() + to.length() - 1, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    CopyParagraphs(*source, first, sourceLast.blockNumber(), cursor);
+    cursor.endEditBlock();
+    document_->setUndoRedoEnabled(undo);
 }
 
 void TWPRtfStorage::Assign(const TWPRtfStorage& source) {

@@ -8,6 +8,19 @@
 
 class RtfReading;
 class SymbolFontCache;
+class QTextCursor;
+
+// What changed in a document since it was the same as a copy of it: its characters
+// From to To stand where the copy has From to To - Grown. Changes are added as the
+// document reports them (QTextDocument::contentsChange).
+struct TChangedRange {
+    int From = -1; // none
+    int To = 0;
+    int Grown = 0;
+
+    bool IsEmpty() const { return From < 0; }
+    void Add(int from, int removed, int added);
+};
 
 // Holds one label document: a cell's rich text, kept, copied, tested for emptiness
 // and written to and read from RTF.
@@ -48,6 +61,10 @@ public:
     // not reach the copy. A null source empties the document.
     void Assign(const QTextDocument* source);
     void Assign(const TWPRtfStorage& source);
+    // The same for a source that was a copy of this document until the changes in
+    // changed: only the paragraphs they touched are copied (Assign when the two do not
+    // fit together so).
+    void Assign(const QTextDocument* source, const TChangedRange& changed);
 
     // No characters: one empty paragraph, whatever formatting it carries.
     bool IsEmpty() const;
@@ -89,6 +106,10 @@ private:
     Filling Reset();
     void Finish(const Filling& filling);
     bool ReadOn(qsizetype characters) const;
+    // Copies source's paragraphs first to last at the cursor, the first into the
+    // paragraph the cursor is in.
+    void CopyParagraphs(const QTextDocument& source, int first, int last,
+                        QTextCursor& cursor) const;
     void ReadAll() const;
     void StartReading(const QByteArray& buffer, QByteArrayView rtf);
     void ForgetLoaded();

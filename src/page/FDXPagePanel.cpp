@@ -51,7 +51,8 @@ TFDXPagePanel::TFDXPagePanel(QWidget* owner, int screenPixelsPerInch,
     // Whoever changes a cell's text, the page view redraws that cell at its next paint.
     connect(Model.get(), &TFDXPage::CellChanged, this, [this](int n) {
         CellDirty[n] = true;
-        update();
+        if (n != CoveredByEditor)
+            update();
         if (n == Selected)
             UpdateAccessibleName();
     });
@@ -87,6 +88,13 @@ void TFDXPagePanel::SetSelectedCell(int cell) {
     UpdateFrame(old);
     UpdateFrame(cell);
     UpdateAccessibleName();
+}
+
+void TFDXPagePanel::SetCoveredCell(int cell) {
+    const int old = CoveredByEditor;
+    CoveredByEditor = cell;
+    if (old != cell && old >= 1 && old <= MaxCells && CellDirty[old])
+        update();
 }
 
 QString TFDXPagePanel::LabelName(int n) const {

@@ -75,6 +75,11 @@ public:
     void SetMagnification(int magnification);
     int SelectedCell() const { return Selected; }
     void SetSelectedCell(int cell);
+    // The cell the editor lies over (0: none). Its text area is the editor's: a change
+    // of its text is not drawn while it is covered (every keystroke would draw the
+    // label twice), and is drawn when the cell is uncovered.
+    int CoveredCell() const { return CoveredByEditor; }
+    void SetCoveredCell(int cell);
     // What a screen reader says of a label: its name, "Label 4 of 30", and with its
     // first line of text, "Label 4 of 30: Smith, John" (or ": empty").
     QString LabelName(int n) const;
@@ -187,6 +192,7 @@ private:
     std::unique_ptr<TWPRenderer> Renderer; // paints a cell's text; never shown
     int Zoom = 100;
     int Selected = 0;
+    int CoveredByEditor = 0;
     int ScreenPpi = 96;
     qreal Ratio = 1;
     QImage PageImage;

@@ -199,7 +199,7 @@ void TFDXPagePanel::paintEvent(QPaintEvent* event) {
     } else {
         QPainter page(&PageImage);
         for (int n = 1; n <= LabelsPerPage(); ++n) {
-            if (CellDirty[n]) {
+            if (CellDirty[n] && n != CoveredByEditor) {
                 CellDirty[n] = false;
                 RenderCell(page, n);
             }

@@ -12,7 +12,9 @@
 #include "layouts/SheetGeometry.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QImage>
+#include <QKeySequence>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -37,8 +39,28 @@ const QByteArray AlignedRtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\
 const QByteArray TwoLinesRtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0\\fs24 "
                                "Accounts 2026\\par Taxes and receipts\\par}";
 
+// One label on the sheet, for long labels.
+const QByteArray FullSheet = "Full Sheet 8-1/2 x 11 in, 1 per sheet (5165, 8165)";
+
+// A label of about 7 KB of RTF: paragraphs in two fonts and sizes, left-aligned,
+// right-aligned and centred.
+QByteArray LongLabelRtf() {
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Sans;}{\\f1 Liberation "
+                     "Serif;}}\\pard\\fs24\\b Accounts 2026\\b0\\par ";
+    static const char* const Words[] = {"payable",  "receipts", "taxes",   "letters",
+                                        "invoices", "quarter",  "cabinet", "room"};
+    for (int n = 0; rtf.size() < 7000; ++n) {
+        rtf += n % 5 == 1 ? "\\pard\\qr " : n % 5 == 3 ? "\\pard\\qc " : "\\pard ";
+        rtf += n % 2 ? "\\f1\\fs20 " : "\\f0\\fs16 ";
+        for (int i = 0; i < 24; ++i)
+            rtf += QByteArray(Words[(n + i) % 8]) + ' ';
+        rtf += "\\par ";
+    }
+    return rtf + "}";
+}
+
 struct ScaledFixture : MainFormFixture {
-    TMainForm& Open(int zoom = 100) {
+    TMainForm& Open(int zoom = 100, const QByteArray& layout = Folder30) {
         WriteIni("[Zooming]\nMain=" + QByteArray::number(zoom) + "\n");
         TMainForm& form = Start();
         // Large enough for the labels the tests look at, whatever the screen's size.
@@ -48,7 +70,7 @@ struct ScaledFixture : MainFormFixture {
         QApplication::setActiveWindow(&form);
         if (!QTest::qWaitForWindowExposed(&form))
             qFatal("the main window was not shown");
-        UI.LayoutAnswers.push_back(Folder30);
+        UI.LayoutAnswers.push_back(layout);
         form.New1->trigger();
         return form;
     }
@@ -102,6 +124,34 @@ QImage FrameRing(const QImage& window, const QRect& area) {
         ring.setPixel(y, 3, window.pixel(frame.right(), frame.top() + y));
     }
     return ring;
+}
+
+// The window's pixels as they are on the screen: what its paints so far left there.
+QImage ScreenImage(TMainForm& form) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    // The offscreen platform's window pixels are an image.
+    QPaintDevice* pixels = form.backingStore()->paintDevice();
+    if (pixels->devType() != QInternal::Image)
+        return QImage();
+    QImage image = static_cast<const QImage*>(pixels)->convertToFormat(QImage::Format_RGB32);
+    image.setDevicePixelRatio(1);
+    return image;
+}
+
+// Cell n's free area as the page view draws it, in a sheet drawn anew.
+QImage PageViewArea(TMainForm& form, int n) {
+    QImage sheet(form.FolioPanel->SheetSize(), QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    form.FolioPanel->RenderPage(sheet, sheet.rect());
+    return sheet.copy(TFDXPagePanel::TextArea(form.FolioPanel->CellRects[n].FreeRect));
+}
+
+// The columns of an image about a device x, white: where the editor's caret is.
+void WhitenCaret(QImage& image, int x) {
+    for (int column = std::max(0, x - 1); column <= std::min(image.width() - 1, x + 1); ++column)
+        for (int y = 0; y < image.height(); ++y)
+            image.setPixel(column, y, qRgb(255, 255, 255));
 }
 
 int DarkPixels(const QImage& image) {
@@ -373,6 +423,63 @@ private slots:
         QCOMPARE(edited, page);
         QCOMPARE(editedFrame, FrameRing(WindowImage(form), area));
         QCOMPARE(editorAlone, page);
+    }
+
+    // Typing into a long label redraws only what the keys changed: after every key the
+    // editor shows the pixels the page view draws of the label's text, and the page view
+    // shows them when the editor closes.
+    void typingKeepsTheEditorTheSamePixelsAsThePage() {
+        ScaledFixture f;
+        TMainForm& form = f.Open(65, FullSheet);
+        form.EndCellEdit(); // the new page's label is open
+        form.FolioPanel->CellRtfText(1)->LoadRtf(LongLabelRtf());
+        QVERIFY(form.FolioPanel->CellRtfText(1)->SaveRtf().size() > 7000);
+        form.FolioPanel->ClickCell(1);
+        QVERIFY(form.WPRichText1->isVisible());
+        QTRY_VERIFY(form.WPRichText1->hasFocus());
+        const QTextDocument* text = form.WPRichText1->RtfText();
+        const int right = text->findBlockByNumber(2).position() + 5;
+        const int centred = text->findBlockByNumber(4).position() + 30;
+        const int last = text->lastBlock().position() + 2;
+        struct Key {
+            int caret; // -1: where the key before left it
+            Qt::Key key;
+        };
+        const Key keys[] = {
+            {3, Qt::Key_X},          {-1, Qt::Key_Y},         {-1, Qt::Key_Return},
+            {-1, Qt::Key_W},         {-1, Qt::Key_Backspace}, {-1, Qt::Key_Backspace},
+            {right, Qt::Key_W},      {-1, Qt::Key_Space},     {centred, Qt::Key_Return},
+            {-1, Qt::Key_Backspace}, {centred, Qt::Key_M},    {last, Qt::Key_Delete},
+            {last, Qt::Key_Z}};
+        const QRect area = FreeArea(form, 1);
+        QImage shown = ScreenImage(form).copy(area);
+        QImage page = PageViewArea(form, 1);
+        WhitenCaret(shown, 0);
+        WhitenCaret(page, 0);
+        QCOMPARE(shown, page);
+        for (const Key& key : keys) {
+            if (key.caret >= 0)
+                form.WPRichText1->SetCaretPosition(key.caret);
+            QTest::keyClick(form.WPRichText1, key.key);
+            QCOMPARE(f.UI.Beeps, 0);
+            const QString what = QStringLiteral("after key %1, caret at %2")
+                                     .arg(QKeySequence(key.key).toString())
+                                     .arg(form.WPRichText1->GetCaretPosition());
+            shown = ScreenImage(form).copy(area);
+            page = PageViewArea(form, 1);
+            QCOMPARE(shown.size(), page.size());
+            const int caret =
+                int(std::floor(LaidOutPoint(form, 1, form.WPRichText1->GetCaretPosition()).x() -
+                               form.FolioPanel->CellRects[1].FreeRect.Left));
+            WhitenCaret(shown, caret);
+            WhitenCaret(page, caret);
+            QVERIFY2(shown == page, qPrintable(what));
+        }
+        form.EndCellEdit();
+        QVERIFY(form.WPRichText1->isHidden());
+        const QImage closed = ScreenImage(form).copy(area);
+        QVERIFY(DarkPixels(closed) > 1000);
+        QCOMPARE(closed, PageViewArea(form, 1));
     }
 };
 

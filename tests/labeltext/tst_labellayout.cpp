@@ -304,20 +304,53 @@ private slots:
         QCOMPARE(after, before);
     }
 
-    // A change lays out again from the changed paragraph down; those above stay.
-    void changeLaysOutFromTheChangedParagraph() {
+    // A change lays out again only the paragraphs it changed: those above stay, those
+    // below keep their lines and move with them, where a layout from scratch puts them.
+    void changeLaysOutOnlyTheChangedParagraphs_data() {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("removed");
+        QTest::addColumn<QString>("inserted");
+        QTest::addColumn<int>("laidOut");
+        // "one\ntwo\nthree\nfour\nfive": "four" starts at 14.
+        QTest::newRow("a word") << 14 << 0 << QStringLiteral("and ") << 1;
+        QTest::newRow("lines more")
+            << 14 << 0 << QStringLiteral("and many more words ").repeated(6) << 1;
+        QTest::newRow("a line less") << 4 << 4 << QString() << 1;
+        QTest::newRow("a paragraph split") << 16 << 0 << QStringLiteral("\n") << 2;
+        QTest::newRow("two paragraphs split") << 1 << 0 << QStringLiteral("\nx\n") << 3;
+        // The joined paragraph has the spacing below of the first: the next one moves.
+        QTest::newRow("paragraphs joined") << 7 << 1 << QString() << 2;
+        QTest::newRow("at the start") << 0 << 0 << QStringLiteral("x") << 1;
+        QTest::newRow("at the end") << 23 << 0 << QStringLiteral("\nsix") << 2;
+    }
+    void changeLaysOutOnlyTheChangedParagraphs() {
+        QFETCH(int, position);
+        QFETCH(int, removed);
+        QFETCH(QString, inserted);
+        QFETCH(int, laidOut);
+        const QString text = QStringLiteral("one\ntwo\nthree\nfour\nfive");
         TWPRtfStorage storage;
-        Fill(storage.RtfText(), QStringLiteral("one\ntwo\nthree\nfour\nfive"),
-             QStringLiteral("Liberation Sans"));
+        Fill(storage.RtfText(), text, QStringLiteral("Liberation Sans"));
+        QTextBlockFormat spaced;
+        spaced.setBottomMargin(90);
+        QTextCursor(BlockNumber(storage.RtfText(), 1)).mergeBlockFormat(spaced);
         storage.RtfText()->setTextWidth(2880);
         TWPLabelLayout* layout = LayoutOf(storage);
         QVERIFY(layout->LayOut());
         const int before = layout->BlockLayoutCount();
-        QTextCursor cursor(BlockNumber(storage.RtfText(), 3));
-        cursor.insertText(QStringLiteral("and "));
+        QTextCursor cursor(storage.RtfText());
+        cursor.setPosition(position);
+        cursor.setPosition(position + removed, QTextCursor::KeepAnchor);
+        cursor.insertText(inserted);
         QVERIFY(layout->LayOut());
-        QCOMPARE(layout->BlockLayoutCount(), before + 2);
-        QCOMPARE(LinesOf(storage.RtfText()).size(), 5);
+        QCOMPARE(layout->BlockLayoutCount(), before + laidOut);
+        const QList<Line> lines = LinesOf(storage.RtfText());
+
+        TWPRtfStorage fresh;
+        fresh.Assign(storage.RtfText());
+        fresh.RtfText()->setTextWidth(2880);
+        QCOMPARE(lines, LinesOf(fresh.RtfText()));
+        QCOMPARE(layout->documentSize(), LayoutOf(fresh)->documentSize());
     }
 
     // Paragraph spacing is in the document's unit, twips, like every length in a label

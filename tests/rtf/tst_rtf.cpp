@@ -215,6 +215,8 @@ private slots:
     void fontLookupsOncePerName();
     void assignIsDeep();
     void assignFromStorageAndSelf();
+    void assignCopiesOnlyWhatChanged_data();
+    void assignCopiesOnlyWhatChanged();
     void isEmptyWithFormattingOnly();
     void clearRemovesTextAndFormatting();
     void saveAndLoadRoundTrip();
@@ -338,6 +340,124 @@ void TestRtf::assignIsDeep() {
     copy.Assign(other);
     QCOMPARE(Text(copy.RtfText()), QStringLiteral("other"));
     CheckAttributes(copy.RtfText(), QStringLiteral("0:align=l;0:color=none;0:li=0"));
+}
+
+// A copy brought up to date with the changes of its source is the same as the source,
+// and keeps its paragraphs that no change touched.
+void TestRtf::assignCopiesOnlyWhatChanged_data() {
+    QTest::addColumn<int>("edit");
+    QTest::addColumn<bool>("lastKept");
+    QTest::newRow("a letter") << 0 << true;
+    QTest::newRow("a paragraph split") << 1 << true;
+    QTest::newRow("paragraphs joined") << 2 << true;
+    QTest::newRow("three paragraphs cut") << 3 << true;
+    QTest::newRow("paragraphs pasted") << 4 << true;
+    QTest::newRow("an alignment") << 5 << true;
+    QTest::newRow("bold across paragraphs") << 6 << true;
+    QTest::newRow("typed at the end") << 7 << false;
+    QTest::newRow("two edits apart") << 8 << true;
+    QTest::newRow("all deleted") << 9 << false;
+    QTest::newRow("a paragraph at the start") << 10 << true;
+    QTest::newRow("the copy changed too") << 11 << false;
+}
+
+void TestRtf::assignCopiesOnlyWhatChanged() {
+    QFETCH(int, edit);
+    QFETCH(bool, lastKept);
+    TWPRtfStorage source;
+    source.LoadRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}{\\f1 Liberation Serif;}}"
+                   "{\\colortbl;\\red255\\green0\\blue0;}\\pard\\qc\\b Title\\b0\\par"
+                   "\\pard\\li720 one {\\cf1 red} two\\par\\pard\\qr\\f1 three\\par"
+                   "\\pard four five\\par\\pard\\sb120 six\\par}");
+    QTextDocument* text = source.RtfText();
+    TWPRtfStorage copy;
+    copy.Assign(text);
+    QTextCursor last(copy.RtfText());
+    last.setPosition(copy.RtfText()->lastBlock().position());
+    const int fromEnd = copy.RtfText()->characterCount() - last.position();
+
+    TChangedRange changed;
+    QObject::connect(
+        text, &QTextDocument::contentsChange, text,
+        [&changed](int from, int removed, int added) { changed.Add(from, removed, added); });
+    QTextCursor cursor(text);
+    const auto at = [&](int block, int offset,
+                        QTextCursor::MoveMode mode = QTextCursor::MoveAnchor) {
+        cursor.setPosition(text->findBlockByNumber(block).position() + offset, mode);
+    };
+    const auto to = [&](int block, int offset) { at(block, offset, QTextCursor::KeepAnchor); };
+    switch (edit) {
+    case 0:
+        at(1, 2);
+        cursor.insertText(QStringLiteral("x"));
+        break;
+    case 1:
+        at(1, 5);
+        cursor.insertBlock();
+        break;
+    case 2:
+        at(2, 0);
+        cursor.deletePreviousChar();
+        break;
+    case 3:
+        at(0, 2);
+        to(3, 3);
+        cursor.removeSelectedText();
+        break;
+    case 4: {
+        QTextCursor from(text);
+        from.setPosition(text->findBlockByNumber(0).position() + 1);
+        from.setPosition(text->findBlockByNumber(2).position() + 3, QTextCursor::KeepAnchor);
+        const QTextDocumentFragment pasted = from.selection();
+        at(3, 4);
+        cursor.insertFragment(pasted);
+        break;
+    }
+    case 5: {
+        at(1, 1);
+        QTextBlockFormat right;
+        right.setAlignment(Qt::AlignRight);
+        cursor.mergeBlockFormat(right);
+        break;
+    }
+    case 6: {
+        at(1, 3);
+        to(3, 2);
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        cursor.mergeCharFormat(bold);
+        break;
+    }
+    case 7:
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(QStringLiteral(" end"));
+        break;
+    case 8:
+        at(0, 1);
+        cursor.insertText(QStringLiteral("ab"));
+        at(3, 1);
+        to(3, 4);
+        cursor.removeSelectedText();
+        break;
+    case 9:
+        cursor.select(QTextCursor::Document);
+        cursor.removeSelectedText();
+        break;
+    case 10:
+        cursor.insertBlock();
+        break;
+    case 11:
+        at(1, 2);
+        cursor.insertText(QStringLiteral("x"));
+        QTextCursor(copy.RtfText()).insertText(QStringLiteral("y"));
+        break;
+    }
+    QVERIFY(!changed.IsEmpty());
+    copy.Assign(text, changed);
+    QCOMPARE(Text(copy.RtfText()), Text(text));
+    QCOMPARE(copy.SaveRtf(), source.SaveRtf());
+    if (lastKept)
+        QCOMPARE(copy.RtfText()->characterCount() - last.position(), fromEnd);
 }
 
 void TestRtf::assignFromStorageAndSelf() {
