@@ -174,17 +174,23 @@ std::optional<QByteArray> TQtUserInterface::ChooseLayout(QWidget* parent, TFDXPa
     TFDXPage& page = source.Page();
     page.Databases.Load(page.Layouts);
     std::function<bool(QWidget*, std::optional<QByteArray>&)> custom;
-    if (!ShippedLibrary.isEmpty() && !OwnLibrary.isEmpty())
+    std::function<bool(const QByteArray&)> isShipped;
+    if (!ShippedLibrary.isEmpty() && !OwnLibrary.isEmpty()) {
         custom = [this, &page](QWidget* dialog, std::optional<QByteArray>& name) {
             if (!RunCustomLayout(dialog, page, name))
                 return false;
             page.LayoutsOrigin = TLayoutOrigin::Own;
             return true;
         };
+        // The user's own library holds the shipped layouts too: they show as shipped.
+        auto library = std::make_shared<TOwnLayoutLibrary>(ShippedLibrary, OwnLibrary);
+        library->Load();
+        isShipped = [library](const QByteArray& name) { return library->IsShipped(name); };
+    }
     return ::ChooseLayout(
         parent, page.Layouts, page.LayoutsOrigin, page.Databases.Layouts(),
         [this](QWidget* dialog) { Prepare(dialog, true); },
-        [this](int contextNumber) { ShowHelp(contextNumber); }, custom);
+        [this](int contextNumber) { ShowHelp(contextNumber); }, custom, isShipped);
 }
 
 bool TQtUserInterface::RunCustomLayout(QWidget* parent, TFDXPage& page,

@@ -66,12 +66,14 @@ const TLabelLayoutRecord* TOwnLayoutLibrary::Find(const QByteArray& name) const 
 }
 
 bool TOwnLayoutLibrary::IsOwn(const QByteArray& name) const {
-    if (!Find(name))
-        return false;
+    return Find(name) && !IsShipped(name);
+}
+
+bool TOwnLayoutLibrary::IsShipped(const QByteArray& name) const {
     for (const QByteArray& shipped : ShippedNames)
         if (SameLayoutName(shipped, name))
-            return false;
-    return true;
+            return true;
+    return false;
 }
 
 bool TOwnLayoutLibrary::IsFull() const {

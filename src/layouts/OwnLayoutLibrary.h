@@ -25,6 +25,8 @@ public:
     // The entry of that name, or null.
     const TLabelLayoutRecord* Find(const QByteArray& name) const;
     bool IsOwn(const QByteArray& name) const;
+    // Whether the shipped library has a layout of that name.
+    bool IsShipped(const QByteArray& name) const;
     bool IsFull() const;
     // Why nothing can be added, or empty: the library at its limit, or unreadable.
     QString AddProblem() const;

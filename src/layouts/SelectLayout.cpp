@@ -145,9 +145,13 @@ void TSelectLayout::FillLayouts() {
     SearchTexts.clear();
     if (!LayoutSource)
         return;
+    QList<TOfferedLayout> library = LayoutCatalog::FromLibrary(*LayoutSource, LayoutSourceOrigin);
+    if (IsShippedLayout)
+        for (TOfferedLayout& layout : library)
+            if (layout.Origin == TLayoutOrigin::Own && IsShippedLayout(layout.Record.LayoutName))
+                layout.Origin = TLayoutOrigin::Shipped;
     LayoutCatalog::TListed listed =
-        LayoutCatalog::Listed(LayoutCatalog::FromLibrary(*LayoutSource, LayoutSourceOrigin),
-                              DatabaseSource ? *DatabaseSource : QList<TOfferedLayout>());
+        LayoutCatalog::Listed(library, DatabaseSource ? *DatabaseSource : QList<TOfferedLayout>());
     Entries = std::move(listed.Entries);
     SearchTexts = std::move(listed.SearchTexts);
     const QSize itemSize(ShownLayoutNameWidth, qMax(ItemHeight, fontMetrics().height() + 2));
@@ -279,7 +283,8 @@ std::optional<QByteArray>
 ChooseLayout(QWidget* parent, const TLabelLayoutArray& layouts, TLayoutOrigin layoutsOrigin,
              const QList<TOfferedLayout>& databases, const std::function<void(QWidget*)>& place,
              const std::function<void(int)>& help,
-             const std::function<bool(QWidget*, std::optional<QByteArray>&)>& customLayout) {
+             const std::function<bool(QWidget*, std::optional<QByteArray>&)>& customLayout,
+             const std::function<bool(const QByteArray&)>& isShipped) {
     TSelectLayout dialog(parent);
     if (place)
         place(&dialog);
@@ -288,6 +293,7 @@ ChooseLayout(QWidget* parent, const TLabelLayoutArray& layouts, TLayoutOrigin la
     dialog.DatabaseSource = &databases;
     dialog.OnHelp = help;
     dialog.OnCustomLayout = customLayout;
+    dialog.IsShippedLayout = isShipped;
     dialog.CustomLayoutbutton->setVisible(bool(customLayout));
     dialog.FillLayouts();
     dialog.FormCreate();

@@ -33,8 +33,10 @@ public:
 
     // The table listed and described; set before the dialog is shown.
     const TLabelLayoutArray* LayoutSource = nullptr;
-    // Where the table came from, which the list shows.
+    // Where the table came from, which the list shows. Of the user's own library, the
+    // layouts IsShippedLayout names (a copy of the shipped library's) show as shipped.
     TLayoutOrigin LayoutSourceOrigin = TLayoutOrigin::Shipped;
+    std::function<bool(const QByteArray& name)> IsShippedLayout;
     // The database layouts listed after the table's (LibrarySlot ones are not), or none.
     const QList<TOfferedLayout>* DatabaseSource = nullptr;
     // Runs the dialog's Help button.
@@ -87,9 +89,11 @@ std::optional<QByteArray>
 ChooseLayout(QWidget* parent, const TLabelLayoutArray& layouts,
              const std::function<void(QWidget*)>& place, const std::function<void(int)>& help,
              const std::function<bool(QWidget*, std::optional<QByteArray>&)>& customLayout = {});
-// The same with the database layouts listed after the table's.
+// The same with the database layouts listed after the table's; isShipped tells the
+// shipped layouts in the user's own library (TSelectLayout::IsShippedLayout).
 std::optional<QByteArray>
 ChooseLayout(QWidget* parent, const TLabelLayoutArray& layouts, TLayoutOrigin layoutsOrigin,
              const QList<TOfferedLayout>& databases, const std::function<void(QWidget*)>& place,
              const std::function<void(int)>& help,
-             const std::function<bool(QWidget*, std::optional<QByteArray>&)>& customLayout = {});
+             const std::function<bool(QWidget*, std::optional<QByteArray>&)>& customLayout = {},
+             const std::function<bool(const QByteArray&)>& isShipped = {});

@@ -244,6 +244,27 @@ private slots:
                      "LibreOffice \u00b7 2.5 x 1.5 in \u00b7 63.5 x 38.1 mm \u00b7 21 labels"));
     }
 
+    // The user's own library is a copy of the shipped one with layouts added: only the
+    // added ones show as the user's.
+    void ownLibrarysShippedLayoutsShowAsShipped() {
+        TSelectLayout dialog;
+        dialog.LayoutSourceOrigin = TLayoutOrigin::Own;
+        dialog.IsShippedLayout = [](const QByteArray& name) { return name == "Address 2-5/8"; };
+        FillWithDatabases(dialog);
+        const auto origin = [&](int row) {
+            return dialog.LayoutList->item(row)
+                ->data(Qt::AccessibleDescriptionRole)
+                .toString()
+                .section(QChar(0xb7), 0, 0)
+                .trimmed();
+        };
+        QCOMPARE(dialog.LayoutList->item(0)->text(), QStringLiteral("Address 2-5/8"));
+        QCOMPARE(origin(0), QStringLiteral("Shipped"));
+        QCOMPARE(dialog.LayoutList->item(1)->text(), QStringLiteral("Odd paper"));
+        QCOMPARE(origin(1), QStringLiteral("Own"));
+        QCOMPARE(origin(3), QStringLiteral("LibreOffice"));
+    }
+
     void searchNarrowsAsTheUserTypes_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("shown");
