@@ -184,8 +184,8 @@ TFillFromListDialog::TFillFromListDialog(TFDXPage& page, int designLabel, int sc
     MiniPage->setAccessibleName(QStringLiteral("Used labels of the sheet"));
     MiniPage->setToolTip(
         QStringLiteral("Click labels to mark them used or free; merged labels fill the free ones"));
-    auto* sheetTitle =
-        DialogParts::TitleStrip(QStringLiteral("Labels Already Used"), sheetPanel, palette());
+    auto* sheetTitle = DialogParts::TitleStrip(QStringLiteral("Click the Labels Already Used"),
+                                               sheetPanel, palette());
     sheetTitle->setAlignment(Qt::AlignCenter);
     sheetTitle->setFixedHeight(Selection.StripHeight(TLabelSelection::TitleHeight));
     auto* sheetColumn = new QVBoxLayout(sheetPanel);
