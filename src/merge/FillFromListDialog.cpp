@@ -52,9 +52,9 @@ QLabel* Caption(const QString& text, QWidget* buddy, QWidget* parent) {
     return label;
 }
 
-// A plain text list, which has no header row: as DataSource takes a text file's name.
+// A plain text list, which has no header row, by its name as DataSource tells one.
 bool IsList(const QString& path) {
-    return QFileInfo(path).suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0;
+    return DataSource::KindOf(path, {}) == DataSource::Kind::List;
 }
 
 } // namespace
