@@ -67,12 +67,14 @@ QByteArray TZipArchive::Pack(const std::vector<std::pair<QByteArray, QByteArray>
     zip_source_keep(source);
     bool added = true;
     for (const auto& [name, bytes] : members) {
-        // libzip reads the bytes when the archive is written, so it gets a copy.
-        void* copy = std::malloc(std::size_t(bytes.size()) + 1);
+        // libzip reads the bytes when the archive is written, so it gets a copy. It
+        // frees only a buffer of some length: an empty member gets none.
+        void* copy = bytes.isEmpty() ? nullptr : std::malloc(std::size_t(bytes.size()));
         if (copy)
             std::memcpy(copy, bytes.constData(), std::size_t(bytes.size()));
-        zip_source_t* member =
-            copy ? zip_source_buffer(archive, copy, zip_uint64_t(bytes.size()), 1) : nullptr;
+        zip_source_t* member = copy || bytes.isEmpty()
+                                   ? zip_source_buffer(archive, copy, zip_uint64_t(bytes.size()), 1)
+                                   : nullptr;
         if (!member)
             std::free(copy);
         if (!member || zip_file_add(archive, name.constData(), member, ZIP_FL_OVERWRITE) < 0) {
