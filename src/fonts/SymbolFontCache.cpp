@@ -78,7 +78,13 @@ QStringList SymbolFontCache::Substitutes(const QString& name) {
 }
 
 QString SymbolFontCache::LayoutFamily(const QString& name) {
-    return Ask(name, Layout).layout;
+    // Asked for every paragraph of every label, mostly about the name asked last:
+    // that one costs no case folding and no hash.
+    if (!lastLayoutName_.isNull() && name == lastLayoutName_)
+        return lastLayout_;
+    lastLayout_ = Ask(name, Layout).layout;
+    lastLayoutName_ = name;
+    return lastLayout_;
 }
 
 bool SymbolFontCache::IsSymbol(const QString& family) {

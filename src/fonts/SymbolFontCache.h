@@ -47,6 +47,8 @@ private:
     static QStringList Substitutes(const QString& name);
 
     QHash<QString, Facts> known_;
+    QString lastLayoutName_;
+    QString lastLayout_;
     QStringList unknownSubstitutes_;
     QString unknownFamily_;
     QSet<QString> listed_; // installed families, case-folded, with and without foundry

@@ -61,11 +61,16 @@ QFont DefaultFont() {
 void Configure(QTextDocument* document) {
     document->setUseDesignMetrics(true);
     document->setDocumentMargin(0);
-    document->setDefaultFont(DefaultFont());
+    // A document refilled keeps these through QTextDocument::clear: setting them again
+    // would cost each label of a page opened as much as reading its text.
+    if (const QFont font = DefaultFont(); document->defaultFont() != font)
+        document->setDefaultFont(font);
     // Long words break anywhere rather than run out of the label.
     QTextOption option = document->defaultTextOption();
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    document->setDefaultTextOption(option);
+    if (option.wrapMode() != QTextOption::WrapAtWordBoundaryOrAnywhere) {
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        document->setDefaultTextOption(option);
+    }
     TWPLabelLayout* layout = TWPLabelLayout::Of(document);
     layout->setPaintDevice(&LayoutDevice());
     if (!layout->handlerForObject(FieldObjectType))

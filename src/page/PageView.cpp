@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <span>
 
 namespace {
@@ -61,12 +62,20 @@ void DrawRoundedOutline(QPainter& painter, const TCellRect& r) {
         QRect(QPoint(r.Left, r.Top + CornerRadius), QPoint(r.Left, bottom - CornerRadius)), Silver);
     painter.fillRect(
         QRect(QPoint(right, r.Top + CornerRadius), QPoint(right, bottom - CornerRadius)), Silver);
-    for (const QPoint& p : CornerArc) {
-        for (const QPoint& corner :
-             {QPoint(r.Left + p.x(), r.Top + p.y()), QPoint(right - p.x(), r.Top + p.y()),
-              QPoint(r.Left + p.x(), bottom - p.y()), QPoint(right - p.x(), bottom - p.y())})
-            painter.fillRect(QRect(corner, QSize(1, 1)), Silver);
+    // The corners' pixels in one call: a call per pixel costs more than the pixel.
+    constexpr int ArcPixels = int(std::size(CornerArc));
+    QPoint corners[4 * ArcPixels];
+    for (int i = 0; i < ArcPixels; ++i) {
+        const QPoint& p = CornerArc[i];
+        corners[4 * i] = QPoint(r.Left + p.x(), r.Top + p.y());
+        corners[4 * i + 1] = QPoint(right - p.x(), r.Top + p.y());
+        corners[4 * i + 2] = QPoint(r.Left + p.x(), bottom - p.y());
+        corners[4 * i + 3] = QPoint(right - p.x(), bottom - p.y());
     }
+    const QPen pen = painter.pen();
+    painter.setPen(QPen(Silver, 1));
+    painter.drawPoints(corners, 4 * ArcPixels);
+    painter.setPen(pen);
 }
 
 } // namespace

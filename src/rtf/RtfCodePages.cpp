@@ -164,8 +164,9 @@ RtfCodePageDecoder::~RtfCodePageDecoder() = default;
 const RtfCodePageDecoder::Table& RtfCodePageDecoder::TableFor(int codePage) {
     if (lastTable_ && lastPage_ == codePage)
         return *lastTable_;
-    auto it = tables_.find(codePage);
-    if (it == tables_.end()) {
+    // Windows-1252, the page of nearly every label and every other page's fallback, is
+    // built once for all readings: a short label costs no table of its own.
+    static const Table windows1252 = [] {
         Table table;
         QByteArray all(256, Qt::Uninitialized);
         for (int b = 0; b < 256; ++b)
@@ -173,9 +174,19 @@ const RtfCodePageDecoder::Table& RtfCodePageDecoder::TableFor(int codePage) {
         const QString cp1252 = Windows1252::Decode(all);
         for (int b = 0; b < 256; ++b)
             table[b] = cp1252[b].unicode();
-        const char* name = codePage == 1252 ? nullptr : CodecName(codePage);
-        QStringDecoder decoder(name ? name : "");
-        if (name && decoder.isValid()) {
+        return table;
+    }();
+    const char* name = codePage == 1252 ? nullptr : CodecName(codePage);
+    if (!name) {
+        lastPage_ = codePage;
+        lastTable_ = &windows1252;
+        return windows1252;
+    }
+    auto it = tables_.find(codePage);
+    if (it == tables_.end()) {
+        Table table = windows1252;
+        QStringDecoder decoder(name);
+        if (decoder.isValid()) {
             for (int b = 0; b < 256; ++b) {
                 const char byte = char(b);
                 const QString ch = decoder.decode(QByteArrayView(&byte, 1));

@@ -382,6 +382,12 @@ private slots:
         // A rounded corner, not a square one: the corner pixel itself stays white.
         QVERIFY(!silver(t.Left, t.Top));
         QVERIFY(arc >= 10);
+        // The arc itself, where the straight edges do not reach: next to the corner
+        // pixel diagonally, and where the edges end.
+        QVERIFY(silver(t.Left + 1, t.Top + 1));
+        QVERIFY(silver(t.Left, t.Top + 4));
+        QVERIFY(silver(t.Left + 4, t.Top));
+        QVERIFY(!silver(t.Left + 2, t.Top + 2));
     }
 
     void decorationStyles_data() {
