@@ -197,7 +197,8 @@ public:
     quint64 TextChanges() const { return m_text->Changes(); }
     // Takes a refused edit back: the text becomes a copy of accepted, the state before
     // that edit, and the undo history of the edits before it stays. The refused edit
-    // leaves no trace in it (nothing to redo). Raises OnChange.
+    // leaves no trace in it (nothing to redo). accepted being the storage edited, the
+    // edit is undone back to the last MarkAccepted instead. Raises OnChange.
     void TakeBackEdit(const TWPRtfStorage& accepted);
 
     // Edits the storage's own document instead of a copy (read whole first), until
