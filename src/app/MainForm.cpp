@@ -136,6 +136,8 @@ TMainForm::TMainForm(const TProgramContext& context, QWidget* parent)
 
 TMainForm::~TMainForm() {
     qApp->removeEventFilter(this);
+    // The editor hands the label it edits back while the page still has it.
+    WPRichText1->Release();
 }
 
 QString TMainForm::HelpFolder() const {

@@ -79,10 +79,6 @@ public:
     // The editor's TextChanges when its text was last the cell's: an unchanged label
     // is not copied back, and keeps the bytes it was read from.
     quint64 EditorChangesStored = 0;
-    // The cell whose text the editor holds and that cell's Changes then: a label opened
-    // again unchanged (after Save, a zoom) is not copied into the editor again.
-    const TWPRtfStorage* EditorTextCell = nullptr;
-    quint64 EditorTextCellChanges = 0;
     int SavedCaretPosition = 0;
     TWPWritingAttr SavedAttributes;
     bool Editing = false;

@@ -18,6 +18,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <optional>
 
 void TMainForm::ProcessPendingRepaints() {
     QCoreApplication::processEvents();
@@ -73,14 +74,8 @@ void TMainForm::FolioPanelClickedInCellEvent(QWidget*, TCellRect, TCellRect rFre
     // view and on paper.
     WPRichText1->SetPageLayout(0, 0, 0, 0, FreeWidthTwips(FolioPanel->CurrentLayout),
                                FreeHeightTwips(FolioPanel->CurrentLayout));
-    // The editor still holding this label's text as it stands (the label opened again
-    // after Save or a zoom) takes no copy. The indents apply to the text the copy then
-    // replaces, so they are left out too.
-    const bool holdsLabel = EditorTextCell == &rtfstorage &&
-                            rtfstorage.Changes() == EditorTextCellChanges &&
-                            WPRichText1->TextChanges() == EditorChangesStored;
-    if (!holdsLabel)
-        WPRichText1->SetIndents(0, 0, 0);
+    // No indents are set: the editor edits the label's own text, which keeps its
+    // indents, as a copy of it would.
     WPRichText1->SetZooming(FolioPanel->Magnification());
     // Over the free area, inside the page view's border, at the page's device pixels;
     // placed first, so that the text is laid out only as deep as the label. Its lines
@@ -88,12 +83,9 @@ void TMainForm::FolioPanelClickedInCellEvent(QWidget*, TCellRect, TCellRect rFre
     const int border = FolioPanel->BorderWidth();
     WPRichText1->PlaceOver(FolioPanel, QRect(rFree.Left + border, rFree.Top + border, w, h),
                            TFDXPagePanel::TextArea(rFree).width());
-    if (holdsLabel)
-        WPRichText1->RtfText()->clearUndoRedoStacks(); // as after a copy
-    else
-        WPRichText1->Assign(rtfstorage);
-    EditorTextCell = &rtfstorage;
-    EditorTextCellChanges = rtfstorage.Changes();
+    // The label's own text, no copy of it: every edit is in the cell as it is made.
+    WPRichText1->Edit(rtfstorage);
+    EditorChangesStored = WPRichText1->TextChanges();
     WPRichText1->setAccessibleName(FolioPanel->LabelName(iNumber));
     WPRichText1->show();
     WPRichText1->raise();
@@ -118,7 +110,7 @@ void TMainForm::FolioPanelClickedInCellEvent(QWidget*, TCellRect, TCellRect rFre
 void TMainForm::CopyEditorToCell(bool onlyChanged) {
     if (WPRichText1->TextChanges() == EditorChangesStored)
         return;
-    {
+    if (WPRichText1->Edited() != EditCellStorage) {
         const QScopedValueRollback copying(CopyingToCell, true);
         if (onlyChanged && CellAsEditor)
             EditCellStorage->Assign(WPRichText1->RtfText(), EditorChanged);
@@ -128,8 +120,6 @@ void TMainForm::CopyEditorToCell(bool onlyChanged) {
     EditorChanged = {};
     CellAsEditor = true;
     EditorChangesStored = WPRichText1->TextChanges();
-    if (EditorTextCell == EditCellStorage)
-        EditorTextCellChanges = EditCellStorage->Changes();
 }
 
 void TMainForm::EndCellEdit() {
@@ -150,6 +140,13 @@ void TMainForm::StoreCellEdit() {
 void TMainForm::WPRichText1Change() {
     if (!EditorLoaded || !Editing || InChange)
         return;
+    // The editor edits the cell's own text: a change of it while the editor cannot be
+    // seen (its window not shown yet) is no one's typing, and the label has no size on
+    // the screen to be checked against.
+    if (!WPRichText1->isVisible()) {
+        EditorChangesStored = WPRichText1->TextChanges();
+        return;
+    }
     InChange = true;
     struct Reset {
         bool& flag;
@@ -173,12 +170,15 @@ void TMainForm::WPRichText1Change() {
         // Attributes the caret has already would only be one more step of undo.
         if (WPRichText1->GetWritingAttr() != SavedAttributes)
             WPRichText1->SetWritingAttr(SavedAttributes);
+        WPRichText1->MarkAccepted();
         UI().Beep();
         LastEditTakenBack = true;
         return;
     }
     LastEditTakenBack = false;
     CopyEditorToCell(true);
+    // The next edit, should it not fit, is taken back by undo to here.
+    WPRichText1->MarkAccepted();
     SavedCaretPosition = WPRichText1->GetCaretPosition();
     SavedAttributes = WPRichText1->GetWritingAttr();
     SetModified(true);
@@ -195,9 +195,16 @@ void TMainForm::WPRichText1Enter() {
         // The font typing starts in, not a change of the label: the page stays as it was.
         const QScopedValueRollback<bool> entering(EditorLoaded, false);
         const bool stored = WPRichText1->TextChanges() == EditorChangesStored;
-        SetDefaultFontNow();
+        {
+            // The cell the editor edits keeps the bytes it was read from.
+            std::optional<TWPRtfStorage::TSameLabel> same;
+            if (stored && EditCellStorage && WPRichText1->Edited() == EditCellStorage)
+                same.emplace(*EditCellStorage);
+            SetDefaultFontNow();
+        }
         if (stored)
             EditorChangesStored = WPRichText1->TextChanges();
+        WPRichText1->MarkAccepted();
     }
 }
 

@@ -571,7 +571,8 @@ private:
 
 TWPRichText::TWPRichText(QWidget* parent, std::shared_ptr<SymbolFontCache> fonts)
     : QGraphicsView(parent), m_scene(new QGraphicsScene(this)), m_storage(std::move(fonts)),
-      m_document(m_storage.RtfText()), m_item(new TWPTextItem(this)), m_lines(m_document) {
+      m_text(&m_storage), m_document(m_storage.RtfText()), m_item(new TWPTextItem(this)),
+      m_lines(std::make_unique<TWPTextLines>(m_document)) {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         m_screenPixelsPerInch = std::max(1, qRound(screen->logicalDotsPerInchY()));
     // Screen readers read and edit the label through the editor's own operations.
@@ -619,9 +620,7 @@ TWPRichText::TWPRichText(QWidget* parent, std::shared_ptr<SymbolFontCache> fonts
     });
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this,
                            [this](QWidget*, QWidget* now) { FocusMoved(now); });
-    connect(m_document, &QTextDocument::contentsChanged, this, &TWPRichText::DocumentChanged);
-    connect(m_document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            [this] { UpdateSceneRect(); });
+    WatchDocument();
 
     SetZooming(100);
 }
@@ -763,10 +762,10 @@ void TWPRichText::UpdateSceneRect() {
     const QPointF offset = m_anchor ? m_textOffset / scale : QPointF();
     // Placed over a label, the lines are laid out down to just below it (the fit check
     // needs no more), and the scene ends where the last of them does.
-    m_lines.SetDepthLimit(m_anchor ? (LabelHeight() + 1) / DeviceScale() - m_page.Top
-                                   : std::numeric_limits<qreal>::infinity());
+    m_lines->SetDepthLimit(m_anchor ? (LabelHeight() + 1) / DeviceScale() - m_page.Top
+                                    : std::numeric_limits<qreal>::infinity());
     const qreal height =
-        std::max(viewport()->height() / scale, offset.y() + m_page.Top + m_lines.Bottom());
+        std::max(viewport()->height() / scale, offset.y() + m_page.Top + m_lines->Bottom());
     setSceneRect(QRectF(-offset.x(), -offset.y(), width, height));
     m_item->SetArea(sceneRect());
 }
@@ -789,7 +788,7 @@ void TWPRichText::Clear() {
 
 void TWPRichText::Reformat() {
     m_document->markContentsDirty(0, m_document->characterCount());
-    m_lines.Invalidate();
+    m_lines->Invalidate();
     UpdateLayoutWidth();
     UpdateSceneRect();
     viewport()->update();
@@ -812,26 +811,29 @@ void TWPRichText::SetIndents(int first, int left, int right) {
 }
 
 int TWPRichText::TextHeight() {
-    const qreal bottom = m_lines.Bottom();
+    // Another view of the label's document may have laid it out at its own width.
+    UpdateLayoutWidth();
+    const qreal bottom = m_lines->Bottom();
     if (bottom <= 0)
         return 0;
     return TWPTextLines::ToPixels(m_page.Top + bottom, DeviceScale());
 }
 
 TWPRichText::LineFitCount TWPRichText::LineFit(int labels) {
-    const qreal depth = m_lines.DepthLimit();
+    UpdateLayoutWidth();
+    const qreal depth = m_lines->DepthLimit();
     // Deeper than the fit check looks, but not without end: a paste of a book would
     // be laid out whole only to be counted.
-    m_lines.SetDepthLimit(
+    m_lines->SetDepthLimit(
         std::max(depth, qreal(labels) * (LabelHeight() + 1) / DeviceScale() - m_page.Top));
     LineFitCount fit;
-    for (const TWPLine& line : m_lines.Lines()) {
+    for (const TWPLine& line : m_lines->Lines()) {
         ++fit.Lines;
         if (TWPTextLines::ToPixels(m_page.Top + line.Bottom, DeviceScale()) <= LabelHeight())
             fit.Fitting = fit.Lines;
     }
-    fit.Complete = m_lines.Complete();
-    m_lines.SetDepthLimit(depth);
+    fit.Complete = m_lines->Complete();
+    m_lines->SetDepthLimit(depth);
     return fit;
 }
 
@@ -1227,7 +1229,7 @@ bool TWPRichText::EditNumberAt(int offset) {
 
 QMimeData* TWPRichText::SelectionMimeData() const {
     const QTextCursor cursor = TextCursor();
-    TWPRtfStorage selection(m_storage.SharedFonts());
+    TWPRtfStorage selection(m_text->SharedFonts());
     CopyRange(*m_document, cursor.selectionStart(), cursor.selectionEnd(), *selection.RtfText());
     auto* data = new QMimeData;
     data->setData(RtfMimeType, selection.SaveRtf());
@@ -1272,7 +1274,7 @@ void TWPRichText::PasteFromClipboard() {
         return true;
     };
     const auto pasteRtf = [this](const QByteArray& rtf) {
-        TWPRtfStorage pasted(m_storage.SharedFonts());
+        TWPRtfStorage pasted(m_text->SharedFonts());
         pasted.LoadRtf(rtf);
         InsertDocument(*pasted.RtfText());
     };
@@ -1359,7 +1361,7 @@ void TWPRichText::Assign(const QTextDocument* source) {
         // the page back, the text is laid out afresh, as deep as the label.
         const QSizeF page = m_document->pageSize();
         m_document->setPageSize(QSizeF(0, 0));
-        m_storage.Assign(source);
+        m_text->Assign(source);
         // The caret goes to the start first: moved with the layout on, the old caret's
         // place (the end of the new text) would be laid out, and all before it.
         SetCursor(QTextCursor(m_document));
@@ -1373,26 +1375,157 @@ void TWPRichText::Assign(const TWPRtfStorage& storage) {
     Assign(storage.RtfText());
 }
 
+void TWPRichText::Bind(TWPRtfStorage& text) {
+    QTextDocument* document = text.RtfText();
+    if (document == m_document)
+        return;
+    QTextDocument* old = m_document;
+    TWPLabelLayout* oldLayout = TWPLabelLayout::Of(old);
+    // Other views of the document lay it out with their own depth and alignment, and
+    // keep no history of its changes.
+    oldLayout->SetAlignmentSlack(0);
+    if (old != m_storage.RtfText())
+        old->setUndoRedoEnabled(false);
+    disconnect(m_contentsWatch);
+    disconnect(m_sizeWatch);
+    disconnect(m_changeWatch);
+    {
+        Quiet quiet(*this);
+        // The text item lets go of the old document's paint device: label documents
+        // keep theirs, the one every view lays them out for.
+        QPaintDevice* device = oldLayout->paintDevice();
+        QPaintDevice* newDevice = document->documentLayout()->paintDevice();
+        m_text = &text;
+        m_document = document;
+        // Taken on, the text is laid out as deep as the editor shows, not as another
+        // view left it.
+        const qreal depth = m_lines->DepthLimit();
+        m_lines = std::make_unique<TWPTextLines>(document);
+        m_lines->SetDepthLimit(depth);
+        m_item->setDocument(document);
+        oldLayout->setPaintDevice(device);
+        document->documentLayout()->setPaintDevice(newDevice);
+    }
+    TWPLabelLayout::Of(document)->SetKeepsGlyphs(true);
+    WatchDocument();
+    MarkAccepted();
+}
+
+void TWPRichText::WatchDocument() {
+    m_contentsWatch =
+        connect(m_document, &QTextDocument::contentsChanged, this, &TWPRichText::DocumentChanged);
+    m_sizeWatch = connect(m_document->documentLayout(),
+                          &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] {
+                              UpdateSceneRect();
+                              // A label's other views lay it out at their own widths (the
+                              // fit check of another layout): the editor's comes back
+                              // once they are done.
+                              if (m_text != &m_storage)
+                                  QMetaObject::invokeMethod(this, &TWPRichText::UpdateLayoutWidth,
+                                                            Qt::QueuedConnection);
+                          });
+    m_changeWatch = connect(
+        m_document, &QTextDocument::contentsChange, this,
+        [this](int from, int removed, int added) { m_sinceAccepted.Add(from, removed, added); });
+}
+
+void TWPRichText::Edit(TWPRtfStorage& storage) {
+    Bind(storage);
+    // A label opened is a new start: there is nothing before it to undo.
+    m_document->setUndoRedoEnabled(false);
+    m_document->setUndoRedoEnabled(true);
+    MarkAccepted();
+    {
+        Quiet quiet(*this);
+        SetCursor(QTextCursor(m_document));
+    }
+    UpdateLayoutWidth();
+    UpdateSceneRect();
+    viewport()->update();
+    NotifyCaret();
+}
+
+void TWPRichText::Release() {
+    if (m_text == &m_storage)
+        return;
+    Bind(m_storage);
+    {
+        Quiet quiet(*this);
+        SetCursor(QTextCursor(m_document));
+    }
+    UpdateLayoutWidth();
+    UpdateSceneRect();
+}
+
+void TWPRichText::UndoRefusedEdit(QTextCursor& cursor) {
+    const TChangedRange refused = m_sinceAccepted;
+    TChangedRange undone;
+    const QMetaObject::Connection watch =
+        connect(m_document, &QTextDocument::contentsChange, this,
+                [&undone](int from, int removed, int added) { undone.Add(from, removed, added); });
+    if (m_document->isUndoAvailable())
+        m_document->undo(&cursor);
+    // Typing joins one undo step with the keystrokes before it: the undo may have taken
+    // accepted characters too. Where the refused edit only inserted, they are what that
+    // step had inserted around it, and come back as a step of their own; otherwise the
+    // text stays at the earlier accepted state the undo went back to.
+    const bool exact = undone.IsEmpty() || refused.IsEmpty() ||
+                       (undone.From == refused.From && undone.To == refused.To - refused.Grown &&
+                        undone.Grown == -refused.Grown);
+    const bool inserted = !refused.IsEmpty() && refused.Grown == refused.To - refused.From;
+    // The undone step's characters as the refused edit left them.
+    const int stepFrom = undone.From;
+    const int stepTo = undone.To - undone.Grown;
+    if (!exact && inserted && m_document->isRedoAvailable() && stepFrom <= refused.From &&
+        refused.To <= stepTo) {
+        m_document->redo(&cursor);
+        QTextCursor part(m_document);
+        part.setPosition(stepFrom);
+        part.setPosition(refused.From, QTextCursor::KeepAnchor);
+        const QTextDocumentFragment before = part.selection();
+        part.setPosition(refused.To);
+        part.setPosition(stepTo, QTextCursor::KeepAnchor);
+        const QTextDocumentFragment after = part.selection();
+        m_document->undo(&cursor);
+        QTextCursor restore(m_document);
+        restore.beginEditBlock();
+        restore.setPosition(undone.From);
+        restore.setPosition(undone.To, QTextCursor::KeepAnchor);
+        restore.removeSelectedText();
+        restore.insertFragment(before);
+        restore.insertFragment(after);
+        restore.endEditBlock();
+        cursor = restore;
+    }
+    disconnect(watch);
+    m_document->clearUndoRedoStacks(QTextDocument::RedoStack);
+    MarkAccepted();
+}
+
 void TWPRichText::TakeBackEdit(const TWPRtfStorage& accepted) {
     {
         Quiet quiet(*this);
         QTextCursor cursor = TextCursor();
-        if (m_document->isUndoAvailable())
-            m_document->undo(&cursor);
-        // Typing joins one undo step with the keystrokes before it, so the undo may
-        // have gone back further than the refused edit: the rest of the accepted text
-        // comes back as one step of its own.
-        if (!SameContent(*m_document, *accepted.RtfText())) {
-            QTextCursor all(m_document);
-            all.beginEditBlock();
-            all.select(QTextCursor::Document);
-            all.removeSelectedText();
-            CopyRange(*accepted.RtfText(), 0, accepted.RtfText()->characterCount() - 1,
-                      *m_document);
-            all.endEditBlock();
-            cursor = QTextCursor(m_document);
+        if (&accepted == m_text) {
+            UndoRefusedEdit(cursor);
+        } else {
+            if (m_document->isUndoAvailable())
+                m_document->undo(&cursor);
+            // Typing joins one undo step with the keystrokes before it, so the undo may
+            // have gone back further than the refused edit: the rest of the accepted
+            // text comes back as one step of its own.
+            if (!SameContent(*m_document, *accepted.RtfText())) {
+                QTextCursor all(m_document);
+                all.beginEditBlock();
+                all.select(QTextCursor::Document);
+                all.removeSelectedText();
+                CopyRange(*accepted.RtfText(), 0, accepted.RtfText()->characterCount() - 1,
+                          *m_document);
+                all.endEditBlock();
+                cursor = QTextCursor(m_document);
+            }
+            m_document->clearUndoRedoStacks(QTextDocument::RedoStack);
         }
-        m_document->clearUndoRedoStacks(QTextDocument::RedoStack);
         SetCursor(cursor);
     }
     emit OnChange();

@@ -153,7 +153,7 @@ public:
     int ColorCount() const { return int(m_colors.size()); }
 
     // What the font database says about font names, asked once per name.
-    SymbolFontCache& Fonts() const { return m_storage.Fonts(); }
+    SymbolFontCache& Fonts() const { return m_text->Fonts(); }
 
     void SelectAllText();
     // Selects n characters from the start of the selection (backwards when negative).
@@ -194,11 +194,24 @@ public:
     void Assign(const TWPRtfStorage& storage);
     // Counts the changes of the editor's text (TWPRtfStorage::Changes): the same count
     // means the same text, however the caret and the writing attribute moved.
-    quint64 TextChanges() const { return m_storage.Changes(); }
+    quint64 TextChanges() const { return m_text->Changes(); }
     // Takes a refused edit back: the text becomes a copy of accepted, the state before
     // that edit, and the undo history of the edits before it stays. The refused edit
-    // leaves no trace in it (nothing to redo). Raises OnChange.
+    // leaves no trace in it (nothing to redo). accepted being the storage edited, the
+    // edit is undone back to the last MarkAccepted instead. Raises OnChange.
     void TakeBackEdit(const TWPRtfStorage& accepted);
+
+    // Edits the storage's own document instead of a copy (read whole first), until
+    // another is given or Release: the storage sees every edit as it is made, and
+    // opening a label copies nothing. Its undo history starts empty and ends with the
+    // release; the layout settings the editor needs are set while it edits.
+    void Edit(TWPRtfStorage& storage);
+    // Hands the storage edited back, its layout as other views use it, and edits
+    // the editor's own document again.
+    void Release();
+    const TWPRtfStorage* Edited() const { return m_text == &m_storage ? nullptr : m_text; }
+    // The text as it stands is the state TakeBackEdit of the storage edited returns to.
+    void MarkAccepted() { m_sinceAccepted = {}; }
 
     // A widget that works on this editor, as its toolbar does (not owned): the focus
     // coming back from it, its lists or their pop-ups is no new entry (no OnEnter).
@@ -219,8 +232,8 @@ public:
     Qt::Alignment Alignment() const;
 
     // The layout as shown, for checks: line count and each line's first offset.
-    int LineCount() { return m_lines.LineCount(); }
-    QList<int> LineStarts() { return m_lines.LineStarts(); }
+    int LineCount() { return m_lines->LineCount(); }
+    QList<int> LineStarts() { return m_lines->LineStarts(); }
     QTextCursor TextCursor() const;
     // Where a character is shown, in the viewport's logical pixels (null when it is on
     // no line laid out), and the offset shown nearest a viewport point (-1: none).
@@ -288,12 +301,24 @@ private:
     bool CaretShown() const;
     static bool IsOwnShortcut(const QKeyEvent& event);
     void FocusMoved(QWidget* now);
+    void Bind(TWPRtfStorage& text);
+    void WatchDocument();
+    // TakeBackEdit of the text edited itself: by undo, the rest of the accepted text
+    // that undo took with it coming back as a step of its own.
+    void UndoRefusedEdit(QTextCursor& cursor);
 
     QGraphicsScene* m_scene;
     TWPRtfStorage m_storage;
+    // The storage whose document is edited: m_storage, or the one given to Edit.
+    TWPRtfStorage* m_text;
     QTextDocument* m_document;
     TWPTextItem* m_item;
-    TWPTextLines m_lines;
+    std::unique_ptr<TWPTextLines> m_lines;
+    QMetaObject::Connection m_contentsWatch;
+    QMetaObject::Connection m_sizeWatch;
+    QMetaObject::Connection m_changeWatch;
+    // What changed since MarkAccepted.
+    TChangedRange m_sinceAccepted;
     QTimer m_blink;
     QPointer<QMenu> m_popupMenu;
     QPointer<QWidget> m_focusCompanion;

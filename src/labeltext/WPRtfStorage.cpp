@@ -39,6 +39,8 @@ TWPRtfStorage::TWPRtfStorage(std::shared_ptr<SymbolFontCache> fonts)
     // Reading on blocks the document's signals, so only real changes count.
     changeWatch_ = QObject::connect(document_.get(), &QTextDocument::contentsChange,
                                     document_.get(), [this](int, int, int) {
+                                        if (sameLabel_ > 0)
+                                            return;
                                         ++changes_;
                                         ForgetLoaded();
                                     });

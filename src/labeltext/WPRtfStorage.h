@@ -80,6 +80,19 @@ public:
     // Counts every change of the document's content, its own filling included, but
     // not reading on in loaded RTF: an unchanged count means an unchanged document.
     quint64 Changes() const { return changes_; }
+    // While one lives, what changes in the document is no change of the label: not
+    // counted, and the loaded bytes are kept (the editor giving an empty label's
+    // paragraph the font typing starts in).
+    class TSameLabel {
+    public:
+        explicit TSameLabel(TWPRtfStorage& storage) : storage_(storage) { ++storage_.sameLabel_; }
+        ~TSameLabel() { --storage_.sameLabel_; }
+        TSameLabel(const TSameLabel&) = delete;
+        TSameLabel& operator=(const TSameLabel&) = delete;
+
+    private:
+        TWPRtfStorage& storage_;
+    };
 
     // Replaces the document with what can be read of the RTF in bytes (trailing zero
     // bytes allowed). Damaged input gives what could be read; it never throws.
@@ -121,6 +134,7 @@ private:
     mutable qsizetype readStep_ = 0;
     std::shared_ptr<SymbolFontCache> fonts_;
     quint64 changes_ = 0;
+    int sameLabel_ = 0;
     QMetaObject::Connection changeWatch_;
     // The page file's bytes and the label's RTF in them, let go at the first change.
     QByteArray loadedBuffer_;

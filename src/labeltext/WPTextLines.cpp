@@ -9,7 +9,8 @@
 #include <cmath>
 
 TWPTextLines::TWPTextLines(QTextDocument* document)
-    : m_document(document), m_layout(TWPLabelLayout::Of(document)) {
+    : m_document(document), m_layout(TWPLabelLayout::Of(document)),
+      m_limit(m_layout->DepthLimit()) {
     // Long words break anywhere rather than run out of the label. Label documents
     // have that already; setting it again would lay them out anew.
     QTextOption option = document->defaultTextOption();
@@ -32,10 +33,11 @@ TWPTextLines::~TWPTextLines() {
 }
 
 qreal TWPTextLines::DepthLimit() const {
-    return m_layout->DepthLimit();
+    return m_limit;
 }
 
 void TWPTextLines::SetDepthLimit(qreal twips) {
+    m_limit = twips;
     // A shallower limit keeps what is listed: callers stop at their own depth.
     if (twips > m_layout->DepthLimit() && !m_complete)
         m_valid = false;
@@ -48,6 +50,8 @@ bool TWPTextLines::Complete() {
 }
 
 const QList<TWPLine>& TWPTextLines::Lines() {
+    if (m_layout->DepthLimit() < m_limit)
+        SetDepthLimit(m_limit);
     const qreal width = m_document->textWidth();
     if (m_valid && width == m_width && m_generation == m_layout->Generation())
         return m_lines;

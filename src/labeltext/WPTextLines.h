@@ -39,7 +39,9 @@ public:
     int LineCount() { return int(Lines().size()); }
     QList<int> LineStarts();
 
-    // How deep, in twips from the top, lines are collected; unlimited unless set.
+    // How deep, in twips from the top, lines are collected; unlimited unless set. The
+    // layout is laid out at least that deep when the lines are asked for, also when
+    // another view of the document has set a shallower limit since.
     qreal DepthLimit() const;
     void SetDepthLimit(qreal twips);
     // Every line of the document is listed: none lies below the depth limit.
@@ -65,6 +67,7 @@ private:
     QMetaObject::Connection m_layoutConnection;
     QList<TWPLine> m_lines;
     qreal m_width = -1;
+    qreal m_limit;
     // The layout's generation the lines were listed from: others who lay the same
     // document out (a second renderer) may have moved it on.
     std::uint64_t m_generation = 0;

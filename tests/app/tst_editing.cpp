@@ -763,6 +763,67 @@ private slots:
         QCOMPARE(f.UI.Beeps, 1);
     }
 
+    // Opening a label hands the editor the cell's own document, no copy of it, and
+    // closing it, nothing typed, changes nothing in the cell.
+    void editorEditsTheLabelsOwnText() {
+        EditingFixture f;
+        TMainForm& form = f.Open();
+        TWPRtfStorage& second = *form.FolioPanel->CellRtfText(2);
+        const QByteArray rtf("{\\rtf1\\ansi Receipts\\par 2026}");
+        second.LoadRtf(rtf, rtf);
+        f.Type(form, "Invoices");
+        form.FolioPanel->ClickCell(2);
+        QCOMPARE(form.WPRichText1->RtfText(), second.RtfText());
+        const quint64 changes = second.Changes();
+        QVERIFY(!second.LoadedRtf().isNull());
+        form.EndCellEdit();
+        QCOMPARE(second.Changes(), changes);
+        QVERIFY(!second.LoadedRtf().isNull());
+        // Label 1 was handed back as typed, and is handed over again when reopened.
+        QCOMPARE(Text(form, 1), QStringLiteral("Invoices"));
+        form.FolioPanel->ClickCell(1);
+        QCOMPARE(form.WPRichText1->RtfText(), form.FolioPanel->CellRtfText(1)->RtfText());
+        f.Type(form, "!");
+        QCOMPARE(Text(form, 1), QStringLiteral("!Invoices"));
+        QCOMPARE(second.Changes(), changes);
+    }
+
+    // A letter that no longer fits is taken back by undo, though Qt joins it with the
+    // letters typed before it into one step: the text and every step of undo are as
+    // if it had not been typed.
+    void refusedLetterLeavesTextAndHistoryAsBefore() {
+        // The label filled line by line, then letters typed on its last line: count of
+        // them, or until one is refused when count is 0. The states undo goes through.
+        const auto run = [](int count, int& typed, QString& text) {
+            EditingFixture f;
+            TMainForm& form = f.Open();
+            f.FillUntilFull(form);
+            typed = 0;
+            while (count > 0 ? typed < count : f.UI.Beeps == 1 && typed < 500) {
+                f.Type(form, QStringLiteral("w"));
+                ++typed;
+            }
+            text = Text(form, 1);
+            QStringList states{text};
+            QTextDocument* shown = form.WPRichText1->RtfText();
+            for (int step = 0; step < 200 && shown->isUndoAvailable(); ++step) {
+                form.WPRichText1->Undo();
+                states << Text(form, 1);
+            }
+            return states;
+        };
+        int refusedAt = 0;
+        QString refusedText;
+        const QStringList refused = run(0, refusedAt, refusedText);
+        QVERIFY(refusedAt > 1 && refusedAt < 500);
+        int typed = 0;
+        QString acceptedText;
+        const QStringList accepted = run(refusedAt - 1, typed, acceptedText);
+        QCOMPARE(refusedText, acceptedText);
+        QCOMPARE(refused, accepted);
+        QVERIFY(accepted.size() > 2);
+    }
+
     void defaultFontOnAnEmptyLabelOnly() {
         EditingFixture f;
         f.WriteIni("[Default Font]\nName=Liberation Serif\nSize=14\nBold=1\nColor=255\n");
