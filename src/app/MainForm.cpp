@@ -182,13 +182,6 @@ void TMainForm::CreateEditorArea() {
                                             int number, TWPRtfStorage& storage) {
         FolioPanelClickedInCellEvent(canvas, total, free, number, storage);
     };
-    connect(WPRichText1->RtfText(), &QTextDocument::contentsChange, this,
-            [this](int from, int removed, int added) { EditorChanged.Add(from, removed, added); });
-    // The open cell's text changed otherwise than by the editor's copy.
-    connect(&FolioPanel->Page(), &TFDXPage::CellChanged, this, [this](int n) {
-        if (n == CurrentCell && !CopyingToCell)
-            CellAsEditor = false;
-    });
     connect(WPRichText1, &TWPRichText::OnChange, this, &TMainForm::WPRichText1Change);
     connect(WPRichText1, &TWPRichText::OnClick, this, &TMainForm::WPRichText1Click);
     connect(WPRichText1, &TWPRichText::OnEnter, this, &TMainForm::WPRichText1Enter);

@@ -84,11 +84,6 @@ public:
     bool Editing = false;
     // The last change in the editor did not fit the label and was taken back.
     bool LastEditTakenBack = false;
-    // What the editor changed since the cell's text was the same as the editor's;
-    // Assign(..., changed) then copies only that. Unknown: a whole copy.
-    TChangedRange EditorChanged;
-    bool CellAsEditor = false;
-    bool CopyingToCell = false;
 
     // --- parts ----------------------------------------------------------------
     TFDXPagePanel* FolioPanel = nullptr;
@@ -333,9 +328,9 @@ private:
     QMargins FrameMargins() const;
     // Back to the label that was open, after a command stopped short.
     void ReopenCurrentCell();
-    // Copies the editor's text into the cell when it changed since it was the cell's;
-    // onlyChanged: only the paragraphs the edits since then touched, where known.
-    void CopyEditorToCell(bool onlyChanged = false);
+    // Notes the editor's text as the cell's (copying it only where the editor holds a
+    // text of its own).
+    void CopyEditorToCell();
     // The open label's caret and writing attributes, kept over a command that closes
     // the label, and the label opened again with them.
     struct TEditorPlace {

@@ -102,23 +102,15 @@ void TMainForm::FolioPanelClickedInCellEvent(QWidget*, TCellRect, TCellRect rFre
     SavedAttributes = WPRichText1->GetWritingAttr();
     EditorChangesStored = WPRichText1->TextChanges();
     EditorLoaded = true;
-    EditorChanged = {};
-    CellAsEditor = true;
     UpdateControls();
 }
 
-void TMainForm::CopyEditorToCell(bool onlyChanged) {
+void TMainForm::CopyEditorToCell() {
     if (WPRichText1->TextChanges() == EditorChangesStored)
         return;
-    if (WPRichText1->Edited() != EditCellStorage) {
-        const QScopedValueRollback copying(CopyingToCell, true);
-        if (onlyChanged && CellAsEditor)
-            EditCellStorage->Assign(WPRichText1->RtfText(), EditorChanged);
-        else
-            EditCellStorage->Assign(WPRichText1->RtfText());
-    }
-    EditorChanged = {};
-    CellAsEditor = true;
+    // The editor edits the cell's own text: only text it holds of its own is copied.
+    if (WPRichText1->Edited() != EditCellStorage)
+        EditCellStorage->Assign(WPRichText1->RtfText());
     EditorChangesStored = WPRichText1->TextChanges();
 }
 
@@ -164,8 +156,6 @@ void TMainForm::WPRichText1Change() {
                            .arg(fit.Lines));
         WPRichText1->TakeBackEdit(*EditCellStorage);
         EditorChangesStored = WPRichText1->TextChanges();
-        EditorChanged = {};
-        CellAsEditor = true;
         WPRichText1->SetCaretPosition(SavedCaretPosition);
         // Attributes the caret has already would only be one more step of undo.
         if (WPRichText1->GetWritingAttr() != SavedAttributes)
@@ -176,7 +166,7 @@ void TMainForm::WPRichText1Change() {
         return;
     }
     LastEditTakenBack = false;
-    CopyEditorToCell(true);
+    CopyEditorToCell();
     // The next edit, should it not fit, is taken back by undo to here.
     WPRichText1->MarkAccepted();
     SavedCaretPosition = WPRichText1->GetCaretPosition();
