@@ -6,10 +6,16 @@
 
 namespace {
 
-// The words of an instruction: a quoted word keeps its blanks, and \" and \\ in it
-// stand for the character. A quote left open (an instruction cut short) gives none.
-QList<QString> Words(QStringView text) {
-    QList<QString> words;
+// The words of an instruction, each with where it ends: a quoted word keeps its
+// blanks, and \" and \\ in it stand for the character. A quote left open (an
+// instruction cut short) gives none.
+struct TWord {
+    QString text;
+    qsizetype end = 0;
+};
+
+QList<TWord> Words(QStringView text) {
+    QList<TWord> words;
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n) {
@@ -31,7 +37,7 @@ QList<QString> Words(QStringView text) {
             for (; i < n && !text[i].isSpace(); ++i)
                 word += text[i];
         }
-        words.append(word);
+        words.append({word, i});
     }
     return words;
 }
@@ -126,19 +132,17 @@ QString TLabelField::Instruction() const {
 }
 
 std::optional<TLabelField> TLabelField::FromInstruction(QStringView instruction) {
-    const QList<QString> words = Words(instruction);
+    const QList<TWord> words = Words(instruction);
     if (words.size() < 2)
         return std::nullopt;
-    const QString kind = words[0].toUpper();
+    const QString kind = words[0].text.toUpper();
     TLabelField field;
-    field.name = words[1];
+    field.name = words[1].text;
     if (field.name.isEmpty() || field.name.startsWith(u'\\'))
         return std::nullopt;
     if (kind == u"MERGEFIELD") {
         // The switches as they stand, after the name.
-        const qsizetype at = instruction.indexOf(u'\\');
-        if (at >= 0 && words.size() > 2)
-            field.switches = instruction.mid(at).trimmed().toString();
+        field.switches = instruction.mid(words[1].end).trimmed().toString();
         return field;
     }
     if (kind != u"SEQ")
@@ -146,15 +150,15 @@ std::optional<TLabelField> TLabelField::FromInstruction(QStringView instruction)
     field.kind = Kind::Number;
     field.start = 1;
     for (qsizetype i = 2; i + 1 < words.size(); ++i) {
-        const QString& word = words[i];
+        const QString& word = words[i].text;
         if (word == u"\\r") {
-            if (const auto value = Integer(words[i + 1]))
+            if (const auto value = Integer(words[i + 1].text))
                 field.start = *value, ++i;
         } else if (word == u"\\i") {
-            if (const auto value = Integer(words[i + 1]))
+            if (const auto value = Integer(words[i + 1].text))
                 field.step = *value, ++i;
         } else if (word == u"\\#") {
-            ReadPicture(words[++i], field);
+            ReadPicture(words[++i].text, field);
         }
     }
     return field;

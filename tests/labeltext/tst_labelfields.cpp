@@ -45,6 +45,8 @@ void TestLabelFields::instructions_data() {
     QTest::newRow("lower case") << "mergefield City" << true << column("City");
     QTest::newRow("MERGEFORMAT kept")
         << "MERGEFIELD Name \\* MERGEFORMAT" << true << column("Name", "\\* MERGEFORMAT");
+    QTest::newRow("switches after a quoted name with backslashes")
+        << "MERGEFIELD \"x \\\\r 1\" \\b \"Dear \"" << true << column("x \\r 1", "\\b \"Dear \"");
     QTest::newRow("escaped quote")
         << "MERGEFIELD \"Say \\\"hi\\\"\"" << true << column("Say \"hi\"");
     QTest::newRow("quoted name cut short") << "MERGEFIELD \"First Na" << false << TLabelField();
@@ -87,6 +89,10 @@ void TestLabelFields::writtenInstructionsReadBack_data() {
     QTest::newRow("column with blanks and quotes")
         << TLabelField::Column(QStringLiteral("a \"b\" \\c"));
     QTest::newRow("column with switches") << switches;
+    // The switches begin after the name, whatever backslashes the name holds.
+    TLabelField backslashes = TLabelField::Column(QStringLiteral("a \\r 1 \\# "));
+    backslashes.switches = QStringLiteral("\\* MERGEFORMAT");
+    QTest::newRow("name with backslashes, and switches") << backslashes;
     QTest::newRow("number") << numbering;
 }
 
