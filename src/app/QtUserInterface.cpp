@@ -7,6 +7,7 @@
 #include "base/NativeFileName.h"
 #include "layouts/CustomLayoutDialog.h"
 #include "layouts/LayoutLibrary.h"
+#include "layouts/OwnLayoutLibrary.h"
 #include "layouts/SelectLayout.h"
 #include "page/FDXPagePanel.h"
 #include "printing/AlignmentReadings.h"
@@ -32,6 +33,8 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 QString MessageLines(const QString& text) {
     QString lines = text;
@@ -183,9 +186,15 @@ std::optional<QByteArray> TQtUserInterface::ChooseLayout(QWidget* parent, TFDXPa
             return true;
         };
         // The user's own library holds the shipped layouts too: they show as shipped.
-        auto library = std::make_shared<TOwnLayoutLibrary>(ShippedLibrary, OwnLibrary);
-        library->Load();
-        isShipped = [library](const QByteArray& name) { return library->IsShipped(name); };
+        // Read only when the list asks, which it does of the user's own library alone.
+        auto library = std::make_shared<std::optional<TOwnLayoutLibrary>>();
+        isShipped = [this, library](const QByteArray& name) {
+            if (!*library) {
+                library->emplace(ShippedLibrary, OwnLibrary);
+                (*library)->Load();
+            }
+            return (*library)->IsShipped(name);
+        };
     }
     return ::ChooseLayout(
         parent, page.Layouts, page.LayoutsOrigin, page.Databases.Layouts(),

@@ -80,8 +80,11 @@ void TFieldObject::drawObject(QPainter* painter, const QRectF& rect, QTextDocume
     const std::unique_ptr<QTextLayout> lines = Shown(document, charFormat, true);
     if (lines->lineCount() == 0)
         return;
-    // rect's top is the line's baseline less the field's ascent.
-    const qreal baseline = rect.top() + Metrics(document, charFormat).ascent;
+    // rect's top is the line's baseline less the field's ascent, which is the drawn
+    // text's own unless super- or subscript takes that of its full size.
+    const qreal ascent =
+        Shift(charFormat) != 0 ? Metrics(document, charFormat).ascent : lines->lineAt(0).ascent();
+    const qreal baseline = rect.top() + ascent;
     painter->save();
     // A selection's format comes merged into the field's, as for text.
     if (charFormat.hasProperty(QTextFormat::BackgroundBrush) &&
