@@ -609,6 +609,7 @@ TWPRichText::TWPRichText(QWidget* parent, std::shared_ptr<SymbolFontCache> fonts
     // Placed over the page view, the control paints only the label's text area; what
     // its whole logical pixels cover beyond it shows the page beneath.
     viewport()->setAutoFillBackground(false);
+    SetOpaque(true);
     viewport()->setCursor(Qt::IBeamCursor);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
@@ -652,18 +653,28 @@ void TWPRichText::PlaceOver(QWidget* anchor, const QRect& deviceRect, int aligne
     m_anchorRect = deviceRect;
     m_alignedWidth = alignedWidth < 0 ? deviceRect.width() : alignedWidth;
     QWidget* owner = parentWidget();
-    if (!anchor || !owner)
+    if (!anchor || !owner) {
+        SetOpaque(!anchor);
         return;
+    }
     const qreal ratio = devicePixelRatioF();
     const QPoint origin =
         DevicePixels::Snap(QPointF(anchor->mapTo(window(), QPoint(0, 0))) * ratio);
     const QRect device = deviceRect.translated(origin);
     const QRect logical = DevicePixels::ToLogicalCovering(device, ratio);
     m_textOffset = QPointF(device.topLeft()) / ratio - QPointF(logical.topLeft());
+    SetOpaque(QRectF(device) ==
+              QRectF(QPointF(logical.topLeft()) * ratio, QSizeF(logical.size()) * ratio));
     setGeometry(logical.translated(-owner->mapTo(window(), QPoint(0, 0))));
     UpdateLayoutWidth();
     UpdateSceneRect();
     viewport()->update();
+}
+
+void TWPRichText::SetOpaque(bool opaque) {
+    // A control that paints every pixel it covers spares the widgets beneath it a
+    // paint at every keystroke and caret blink.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
 }
 
 int TWPRichText::LabelHeight() const {

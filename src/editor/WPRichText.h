@@ -289,6 +289,9 @@ private:
     // A point of the viewport in the scene, moved into the text's rectangle.
     QPointF SceneTextPoint(const QPointF& viewportPoint) const;
     void UpdateLayoutWidth();
+    // Whether the control paints all of its viewport: not placed, or placed over a
+    // text area of whole logical pixels.
+    void SetOpaque(bool opaque);
     void UpdateSceneRect();
     void SetCursor(const QTextCursor& cursor);
     void EnsureCaretVisible();

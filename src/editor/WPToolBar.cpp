@@ -329,6 +329,21 @@ void TWPToolBar::UpdateFromEditor() {
     // A font that is not installed shows as the one it is drawn in. Asking fontconfig
     // takes long, and the caret moves often: the editor's cache asks once per name.
     const QString family = m_editor->Fonts().DrawnFamily(m_editor->FontName(attr.FontNr));
+    const QString size = SizeText(attr.Size);
+    const int color =
+        attr.ColorNr >= 0 && attr.ColorNr < WPColor::StandardCount ? attr.ColorNr : -1;
+    const Qt::Alignment alignment = m_editor->Alignment();
+    QAction* const aligned = alignment & Qt::AlignHCenter ? m_alignCenter
+                             : alignment & Qt::AlignRight ? m_alignRight
+                                                          : m_alignLeft;
+    // The caret moves at every keystroke, mostly among the same attributes: what the
+    // toolbar shows already is not set again.
+    if (m_fontName->currentText() == family && m_fontSize->currentText() == size &&
+        m_color->currentIndex() == color &&
+        m_bold->isChecked() == bool(attr.Style & WPStyle::Bold) &&
+        m_italic->isChecked() == bool(attr.Style & WPStyle::Italic) &&
+        m_underline->isChecked() == bool(attr.Style & WPStyle::Underline) && aligned->isChecked())
+        return;
     {
         const QSignalBlocker blocker(m_fontName);
         const int listed = m_fontName->findText(family, Qt::MatchFixedString);
@@ -338,24 +353,17 @@ void TWPToolBar::UpdateFromEditor() {
     }
     {
         const QSignalBlocker blocker(m_fontSize);
-        m_fontSize->setCurrentIndex(m_fontSize->findText(SizeText(attr.Size)));
-        m_fontSize->setEditText(SizeText(attr.Size));
+        m_fontSize->setCurrentIndex(m_fontSize->findText(size));
+        m_fontSize->setEditText(size);
     }
     {
         const QSignalBlocker blocker(m_color);
-        m_color->setCurrentIndex(
-            attr.ColorNr >= 0 && attr.ColorNr < WPColor::StandardCount ? attr.ColorNr : -1);
+        m_color->setCurrentIndex(color);
     }
     m_bold->setChecked(attr.Style & WPStyle::Bold);
     m_italic->setChecked(attr.Style & WPStyle::Italic);
     m_underline->setChecked(attr.Style & WPStyle::Underline);
-    const Qt::Alignment alignment = m_editor->Alignment();
-    if (alignment & Qt::AlignHCenter)
-        m_alignCenter->setChecked(true);
-    else if (alignment & Qt::AlignRight)
-        m_alignRight->setChecked(true);
-    else
-        m_alignLeft->setChecked(true);
+    aligned->setChecked(true);
 }
 
 void TWPToolBar::ApplyFontName(const QString& name) {

@@ -92,8 +92,11 @@ qreal TWPTextLines::Bottom() {
     // A document holding only its final paragraph mark has no text.
     if (m_document->characterCount() <= 1)
         return 0;
-    const QList<TWPLine>& lines = Lines();
-    return lines.isEmpty() ? 0 : lines.last().Bottom;
+    // The layout's last line is the last one listed: the fit check at every keystroke
+    // need not list them all.
+    if (m_layout->DepthLimit() < m_limit)
+        SetDepthLimit(m_limit);
+    return m_layout->Bottom();
 }
 
 qreal TWPTextLines::Scale(int zooming, qreal dotsPerInch) {

@@ -84,6 +84,16 @@ bool KeyOpen(QComboBox* box) {
     return QTest::qWaitFor([box] { return box->view()->isVisible(); });
 }
 
+// Counts the paints a widget is sent.
+struct PaintCounter : QObject {
+    int Paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++Paints;
+        return false;
+    }
+};
+
 // A main window shown and active, with a new page of the given layout, cell 1 open.
 struct EditingFixture : MainFormFixture {
     TMainForm& Open(const QByteArray& layout = Folder30) {
@@ -147,6 +157,25 @@ private slots:
         QVERIFY(form.Modified);
         QVERIFY(!form.Savebutton->isHidden());
         QVERIFY(form.CancelButton->isHidden()); // no file name yet
+    }
+
+    // The editor paints every pixel of the label it lies over: typing draws the lines
+    // it changed there, and the page view beneath is not drawn again.
+    void typingDoesNotPaintThePageViewBeneath() {
+        EditingFixture f;
+        TMainForm& form = f.Open();
+        f.Type(form, "Invoices"); // the window shows the page as changed from here on
+        QTRY_VERIFY(!form.Savebutton->isHidden());
+        QCoreApplication::processEvents();
+        PaintCounter page;
+        PaintCounter editor;
+        form.FolioPanel->installEventFilter(&page);
+        form.WPRichText1->viewport()->installEventFilter(&editor);
+        f.Type(form, " 2026");
+        QTRY_VERIFY(editor.Paints > 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(Text(form, 1), QStringLiteral("Invoices 2026"));
+        QCOMPARE(page.Paints, 0);
     }
 
     void oneCharacterTooManyIsTakenBack() {

@@ -310,6 +310,26 @@ private slots:
         QCOMPARE(m_toolBar->FontNameBox()->currentText(), QStringLiteral("No Such Font"));
     }
 
+    // A font or size typed into a list and not confirmed gives way to the caret's when
+    // the caret moves, also to where the attributes are the same.
+    void unconfirmedTextGivesWayWhenTheCaretMoves_data() {
+        QTest::addColumn<bool>("size");
+        QTest::newRow("size") << true;
+        QTest::newRow("font") << false;
+    }
+    void unconfirmedTextGivesWayWhenTheCaretMoves() {
+        QFETCH(bool, size);
+        LoadSample();
+        m_editor->SetCaretPosition(1);
+        QComboBox* box = size ? m_toolBar->FontSizeBox() : m_toolBar->FontNameBox();
+        const QString shown = box->currentText();
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), size ? QStringLiteral("30") : QStringLiteral("Dots"));
+        QVERIFY(box->currentText() != shown);
+        m_editor->SetCaretPosition(2);
+        QCOMPARE(box->currentText(), shown);
+    }
+
     void boldMakesTheSelectionBold() {
         LoadSample();
         m_editor->SetCaretPosition(0);
