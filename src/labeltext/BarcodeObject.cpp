@@ -11,12 +11,9 @@
 
 #include <cmath>
 
-namespace {
-
 using Symbology = TLabelBarcode::Symbology;
 
-// Data every symbology encodes, for the sample.
-QString SampleData(Symbology symbology) {
+QString TBarcodeObject::SampleData(Symbology symbology) {
     switch (symbology) {
     case Symbology::Ean13:
         return QStringLiteral("0000000000000");
@@ -28,6 +25,8 @@ QString SampleData(Symbology symbology) {
         return QStringLiteral("0000");
     }
 }
+
+namespace {
 
 // Device pixels per twip along one axis of a transform without rotation.
 struct Grid {
@@ -60,13 +59,6 @@ const TBarcodeSymbol& TBarcodeObject::Symbol(const TLabelBarcode& barcode) {
     auto* symbol = new TBarcodeSymbol(TBarcodeSymbol::Make(barcode, barcode.Shown()));
     symbols_.insert(key, symbol);
     return *symbol;
-}
-
-const TBarcodeSymbol& TBarcodeObject::Sample(Symbology symbology) {
-    TLabelBarcode sample;
-    sample.symbology = symbology;
-    sample.data = {{SampleData(symbology), std::nullopt}};
-    return Symbol(sample);
 }
 
 const TBarcodeSymbol& TBarcodeObject::Drawn(const TLabelBarcode& barcode, bool* sample) {

@@ -24,8 +24,8 @@ public:
 
     // The symbol of a barcode's data as a label shows it, encoded once.
     const TBarcodeSymbol& Symbol(const TLabelBarcode& barcode);
-    // The symbol drawn where data cannot be encoded.
-    const TBarcodeSymbol& Sample(TLabelBarcode::Symbology symbology);
+    // Data every barcode of a symbology encodes, drawn where its own cannot be.
+    static QString SampleData(TLabelBarcode::Symbology symbology);
 
     // Draws symbol in rect (twips under painter's transform).
     static void Draw(QPainter* painter, const QRectF& rect, const TLabelBarcode& barcode,
