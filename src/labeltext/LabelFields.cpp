@@ -101,6 +101,21 @@ QList<TLabelField> In(const QTextDocument* document) {
     return fields;
 }
 
+QList<TLabelBarcode> Barcodes(const QTextDocument* document) {
+    QList<TLabelBarcode> barcodes;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const std::optional<TLabelBarcode> barcode =
+                LabelDocument::BarcodeAt(fragment.charFormat());
+            for (qsizetype i = 0;
+                 barcode && i < fragment.text().count(QChar::ObjectReplacementCharacter); ++i)
+                barcodes.append(*barcode);
+        }
+    }
+    return barcodes;
+}
+
 void Fill(QTextDocument* document, const std::function<QString(const TLabelField&)>& value) {
     const QList<Place> places = Places(document);
     if (places.isEmpty())

@@ -760,6 +760,9 @@ int Merge(const QList<QByteArray>& args) {
     const QString problem = run.Problem();
     if (!problem.isEmpty())
         Fail(QStringLiteral("%1: %2").arg(Shown(pageFile), problem));
+    // Nothing is written while a label's barcode cannot be made from its record.
+    if (const QString report = run.BarcodeReport(); !report.isEmpty())
+        Fail(report);
     // A PDF is made in memory, its labels checked on the way.
     const QByteArray pdfBytes = pdf ? run.PdfBytes(resolution) : QByteArray();
     // Nothing is written while a label does not fit and no one said what to do.
