@@ -159,6 +159,28 @@ private slots:
         }
     }
 
+    // The fit rule counts a barcode's height: bars taller than the label do not fit,
+    // bars a little lower do.
+    void theFitRuleCountsABarcode_data() {
+        QTest::addColumn<int>("height"); // twips; the label is an inch high
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("half an inch") << 720 << true;
+        QTest::newRow("an inch") << 1440 << false;
+    }
+    void theFitRuleCountsABarcode() {
+        QFETCH(int, height);
+        QFETCH(bool, fits);
+        TFDXPage page;
+        TLabelBarcode barcode = Barcode(Symbology::Code128, QStringLiteral("CASE-"));
+        barcode.height = height;
+        Design(page, barcode);
+        const TDataTable data = CsvReader::Parse(QStringLiteral("Code\n0042\n"));
+        TMergeSettings settings;
+        settings.Design = 1;
+        const TMergeRun run(page, &data, QStringLiteral("codes.csv"), settings);
+        QCOMPARE(run.RecordsBeyond().isEmpty(), fits);
+    }
+
     // Records whose data the barcode cannot hold are named with libzint's reason, and
     // the others are not.
     void recordsWithoutABarcodeAreListed() {
