@@ -10,6 +10,7 @@
 #include "page/FDXPage.h"
 #include "page/FDXPagePanel.h"
 #include "printing/LabelPrintPrep.h"
+#include "rtf/LabelBarcode.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -667,5 +668,4 @@ private slots:
 };
 
 TABWRIGHT_TEST(TestFillFromList);
-#include "rtf/LabelBarcode.h"
 #include "tst_fillfromlist.moc"
