@@ -18,6 +18,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -55,13 +56,15 @@ QPixmap Drawn(const TLabelBarcode& barcode, const TBarcodeSymbol& symbol) {
 
 } // namespace
 
-TBarcodeDialog::TBarcodeDialog(const TLabelBarcode& barcode, QList<TLabelField> fields,
+TBarcodeDialog::TBarcodeDialog(const TLabelBarcode& barcode, const QList<TLabelField>& fields,
                                QWidget* parent)
-    : QDialog(parent), m_barcode(barcode), m_fields(std::move(fields)) {
+    : QDialog(parent), m_barcode(barcode) {
     setWindowTitle(tr("Barcode"));
-    // The barcode's own fields stay offered, whatever the data chosen now has.
-    for (const TLabelField& field : barcode.Fields()) {
-        if (!m_fields.contains(field))
+    // The barcode's own fields first, with their settings, then those offered of other
+    // names: a «Name» typed is the first field of that name.
+    for (const TLabelField& field : barcode.Fields() + fields) {
+        if (std::none_of(m_fields.cbegin(), m_fields.cend(),
+                         [&](const TLabelField& f) { return f.name == field.name; }))
             m_fields.append(field);
     }
 
@@ -83,6 +86,7 @@ TBarcodeDialog::TBarcodeDialog(const TLabelBarcode& barcode, QList<TLabelField> 
     m_height->setSuffix(QStringLiteral(" mm"));
     m_height->setSpecialValueText(tr("Standard"));
     m_height->setValue(TwipsToMillimetres(barcode.height));
+    m_shownHeight = m_height->value();
     m_quietZone = new QSpinBox(this);
     m_quietZone->setRange(-1, TLabelBarcode::MaxQuietZone);
     m_quietZone->setSpecialValueText(tr("Standard"));
@@ -149,7 +153,9 @@ TLabelBarcode TBarcodeDialog::Barcode() const {
         Symbology(std::clamp(m_symbology->currentIndex(), 0, TLabelBarcode::SymbologyCount - 1));
     barcode.data = TLabelBarcode::Parse(m_data->text(), m_fields);
     barcode.scale = m_size->value();
-    barcode.height = MillimetresToTwips(m_height->value());
+    // The height as it was unless changed: millimetres to a tenth do not hold every twip.
+    barcode.height = m_height->value() == m_shownHeight ? m_barcode.height
+                                                        : MillimetresToTwips(m_height->value());
     barcode.quietZone = m_quietZone->value();
     barcode.level = std::clamp(m_level->currentIndex(), 0, 3);
     barcode.showText = m_text->isChecked();

@@ -22,7 +22,7 @@ class QDoubleSpinBox;
 class TBarcodeDialog : public QDialog {
     Q_OBJECT
 public:
-    TBarcodeDialog(const TLabelBarcode& barcode, QList<TLabelField> fields,
+    TBarcodeDialog(const TLabelBarcode& barcode, const QList<TLabelField>& fields,
                    QWidget* parent = nullptr);
 
     TLabelBarcode Barcode() const;
@@ -56,6 +56,7 @@ private:
     QPushButton* m_insert;
     QSpinBox* m_size;
     QDoubleSpinBox* m_height;
+    double m_shownHeight = 0;
     QSpinBox* m_quietZone;
     QComboBox* m_level;
     QCheckBox* m_text;

@@ -210,6 +210,28 @@ private slots:
         QCOMPARE(m_editor->RtfText()->toPlainText(), QStringLiteral("\uFFFC"));
     }
 
+    // Opened on a barcode, the dialog gives it back as it was: its number field keeps
+    // its settings over the offered one of that name, its height every twip.
+    void settingsComeBackUnchanged() {
+        TLabelField number;
+        number.kind = TLabelField::Kind::Number;
+        number.name = QStringLiteral("Number");
+        number.start = 101;
+        number.digits = 4;
+        TLabelBarcode barcode;
+        barcode.symbology = Symbology::Code128;
+        barcode.data = {{QStringLiteral("No. "), std::nullopt}, {QString(), number}};
+        barcode.height = 900;
+        barcode.scale = 150;
+        barcode.quietZone = 3;
+        barcode.showText = true;
+        TLabelField offered = number;
+        offered.start = 1;
+        const TBarcodeDialog dialog(barcode, {offered, TLabelField::Column("Case No")});
+        QCOMPARE(dialog.DataEdit()->text(), QStringLiteral("No. «Number»"));
+        QCOMPARE(dialog.Barcode(), barcode);
+    }
+
 private:
     std::unique_ptr<QWidget> m_window;
     TWPRichText* m_editor = nullptr;
