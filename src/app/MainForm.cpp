@@ -358,6 +358,7 @@ void TMainForm::CreateMenus() {
                       &TMainForm::ReplicateOnebuttonClick);
     CopyToAll1 = add(WPPopupMenu, QStringLiteral("Copy Contents to &All Labels"),
                      &TMainForm::ReplicateAllbuttonClick);
+    AddBarcodeItem();
     WPRichText1->SetPopupMenu(WPPopupMenu);
 }
 

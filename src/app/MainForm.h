@@ -129,6 +129,7 @@ public:
     QAction* ClearContents1 = nullptr;
     QAction* CopyToNext1 = nullptr;
     QAction* CopyToAll1 = nullptr;
+    QAction* InsertBarcode1 = nullptr;
 
     QToolButton* ZoomPlusButton = nullptr;
     QToolButton* ZoomMinusButton = nullptr;
@@ -250,6 +251,7 @@ public:
     // Commands that come with printing and symbols.
     void mnuPrinterFindtuningClick();
     void GetSymbolbuttonClick();
+    void AddBarcodeItem();
     // Labels Print for command: the chosen labels and the fine-tuning handed to the
     // page; false when cancelled.
     bool ChooseLabelsToPrint(TLabelsPrintCommand command, int& copies);

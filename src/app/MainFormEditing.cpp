@@ -376,6 +376,16 @@ void TMainForm::mnuClearAllCellContentsClick() {
     UpdateControls();
 }
 
+// "Insert &Barcode..." in the editor's menu, beside the symbol picker's button: a
+// barcode at the caret, its data from the fields the toolbar's field list offers.
+void TMainForm::AddBarcodeItem() {
+    WPPopupMenu->addSeparator();
+    InsertBarcode1 = WPPopupMenu->addAction(QStringLiteral("Insert &Barcode..."));
+    connect(InsertBarcode1, &QAction::triggered, this,
+            [this] { RunGuarded([this] { WPRichText1->InsertBarcode(); }); });
+    WPRichText1->OfferedColumns = [this] { return WPToolBar1->FieldNames(); };
+}
+
 void TMainForm::GetSymbolbuttonClick() {
     if (!UI().ChooseSymbol(this))
         return;

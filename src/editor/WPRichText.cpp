@@ -1,5 +1,6 @@
 #include "WPRichText.h"
 
+#include "BarcodeDialog.h"
 #include "NumberFieldDialog.h"
 #include "PastedHtml.h"
 #include "base/BoundedFile.h"
@@ -1235,6 +1236,61 @@ bool TWPRichText::EditNumberAt(int offset) {
     return true;
 }
 
+namespace {
+
+QList<TLabelField> BarcodeFields(const std::function<QStringList()>& columns) {
+    TLabelField number;
+    number.kind = TLabelField::Kind::Number;
+    number.name = QStringLiteral("Number");
+    QList<TLabelField> fields{number};
+    for (const QString& column : columns ? columns() : QStringList())
+        fields.append(TLabelField::Column(column));
+    return fields;
+}
+
+} // namespace
+
+void TWPRichText::InsertBarcode() {
+    if (m_readOnly)
+        return;
+    TLabelBarcode barcode;
+    barcode.data = {{QStringLiteral("12345"), std::nullopt}};
+    const std::optional<TLabelBarcode> chosen =
+        TBarcodeDialog::Ask(this, barcode, BarcodeFields(OfferedColumns));
+    if (!chosen)
+        return;
+    QTextCursor cursor = TextCursor();
+    QTextCharFormat format = LabelFields::TextFormat(cursor.charFormat());
+    LabelDocument::SetBarcode(format, *chosen);
+    cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
+    SetCursor(cursor);
+    EnsureCaretVisible();
+    NotifyCaret();
+}
+
+bool TWPRichText::EditBarcodeAt(int offset) {
+    if (m_readOnly || offset < 0 || offset + 1 >= m_document->characterCount())
+        return false;
+    QTextCursor cursor(m_document);
+    cursor.setPosition(offset);
+    cursor.setPosition(offset + 1, QTextCursor::KeepAnchor);
+    QTextCharFormat format = cursor.charFormat();
+    const std::optional<TLabelBarcode> barcode = LabelDocument::BarcodeAt(format);
+    if (!barcode)
+        return false;
+    const std::optional<TLabelBarcode> changed =
+        TBarcodeDialog::Ask(this, *barcode, BarcodeFields(OfferedColumns));
+    if (!changed || *changed == *barcode)
+        return true;
+    LabelDocument::SetBarcode(format, *changed);
+    cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
+    cursor.setPosition(offset);
+    cursor.setPosition(offset + 1, QTextCursor::KeepAnchor);
+    SetCursor(cursor);
+    NotifyCaret();
+    return true;
+}
+
 // ---------------------------------------------------------------------------------
 // Clipboard
 
@@ -1712,6 +1768,10 @@ void TWPRichText::keyPressEvent(QKeyEvent* event) {
             EditNumberAt(TextCursor().selectionStart());
             return;
         }
+        if (const QTextCursor selected = TextCursor();
+            selected.selectionEnd() - selected.selectionStart() == 1 &&
+            EditBarcodeAt(selected.selectionStart()))
+            return;
         // Qt resets the paragraph's format and then inserts the new one as two steps
         // of undo; to the user the key is one.
         QTextCursor step(m_document);
@@ -1798,11 +1858,11 @@ void TWPRichText::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TWPRichText::mouseDoubleClickEvent(QMouseEvent* event) {
-    // A double click on a numbering field opens its settings.
+    // A double click on a numbering field or a barcode opens its settings.
     const int hit = PositionAt(event->position());
     for (const int offset : {hit, hit - 1}) {
         if (offset >= 0 && CharacterRect(offset).contains(event->position().toPoint()) &&
-            EditNumberAt(offset)) {
+            (EditNumberAt(offset) || EditBarcodeAt(offset))) {
             event->accept();
             return;
         }

@@ -187,6 +187,16 @@ public:
     // (one step of undo); false when there is no numbering field there.
     bool EditNumberAt(int offset);
 
+    // Barcodes (LabelBarcode.h), one character each as a field is. Their data can hold
+    // the numbering field and the columns OfferedColumns gives (those the toolbar's
+    // field list offers).
+    std::function<QStringList()> OfferedColumns;
+    // Asks for a barcode's settings (TBarcodeDialog) and inserts it at the caret.
+    void InsertBarcode();
+    // Asks again for the settings of the barcode at offset and changes them (one step
+    // of undo); false when there is no barcode there.
+    bool EditBarcodeAt(int offset);
+
     // The editor's document, and copying a whole text into it.
     QTextDocument* RtfText() { return m_document; }
     const QTextDocument* RtfText() const { return m_document; }

@@ -1,5 +1,6 @@
 #include "LabelDocument.h"
 
+#include "BarcodeObject.h"
 #include "FieldObject.h"
 #include "WPLabelLayout.h"
 
@@ -48,6 +49,11 @@ TwipDevice& LayoutDevice() {
     return device;
 }
 
+void RegisterBarcodes(QAbstractTextDocumentLayout* layout) {
+    if (!layout->handlerForObject(LabelDocument::BarcodeObjectType))
+        layout->registerHandler(LabelDocument::BarcodeObjectType, new TBarcodeObject(layout));
+}
+
 } // namespace
 
 namespace LabelDocument {
@@ -75,6 +81,7 @@ void Configure(QTextDocument* document) {
     layout->setPaintDevice(&LayoutDevice());
     if (!layout->handlerForObject(FieldObjectType))
         layout->registerHandler(FieldObjectType, new TFieldObject(layout));
+    RegisterBarcodes(layout);
 }
 
 QTextDocument* Create(QObject* parent) {

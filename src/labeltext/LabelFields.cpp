@@ -1,5 +1,6 @@
 #include "labeltext/LabelFields.h"
 
+#include "rtf/LabelBarcode.h"
 #include "rtf/LabelDocumentFormat.h"
 
 #include <QTextBlock>
@@ -38,7 +39,22 @@ struct Place {
     int position;
     TLabelField field;
     QTextCharFormat format;
+    // A barcode, whose data holds fields; field is then unused.
+    std::optional<TLabelBarcode> barcode = std::nullopt;
 };
+
+// A barcode's character for each in a fragment.
+void AddBarcodes(const QTextFragment& fragment, QList<Place>& places) {
+    const QTextCharFormat format = fragment.charFormat();
+    const std::optional<TLabelBarcode> barcode = LabelDocument::BarcodeAt(format);
+    if (!barcode || barcode->Fields().isEmpty())
+        return;
+    const QString text = fragment.text();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QChar::ObjectReplacementCharacter)
+            places.append({fragment.position() + int(i), TLabelField(), format, barcode});
+    }
+}
 
 QList<Place> Places(const QTextDocument* document) {
     QList<Place> places;
@@ -46,6 +62,8 @@ QList<Place> Places(const QTextDocument* document) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat format = fragment.charFormat();
+            if (format.objectType() == LabelDocument::BarcodeObjectType)
+                AddBarcodes(fragment, places);
             if (format.objectType() != LabelDocument::FieldObjectType)
                 continue;
             const std::optional<TLabelField> field = At(format);
@@ -62,13 +80,40 @@ QList<Place> Places(const QTextDocument* document) {
     return places;
 }
 
+// A barcode's data filled in is text: its character stays, of the barcode of that text.
+void FillBarcode(QTextCursor& cursor, const Place& place,
+                 const std::function<QString(const TLabelField&)>& value) {
+    TLabelBarcode filled = *place.barcode;
+    filled.data = {{place.barcode->Text(value), std::nullopt}};
+    QTextCharFormat format = place.format;
+    LabelDocument::SetBarcode(format, filled);
+    cursor.setPosition(place.position);
+    cursor.setPosition(place.position + 1, QTextCursor::KeepAnchor);
+    cursor.setCharFormat(format);
+}
+
 } // namespace
 
 QList<TLabelField> In(const QTextDocument* document) {
     QList<TLabelField> fields;
     for (const Place& place : Places(document))
-        fields.append(place.field);
+        fields.append(place.barcode ? place.barcode->Fields() : QList<TLabelField>{place.field});
     return fields;
+}
+
+QList<TLabelBarcode> Barcodes(const QTextDocument* document) {
+    QList<TLabelBarcode> barcodes;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const std::optional<TLabelBarcode> barcode =
+                LabelDocument::BarcodeAt(fragment.charFormat());
+            for (qsizetype i = 0;
+                 barcode && i < fragment.text().count(QChar::ObjectReplacementCharacter); ++i)
+                barcodes.append(*barcode);
+        }
+    }
+    return barcodes;
 }
 
 void Fill(QTextDocument* document, const std::function<QString(const TLabelField&)>& value) {
@@ -79,6 +124,10 @@ void Fill(QTextDocument* document, const std::function<QString(const TLabelField
     cursor.beginEditBlock();
     // From the end, so that the places before stay where they are.
     for (auto it = places.crbegin(); it != places.crend(); ++it) {
+        if (it->barcode) {
+            FillBarcode(cursor, *it, value);
+            continue;
+        }
         QString text = value(it->field);
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
         cursor.setPosition(it->position);

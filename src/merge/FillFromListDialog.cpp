@@ -597,6 +597,11 @@ void TFillFromListDialog::Run(TMergeCommand command) {
         inform(QStringLiteral("No records are chosen to fill labels from"));
         return;
     }
+    // Nor while a label's barcode cannot be made from its record.
+    if (const QString report = run->BarcodeReport(); !report.isEmpty()) {
+        inform(report);
+        return;
+    }
     // Nothing goes out before the user knows which labels do not fit. Every record is
     // laid out for it, which a long list takes a while over.
     bool fits = true;

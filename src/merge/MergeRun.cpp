@@ -1,5 +1,6 @@
 #include "merge/MergeRun.h"
 
+#include "barcodes/BarcodeSymbol.h"
 #include "base/AtomicFile.h"
 #include "base/Failure.h"
 #include "base/NativeFileName.h"
@@ -221,15 +222,54 @@ void TMergeRun::Fill(qsizetype record, TWPRtfStorage& label) const {
     // the printing lay it out once, at theirs.
     label.RtfText()->setPageSize(QSizeF(0, 0));
     label.Assign(*Page.CellRtfText(Options.Design));
-    const qsizetype row = Chosen[record];
-    LabelFields::Fill(label.RtfText(), [&](const TLabelField& field) {
-        if (field.kind == TLabelField::Kind::Number)
-            return field.Number(record);
-        if (!Data)
-            return QString();
-        const qsizetype column = ColumnOf(*Data, field.name);
-        return column < 0 ? QString() : Data->Cell(row, column).toString();
-    });
+    LabelFields::Fill(label.RtfText(),
+                      [&](const TLabelField& field) { return Value(record, field); });
+}
+
+QString TMergeRun::Value(qsizetype record, const TLabelField& field) const {
+    if (field.kind == TLabelField::Kind::Number)
+        return field.Number(record);
+    if (!Data)
+        return QString();
+    const qsizetype column = ColumnOf(*Data, field.name);
+    return column < 0 ? QString() : Data->Cell(Chosen[record], column).toString();
+}
+
+const QList<TMergeRun::TBarcodeFailure>& TMergeRun::BarcodeFailures() const {
+    if (Barcodes)
+        return *Barcodes;
+    Barcodes.emplace();
+    if (!Problem().isEmpty())
+        return *Barcodes;
+    const QList<TLabelBarcode> barcodes =
+        LabelFields::Barcodes(Page.CellRtfText(Options.Design)->RtfText());
+    for (qsizetype record = 0; record < Chosen.size() && !barcodes.isEmpty(); ++record) {
+        for (const TLabelBarcode& barcode : barcodes) {
+            const TBarcodeSymbol symbol = TBarcodeSymbol::Make(
+                barcode,
+                barcode.Text([&](const TLabelField& field) { return Value(record, field); }));
+            if (!symbol.Valid()) {
+                Barcodes->append({record, symbol.error});
+                break;
+            }
+        }
+    }
+    return *Barcodes;
+}
+
+QString TMergeRun::BarcodeReport() const {
+    const QList<TBarcodeFailure>& failures = BarcodeFailures();
+    if (failures.isEmpty())
+        return {};
+    QList<qsizetype> records;
+    for (const TBarcodeFailure& failure : failures)
+        records << failure.Record;
+    // The reason of each record named.
+    QHash<qsizetype, QString> reasons;
+    for (const TBarcodeFailure& failure : failures)
+        reasons.insert(failure.Record, failure.Reason);
+    return Report(records, QStringLiteral("have a barcode that cannot be made"),
+                  [&](qsizetype record) { return reasons.value(record); });
 }
 
 void TMergeRun::FillLabel(qsizetype label, TWPRtfStorage& into) const {
@@ -316,13 +356,15 @@ QString TMergeRun::RecordName(qsizetype record) const {
                : QStringLiteral("%1 (%2)").arg(number, cells.join(QStringLiteral(", ")));
 }
 
-QString TMergeRun::Report(const QList<qsizetype>& records, const QString& what) const {
+QString TMergeRun::Report(const QList<qsizetype>& records, const QString& what,
+                          const std::function<QString(qsizetype)>& why) const {
     if (records.isEmpty())
         return {};
     const qsizetype named = records.size() > MostNamed ? NamedOfMany : records.size();
     QStringList names;
     for (qsizetype i = 0; i < named; ++i)
-        names << RecordName(records[i]);
+        names << (why ? QStringLiteral("%1 (%2)").arg(RecordName(records[i]), why(records[i]))
+                      : RecordName(records[i]));
     if (named < records.size())
         names << QStringLiteral("%1 more").arg(records.size() - named);
     return QStringLiteral("%1 of %2 labels %3: %4")

@@ -9,9 +9,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QPagedPaintDevice;
 class TDataTable;
+struct TLabelField;
 class TWPRenderer;
 class TWPRtfStorage;
 
@@ -78,6 +80,17 @@ public:
     // The same for RecordsBeyondSmallest: "2 of 120 labels do not fit even at 6 pt: ..."
     QString ShrinkReport() const;
 
+    // The records (places in Records()) whose label holds a barcode that cannot be made
+    // from their data, each with libzint's reason. Runs once, before anything prints.
+    struct TBarcodeFailure {
+        qsizetype Record = 0;
+        QString Reason;
+    };
+    const QList<TBarcodeFailure>& BarcodeFailures() const;
+    // "2 of 120 labels have a barcode that cannot be made: record 3 (Ann) (Invalid check
+    // digit '8', expecting '7') and ..."; empty when every barcode can be made.
+    QString BarcodeReport() const;
+
     // The labels of sheet s (from 0) as a page of the run's layout: each merged label in
     // its position and chosen for printing, every other label empty and not chosen.
     std::unique_ptr<TFDXPage> SheetPage(int sheet) const;
@@ -115,9 +128,13 @@ private:
     void CheckRecord(qsizetype record, TWPRtfStorage& label, TWPRenderer& fit) const;
     // Fills label with a record's text / with merged label n as it prints.
     void Fill(qsizetype record, TWPRtfStorage& label) const;
+    // What a field of the design shows for a record.
+    QString Value(qsizetype record, const TLabelField& field) const;
     void FillLabel(qsizetype label, TWPRtfStorage& into) const;
     QString RecordName(qsizetype record) const;
-    QString Report(const QList<qsizetype>& records, const QString& what) const;
+    // why, when given, says what is wrong with each record named.
+    QString Report(const QList<qsizetype>& records, const QString& what,
+                   const std::function<QString(qsizetype)>& why = {}) const;
     qsizetype FirstLabelOn(int sheet) const;
     TFDXPage::TSheetLabels SheetLabels() const;
 
@@ -130,4 +147,5 @@ private:
     QList<int> FirstSheetPositions;
     QList<int> SheetPositions;
     mutable std::unique_ptr<Fit> Found;
+    mutable std::optional<QList<TBarcodeFailure>> Barcodes;
 };

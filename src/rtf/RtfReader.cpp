@@ -1,5 +1,6 @@
 #include "RtfReader.h"
 
+#include "LabelBarcode.h"
 #include "LabelDocumentFormat.h"
 #include "LabelField.h"
 #include "RtfCodePages.h"
@@ -72,6 +73,8 @@ struct CharProps {
     int shading = 0;
     // A merge field's instruction for its character, empty for text.
     QString field;
+    // Whether the instruction is a barcode's.
+    bool barcode = false;
     bool operator==(const CharProps&) const = default;
 };
 
@@ -106,6 +109,9 @@ struct FieldState {
     int8_t ours = -1;      // not yet known
     bool formatted = false;
     CharProps chr;
+    // A merge field in a barcode's instruction, and a barcode.
+    bool nested = false;
+    bool barcode = false;
 };
 
 struct FontEntry {
@@ -460,8 +466,10 @@ private:
         case Word::FieldResult:
             // The result of a merge field is read for its formatting only; other
             // fields' results are their text.
-            if (!frozen && !fields_.empty() && int(stack_.size()) - 1 > fields_.back().depth &&
-                Ours(fields_.back()) && g.destination == Destination::Text)
+            if (!frozen && !fields_.empty() && fields_.back().nested)
+                g.destination = Destination::Drop;
+            else if (!frozen && !fields_.empty() && int(stack_.size()) - 1 > fields_.back().depth &&
+                     Ours(fields_.back()) && g.destination == Destination::Text)
                 g.destination = Destination::FieldResult;
             break;
         case Word::FontCharset:
@@ -821,6 +829,8 @@ private:
                 FieldState& field = fields_.back();
                 if (field.instruction.size() >= MaxInstructionLength)
                     field.unusable = true;
+                else if (TLabelBarcode::IsBarcodeInstruction(field.instruction))
+                    field.instruction.append(TLabelBarcode::InstructionCharacter(QChar(c)));
                 else
                     field.instruction.append(QChar(c));
             }
@@ -901,6 +911,8 @@ private:
     void StartField() {
         const int depth = int(stack_.size()) - 1;
         if (Top().destination == Destination::FieldInstruction) {
+            if (StartNestedField(depth))
+                return;
             // A field inside an instruction (IF, ...) makes one no merge field.
             if (!fields_.empty())
                 fields_.back().unusable = true;
@@ -915,14 +927,44 @@ private:
         fields_.push_back(std::move(field));
     }
 
-    // Whether a field is a merge field, known once its instruction is read; its
-    // instruction is then kept as the program writes it.
+    // A merge field in a barcode's data, which Word nests in the barcode's instruction.
+    bool StartNestedField(int depth) {
+        if (fields_.empty() || fields_.size() >= MaxFieldNesting || fields_.back().nested ||
+            !TLabelBarcode::IsBarcodeInstruction(fields_.back().instruction))
+            return false;
+        FieldState field;
+        field.depth = depth;
+        field.nested = true;
+        fields_.push_back(std::move(field));
+        return true;
+    }
+
+    // A nested field's group closes: the barcode's instruction holds it.
+    void EndNestedField(FieldState& field) {
+        FieldState& barcode = fields_.back();
+        const std::optional<TLabelField> found =
+            field.unusable ? std::nullopt : TLabelField::FromInstruction(field.instruction);
+        if (found && barcode.instruction.size() < MaxInstructionLength)
+            barcode.instruction += TLabelBarcode::NestedField(*found);
+        else
+            barcode.unusable = true;
+    }
+
+    // Whether a field is a merge field or a barcode, known once its instruction is read;
+    // its instruction is then kept as the program writes it.
     static bool Ours(FieldState& field) {
         if (field.ours < 0) {
             const std::optional<TLabelField> found =
                 field.unusable ? std::nullopt : TLabelField::FromInstruction(field.instruction);
-            field.ours = found ? 1 : 0;
-            field.instruction = found ? found->Instruction() : QString();
+            const std::optional<TLabelBarcode> barcode =
+                found || field.unusable || field.nested
+                    ? std::nullopt
+                    : TLabelBarcode::FromInstruction(field.instruction);
+            field.ours = found || barcode ? 1 : 0;
+            field.barcode = barcode.has_value();
+            field.instruction = found     ? found->Instruction()
+                                : barcode ? barcode->Instruction()
+                                          : QString();
         }
         return field.ours == 1;
     }
@@ -931,6 +973,10 @@ private:
     void EndField(const Group& fieldGroup) {
         FieldState field = std::move(fields_.back());
         fields_.pop_back();
+        if (field.nested && !fields_.empty()) {
+            EndNestedField(field);
+            return;
+        }
         if (!Ours(field) || fieldGroup.destination != Destination::Text || outside_)
             return;
         CharProps props = field.formatted ? field.chr : fieldGroup.chr;
@@ -940,6 +986,7 @@ private:
         PrepareContent();
         FlushRun();
         props.field = field.instruction;
+        props.barcode = field.barcode;
         runProps_ = props;
         run_.append(QChar(QChar::ObjectReplacementCharacter));
         TakeRun();
@@ -1268,7 +1315,10 @@ private:
                                                            : QTextCharFormat::AlignSubScript);
         if (props.caps != QFont::MixedCase)
             format.setFontCapitalization(props.caps);
-        if (!props.field.isEmpty()) {
+        if (!props.field.isEmpty() && props.barcode) {
+            format.setObjectType(LabelDocument::BarcodeObjectType);
+            format.setProperty(LabelDocument::BarcodeInstructionProperty, props.field);
+        } else if (!props.field.isEmpty()) {
             format.setObjectType(LabelDocument::FieldObjectType);
             format.setProperty(LabelDocument::FieldInstructionProperty, props.field);
         }

@@ -1,11 +1,13 @@
 #include "RtfWriter.h"
 
+#include "LabelBarcode.h"
 #include "LabelDocumentFormat.h"
 #include "LabelField.h"
 #include "base/Windows1252.h"
 #include "fonts/SymbolFontCache.h"
 #include "fonts/SymbolFonts.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QHash>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -118,6 +120,8 @@ private:
         bool symbol = false;
         // A merge field, one character of the text, written as Word writes one.
         std::optional<TLabelField> field;
+        // A barcode, one character of the text.
+        std::optional<TLabelBarcode> barcode;
     };
 
     bool IsSymbol(const QTextCharFormat& format, const QString& family) {
@@ -205,11 +209,15 @@ private:
                 }
                 continue;
             }
+            if (format.objectType() == LabelDocument::BarcodeObjectType) {
+                CollectBarcodes(fragment, runs);
+                continue;
+            }
             Run run = RunFor(format);
             run.text = fragment.text();
             // Formats that differ only in what RTF does not carry make one run.
             if (!runs.empty() && runs.back().props == run.props &&
-                runs.back().symbol == run.symbol && !runs.back().field) {
+                runs.back().symbol == run.symbol && !runs.back().field && !runs.back().barcode) {
                 runs.back().text += run.text;
                 continue;
             }
@@ -253,6 +261,8 @@ private:
             OpenRun(runs[i].props);
             if (runs[i].field)
                 WriteField(*runs[i].field, runs[i].props);
+            else if (runs[i].barcode)
+                WriteBarcode(*runs[i].barcode);
             else
                 WriteText(runs[i].text, runs[i].symbol);
             if (i + 1 == runs.size())
@@ -280,6 +290,46 @@ private:
         OpenRun(props);
         WriteText(field.Shown(), false);
         CloseGroup();
+        out_ += "}}";
+        pendingSpace_ = false;
+    }
+
+    void CollectBarcodes(const QTextFragment& fragment, std::vector<Run>& runs) {
+        const QTextCharFormat format = fragment.charFormat();
+        const std::optional<TLabelBarcode> barcode = LabelDocument::BarcodeAt(format);
+        for (const QChar c : fragment.text()) {
+            if (c != QChar::ObjectReplacementCharacter || !barcode)
+                continue;
+            runs.push_back(RunFor(format));
+            runs.back().barcode = barcode;
+        }
+    }
+
+    // {\field{\*\fldinst DISPLAYBARCODE ...}{\fldrslt {\pict...}}}: the fields in its
+    // data nested as Word nests them, a picture of it as the result for other programs.
+    void WriteBarcode(const TLabelBarcode& barcode) {
+        out_ += "{\\field{\\*\\fldinst ";
+        pendingSpace_ = false;
+        for (const TLabelBarcode::Part& part : barcode.RtfInstruction()) {
+            if (part.field) {
+                out_ += "{\\field{\\*\\fldinst ";
+                pendingSpace_ = false;
+                WriteText(part.field->Instruction(), false);
+                out_ += "}{\\fldrslt ";
+                pendingSpace_ = false;
+                WriteText(part.field->Shown(), false);
+                out_ += "}}";
+                pendingSpace_ = false;
+            } else {
+                WriteText(part.text, false);
+            }
+        }
+        out_ += "}{\\fldrslt ";
+        auto* pictures = dynamic_cast<TBarcodePictures*>(
+            document_->documentLayout()->handlerForObject(LabelDocument::BarcodeObjectType));
+        if (const std::optional<TLabelPicture> picture =
+                pictures ? pictures->Picture(barcode) : std::nullopt)
+            out_ += picture->Rtf();
         out_ += "}}";
         pendingSpace_ = false;
     }

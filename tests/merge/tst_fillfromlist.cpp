@@ -10,6 +10,7 @@
 #include "page/FDXPage.h"
 #include "page/FDXPagePanel.h"
 #include "printing/LabelPrintPrep.h"
+#include "rtf/LabelBarcode.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -511,6 +512,27 @@ private slots:
         QVERIFY2(told.first().contains(QStringLiteral("«Name»")) &&
                      told.first().contains(QStringLiteral("cities.csv")),
                  qPrintable(told.first()));
+    }
+
+    // Records whose barcode cannot be made are told before anything is made.
+    void barcodesThatCannotBeMadeAreTold() {
+        auto page = DesignPage();
+        TLabelBarcode barcode;
+        barcode.symbology = TLabelBarcode::Symbology::Ean13;
+        barcode.data = {{QString(), TLabelField::Column(QStringLiteral("Name"))}};
+        QTextCharFormat format;
+        LabelDocument::SetBarcode(format, barcode);
+        QTextCursor(page->CellRtfText(1)->RtfText())
+            .insertText(QString(QChar::ObjectReplacementCharacter), format);
+        auto dialog = Open(*page, Write("codes.csv", "Name\n5901234123457\nBonn\n"));
+        QStringList told;
+        dialog->OnInform = [&told](const QString& text) { told << text; };
+        bool ran = false;
+        dialog->OnCommand = [&ran](TMergeCommand, const TMergeRun&) { ran = true; };
+        QTest::mouseClick(dialog->PrintButton, Qt::LeftButton);
+        QVERIFY(!ran);
+        QCOMPARE(told, QStringList{"1 of 2 labels have a barcode that cannot be made: record 2 "
+                                   "(Bonn) (Invalid character in data (digits and \"+\" only))"});
     }
 
     void choicesKeptInTheSettingsFile() {

@@ -12,6 +12,7 @@
 #include "Soffice.h"
 #include "labeltext/LabelFields.h"
 #include "labeltext/WPRtfStorage.h"
+#include "rtf/LabelBarcode.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -19,6 +20,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <memory>
@@ -107,6 +109,28 @@ const std::vector<Fixture>& AllFixtures() {
         return fixtures;
     }();
     return all;
+}
+
+// An EAN-13 barcode between words: 113 modules of 15 twips wide.
+TLabelBarcode Ean13() {
+    TLabelBarcode barcode;
+    barcode.symbology = TLabelBarcode::Symbology::Ean13;
+    barcode.showText = true;
+    barcode.data = {{QStringLiteral("5901234123457"), std::nullopt}};
+    return barcode;
+}
+
+bool WriteBarcode(const QString& path) {
+    TWPRtfStorage storage;
+    QTextCursor cursor(storage.RtfText());
+    cursor.insertText(QStringLiteral("Before "));
+    QTextCharFormat format = cursor.charFormat();
+    LabelDocument::SetBarcode(format, Ean13());
+    cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
+    cursor.insertText(QStringLiteral(" after"), QTextCharFormat());
+    QFile file(path);
+    const QByteArray rtf = storage.SaveRtf();
+    return file.open(QIODevice::WriteOnly) && file.write(rtf) == rtf.size();
 }
 
 void Fill(TWPRtfStorage& storage, const Fixture& fixture) {
@@ -199,6 +223,7 @@ private slots:
     void propertiesSurvive();
     void propertiesHtmlCannotShowSurvive_data();
     void propertiesHtmlCannotShowSurvive();
+    void barcodeShowsAsItsPicture();
 
 private:
     // Converts every fixture file to one format; the outputs go to outDir.
@@ -232,6 +257,8 @@ void TestRtfLibreOffice::initTestCase() {
         QCOMPARE(file.write(rtf), rtf.size());
         files_ << path;
     }
+    QVERIFY(WriteBarcode(dir_->filePath(QStringLiteral("barcode.rtf"))));
+    files_ << dir_->filePath(QStringLiteral("barcode.rtf"));
     // Text in UTF-8 whatever the locale ("Text" alone writes the locale's encoding).
     Convert(QStringLiteral("txt:Text (encoded):UTF8"), dir_->filePath(QStringLiteral("txt")));
     Convert(QStringLiteral("html"), dir_->filePath(QStringLiteral("html")));
@@ -325,6 +352,26 @@ void TestRtfLibreOffice::propertiesHtmlCannotShowSurvive() {
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path + QStringLiteral(" is missing")));
     const QString xml = QString::fromUtf8(file.readAll());
     QVERIFY2(xml.contains(markup), qPrintable(xml));
+}
+
+// LibreOffice shows the field's result, the barcode's picture, at the barcode's size,
+// and keeps the field.
+void TestRtfLibreOffice::barcodeShowsAsItsPicture() {
+    QFile fodt(dir_->filePath(QStringLiteral("fodt/barcode.fodt")));
+    QVERIFY(fodt.open(QIODevice::ReadOnly));
+    const QString xml = QString::fromUtf8(fodt.readAll());
+    static const QRegularExpression frame(
+        QStringLiteral("<draw:frame [^>]*svg:width=\"([0-9.]+)in\"[^>]*>\\s*<draw:image"));
+    const QRegularExpressionMatch match = frame.match(xml);
+    QVERIFY2(match.hasMatch(), qPrintable(xml));
+    QVERIFY(qAbs(match.captured(1).toDouble() - 113 * 15 / 1440.0) < 0.01);
+    QVERIFY(xml.contains(QStringLiteral("DISPLAYBARCODE &quot;5901234123457&quot; EAN13")));
+    QFile html(dir_->filePath(QStringLiteral("html/barcode.html")));
+    QVERIFY(html.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(html.readAll());
+    QVERIFY2(
+        page.contains(QRegularExpression(QStringLiteral("Before[^<]*(</font>)*<img [^>]*\\.png"))),
+        qPrintable(page));
 }
 
 int main(int argc, char* argv[]) {

@@ -5,6 +5,7 @@
 #include "labeltext/LabelFields.h"
 #include "labeltext/WPRtfStorage.h"
 #include "page/FDXPage.h"
+#include "rtf/LabelBarcode.h"
 
 #include <QDir>
 #include <QProcess>
@@ -232,6 +233,35 @@ private slots:
         QCOMPARE(run.exitCode, exitCode);
         QCOMPARE(QString::fromUtf8(run.err), message);
         QCOMPARE(QFile::exists(out), exitCode == 0);
+    }
+
+    // Records whose barcode cannot be made are an error, named with libzint's reason,
+    // and nothing is written.
+    void aBarcodeThatCannotBeMade() {
+        TFDXPage page;
+        page.AddLayout(GridLayout("Grid 30", 3, 10));
+        page.SetLayout("Grid 30", false);
+        TLabelBarcode barcode;
+        barcode.symbology = TLabelBarcode::Symbology::Ean13;
+        barcode.data = {{QString(), TLabelField::Column(QStringLiteral("Code"))}};
+        QTextCharFormat format;
+        LabelDocument::SetBarcode(format, barcode);
+        QTextCursor(page.CellRtfText(1)->RtfText())
+            .insertText(QString(QChar::ObjectReplacementCharacter), format);
+        page.SaveToFile(Path("ean.FDX"));
+        TestFiles::WriteAll(Path("codes.csv"), "Code\n5901234123457\n12A\n");
+        const QString out = Path("ean.pdf");
+        const Run run = Tool({"merge", Path("ean.FDX"), Path("codes.csv"), "--pdf", out});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(QString::fromUtf8(run.err),
+                 QStringLiteral("tabwright-page: 1 of 2 labels have a barcode that cannot be "
+                                "made: record 2 (12A) (Invalid character in data (digits and "
+                                "\"+\" only))\n"));
+        QVERIFY(run.out.isEmpty());
+        QVERIFY(!QFile::exists(out));
+        TestFiles::WriteAll(Path("codes.csv"), "Code\n5901234123457\n400638133393\n");
+        QCOMPARE(Tool({"merge", Path("ean.FDX"), Path("codes.csv"), "--pdf", out}).exitCode, 0);
+        QVERIFY(QFile::exists(out));
     }
 
     // --print: every sheet in one job on the queue, with the printer's fine-tuning

@@ -367,6 +367,29 @@ private slots:
                  dump.out.constData());
     }
 
+    // Barcode fields of RTF files, as Word writes them, are barcodes of the page, and
+    // the dump names them with their type, data and size.
+    void barcodesKeptAndDumped() {
+        const QString rtf = Write(
+            "barcodes.rtf",
+            "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 File {\\field{\\*\\fldinst "
+            "DISPLAYBARCODE \"CASE-{\\field{\\*\\fldinst MERGEFIELD Number}{\\fldrslt 7}}\" QR "
+            "\\\\q 3}{\\fldrslt {\\pict\\pngblip 89504e47}}}\\par {\\field{\\*\\fldinst "
+            "MERGEBARCODE Code EAN13 \\\\h 1440 \\\\t}{\\fldrslt {\\pict\\pngblip 00}}}}");
+        const QString out = Dir.filePath("barcodes.FDX");
+        QCOMPARE(Tool({"new", "--layout", FolderLayout, out, "--rtf", rtf}).exitCode, 0);
+        std::unique_ptr<TFDXPage> page(Load(out));
+        QCOMPARE(LabelFields::Barcodes(page->CellRtfText(1)->RtfText()).size(), 2);
+        const Run dump = Tool({"dump", out});
+        QCOMPARE(dump.exitCode, 0);
+        // A QR code of 25 modules and 4 of quiet zone each side; EAN-13 113 modules wide,
+        // an inch of bars and its text high.
+        QVERIFY2(
+            dump.out.contains("\nLabel 1:\n  File [QR code \"CASE-\u00abNumber\u00bb\", "
+                              "8.7 x 8.7 mm]\n  [EAN-13 \"\u00abCode\u00bb\", 29.9 x 27.6 mm]\n"),
+            dump.out.constData());
+    }
+
     void errorsNameTheFileAndLeaveNothing_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("message");

@@ -4,6 +4,7 @@
 #include "base/AtomicFile.h"
 #include "base/BoundedFile.h"
 #include "base/Failure.h"
+#include "base/LengthConversions.h"
 #include "base/ProfileFile.h"
 #include "base/ProgramFolders.h"
 #include "base/SettingsFile.h"
@@ -22,8 +23,10 @@
 #include "printing/PrinterCorrections.h"
 #include "printing/ProgramPrinter.h"
 #include "printing/SheetUse.h"
+#include "rtf/LabelBarcode.h"
 #include "rtf/LabelDocumentFormat.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -62,8 +65,8 @@ const char* const UsageText =
     "       tabwright-page --help | --version\n"
     "\n"
     "dump   prints the page's layout and the plain text of every label, merge fields\n"
-    "       as \u00abName\u00bb and numbers with their settings (with --rtf, each\n"
-    "       label's RTF as well).\n"
+    "       as \u00abName\u00bb and numbers with their settings, barcodes as their type,\n"
+    "       data and size (with --rtf, each label's RTF as well).\n"
     "new    makes a page for a layout of the library (by default the one the program\n"
     "       reads) or of the label template databases (by name, or by maker and\n"
     "       product number: \"Avery 5160\"), filling labels in order from RTF files, from "
@@ -185,6 +188,39 @@ QString DumpedField(const TLabelField& field) {
         .arg(field.digits);
 }
 
+// A barcode in the dump: its type, data (fields as «Name») and size in millimetres.
+QString DumpedBarcode(const TLabelBarcode& barcode, const QSizeF& twips) {
+    const auto millimetres = [](qreal length) {
+        return QString::number(
+            double(FromThousandths(ToThousandths(length, LabelDocument::TwipsPerInch),
+                                   Lengths::MillimetresPerInch)),
+            'f', 1);
+    };
+    return QStringLiteral("[%1 \"%2\", %3 x %4 mm]")
+        .arg(TLabelBarcode::DisplayName(barcode.symbology), barcode.Typed(),
+             millimetres(twips.width()), millimetres(twips.height()));
+}
+
+// Each barcode of a document becomes the text that names it, in the barcode's format.
+void NameBarcodes(QTextDocument* document) {
+    QTextCursor cursor(document);
+    for (int position = document->characterCount() - 2; position >= 0; --position) {
+        cursor.setPosition(position);
+        cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
+        const QTextCharFormat format = cursor.charFormat();
+        const std::optional<TLabelBarcode> barcode = LabelDocument::BarcodeAt(format);
+        if (!barcode || cursor.selectedText() != QString(QChar::ObjectReplacementCharacter))
+            continue;
+        QTextObjectInterface* handler =
+            document->documentLayout()->handlerForObject(LabelDocument::BarcodeObjectType);
+        const QSizeF twips =
+            handler ? handler->intrinsicSize(document, position, format) : QSizeF();
+        QTextCharFormat text = format;
+        text.clearProperty(QTextFormat::ObjectType);
+        cursor.insertText(DumpedBarcode(*barcode, twips), text);
+    }
+}
+
 int Dump(const QList<QByteArray>& args) {
     bool withRtf = false;
     QList<QByteArray> files;
@@ -222,8 +258,9 @@ int Dump(const QList<QByteArray>& args) {
         Print(QStringLiteral("\nLabel %1:\n").arg(n));
         const QTextDocument* document = cell->RtfText();
         TWPRtfStorage filled;
-        if (!LabelFields::In(document).isEmpty()) {
+        if (!LabelFields::In(document).isEmpty() || !LabelFields::Barcodes(document).isEmpty()) {
             filled.Assign(*cell);
+            NameBarcodes(filled.RtfText());
             LabelFields::Fill(filled.RtfText(), DumpedField);
             document = filled.RtfText();
         }
@@ -760,6 +797,9 @@ int Merge(const QList<QByteArray>& args) {
     const QString problem = run.Problem();
     if (!problem.isEmpty())
         Fail(QStringLiteral("%1: %2").arg(Shown(pageFile), problem));
+    // Nothing is written while a label's barcode cannot be made from its record.
+    if (const QString report = run.BarcodeReport(); !report.isEmpty())
+        Fail(report);
     // A PDF is made in memory, its labels checked on the way.
     const QByteArray pdfBytes = pdf ? run.PdfBytes(resolution) : QByteArray();
     // Nothing is written while a label does not fit and no one said what to do.
