@@ -1,7 +1,9 @@
 #include "LabelDocument.h"
 
 #include "FieldObject.h"
+#include "PictureObject.h"
 #include "WPLabelLayout.h"
+#include "rtf/LabelPicture.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPaintDevice>
@@ -48,6 +50,11 @@ TwipDevice& LayoutDevice() {
     return device;
 }
 
+void RegisterPictures(QAbstractTextDocumentLayout* layout) {
+    if (!layout->handlerForObject(LabelDocument::PictureObjectType))
+        layout->registerHandler(LabelDocument::PictureObjectType, new TPictureObject(layout));
+}
+
 } // namespace
 
 namespace LabelDocument {
@@ -75,6 +82,7 @@ void Configure(QTextDocument* document) {
     layout->setPaintDevice(&LayoutDevice());
     if (!layout->handlerForObject(FieldObjectType))
         layout->registerHandler(FieldObjectType, new TFieldObject(layout));
+    RegisterPictures(layout);
 }
 
 QTextDocument* Create(QObject* parent) {
