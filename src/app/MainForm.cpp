@@ -358,6 +358,8 @@ void TMainForm::CreateMenus() {
                       &TMainForm::ReplicateOnebuttonClick);
     CopyToAll1 = add(WPPopupMenu, QStringLiteral("Copy Contents to &All Labels"),
                      &TMainForm::ReplicateAllbuttonClick);
+    InsertPicture1 =
+        add(WPPopupMenu, QStringLiteral("Insert &Picture..."), &TMainForm::InsertPicture1Click);
     WPRichText1->SetPopupMenu(WPPopupMenu);
 }
 

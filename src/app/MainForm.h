@@ -129,6 +129,7 @@ public:
     QAction* ClearContents1 = nullptr;
     QAction* CopyToNext1 = nullptr;
     QAction* CopyToAll1 = nullptr;
+    QAction* InsertPicture1 = nullptr;
 
     QToolButton* ZoomPlusButton = nullptr;
     QToolButton* ZoomMinusButton = nullptr;
@@ -250,6 +251,9 @@ public:
     // Commands that come with printing and symbols.
     void mnuPrinterFindtuningClick();
     void GetSymbolbuttonClick();
+    // Insert Picture: a PNG, JPEG or SVG file chosen, at the caret of the label edited.
+    void InsertPicture1Click();
+    TFileDialogRequest PictureFileRequest() const;
     // Labels Print for command: the chosen labels and the fine-tuning handed to the
     // page; false when cancelled.
     bool ChooseLabelsToPrint(TLabelsPrintCommand command, int& copies);

@@ -2,6 +2,8 @@
 
 #include "NumberFieldDialog.h"
 #include "PastedHtml.h"
+#include "PictureSizeDialog.h"
+#include "PictureSource.h"
 #include "base/BoundedFile.h"
 #include "base/DevicePixels.h"
 #include "fonts/SymbolCodes.h"
@@ -18,6 +20,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QFontMetricsF>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsTextItem>
@@ -1225,6 +1228,63 @@ bool TWPRichText::EditNumberAt(int offset) {
 }
 
 // ---------------------------------------------------------------------------------
+// Pictures
+
+void TWPRichText::InsertPicture(TLabelPicture picture) {
+    if (m_readOnly)
+        return;
+    QTextCursor cursor = TextCursor();
+    QTextCharFormat format = LabelFields::TextFormat(cursor.charFormat());
+    if (m_page.IsSet()) {
+        // The picture sits on the baseline: its line's descent lies below it.
+        const QFontMetricsF metrics(format.font().resolve(m_document->defaultFont()),
+                                    m_document->documentLayout()->paintDevice());
+        const qreal below = metrics.descent() + std::max<qreal>(0, metrics.leading());
+        picture.shown = PictureSource::Fitted(
+            picture.shown,
+            QSizeF(m_page.WrapWidth(),
+                   std::max<qreal>(1, m_page.Height - m_page.Top - m_page.Bottom - below)));
+    }
+    LabelDocument::SetPicture(format, picture);
+    cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
+    SetCursor(cursor);
+    EnsureCaretVisible();
+    NotifyCaret();
+}
+
+std::optional<TLabelPicture> TWPRichText::SelectedPicture() const {
+    const QTextCursor cursor = TextCursor();
+    if (cursor.selectionEnd() - cursor.selectionStart() != 1)
+        return std::nullopt;
+    QTextCursor after(m_document);
+    after.setPosition(cursor.selectionEnd());
+    return LabelDocument::PictureAt(after.charFormat());
+}
+
+bool TWPRichText::EditPictureAt(int offset) {
+    if (m_readOnly || offset < 0 || offset + 1 >= m_document->characterCount())
+        return false;
+    QTextCursor cursor(m_document);
+    cursor.setPosition(offset);
+    cursor.setPosition(offset + 1, QTextCursor::KeepAnchor);
+    QTextCharFormat format = cursor.charFormat();
+    std::optional<TLabelPicture> picture = LabelDocument::PictureAt(format);
+    if (!picture)
+        return false;
+    const std::optional<QSizeF> shown = TPictureSizeDialog::Ask(this, picture->shown, m_unit);
+    if (!shown || *shown == picture->shown)
+        return true;
+    picture->shown = *shown;
+    LabelDocument::SetPicture(format, *picture);
+    cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
+    cursor.setPosition(offset);
+    cursor.setPosition(offset + 1, QTextCursor::KeepAnchor);
+    SetCursor(cursor);
+    NotifyCaret();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------
 // Clipboard
 
 QMimeData* TWPRichText::SelectionMimeData() const {
@@ -1289,6 +1349,13 @@ void TWPRichText::PasteFromClipboard() {
                 return;
             }
         }
+    }
+    // A picture copied comes with the HTML that points to it, which a label cannot show.
+    if (const std::optional<TLabelPicture> picture = PictureSource::FromMimeData(*data)) {
+        // Written as two hexadecimal digits a byte.
+        if (!tooLarge(picture->data.size() * 2))
+            InsertPicture(*picture);
+        return;
     }
     if (data->hasHtml()) {
         const QString html = data->html();
@@ -1701,6 +1768,11 @@ void TWPRichText::keyPressEvent(QKeyEvent* event) {
             EditNumberAt(TextCursor().selectionStart());
             return;
         }
+        // and on a selected picture its size.
+        if (SelectedPicture()) {
+            EditPictureAt(TextCursor().selectionStart());
+            return;
+        }
         // Qt resets the paragraph's format and then inserts the new one as two steps
         // of undo; to the user the key is one.
         QTextCursor step(m_document);
@@ -1787,11 +1859,11 @@ void TWPRichText::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TWPRichText::mouseDoubleClickEvent(QMouseEvent* event) {
-    // A double click on a numbering field opens its settings.
+    // A double click on a numbering field opens its settings, on a picture its size.
     const int hit = PositionAt(event->position());
     for (const int offset : {hit, hit - 1}) {
         if (offset >= 0 && CharacterRect(offset).contains(event->position().toPoint()) &&
-            EditNumberAt(offset)) {
+            (EditNumberAt(offset) || EditPictureAt(offset))) {
             event->accept();
             return;
         }

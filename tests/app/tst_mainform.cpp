@@ -458,7 +458,7 @@ private slots:
         for (QAction* action : form.WPPopupMenu->actions())
             popup << action->text();
         QCOMPARE(popup, (QStringList{"&Clear Contents", "Copy Contents to &Next Label",
-                                     "Copy Contents to &All Labels"}));
+                                     "Copy Contents to &All Labels", "Insert &Picture..."}));
         QCOMPARE(form.FolioPanel->pos(), QPoint(5, 5));
         QVERIFY(!form.WPToolBar1->isEnabled());
     }
