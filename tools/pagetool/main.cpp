@@ -4,6 +4,7 @@
 #include "base/AtomicFile.h"
 #include "base/BoundedFile.h"
 #include "base/Failure.h"
+#include "base/LengthConversions.h"
 #include "base/ProfileFile.h"
 #include "base/ProgramFolders.h"
 #include "base/SettingsFile.h"
@@ -23,6 +24,7 @@
 #include "printing/ProgramPrinter.h"
 #include "printing/SheetUse.h"
 #include "rtf/LabelDocumentFormat.h"
+#include "rtf/LabelPicture.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -30,6 +32,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -185,6 +188,41 @@ QString DumpedField(const TLabelField& field) {
         .arg(field.digits);
 }
 
+// A picture in the dump: "[picture PNG 640x480 px, 2.00 x 1.50 in]".
+QString DumpedPicture(const TLabelPicture& picture) {
+    const auto inches = [](qreal twips) {
+        return QString::number(TwipsToThousandths(twips) / 1000, 'f', 2);
+    };
+    return QStringLiteral("[picture %1 %2x%3 px, %4 x %5 in]")
+        .arg(picture.kind == TLabelPicture::Kind::Jpeg ? QStringLiteral("JPEG")
+                                                       : QStringLiteral("PNG"))
+        .arg(picture.pixels.width())
+        .arg(picture.pixels.height())
+        .arg(inches(picture.shown.width()), inches(picture.shown.height()));
+}
+
+// The pictures of a document and where they are.
+QList<std::pair<int, TLabelPicture>> PicturesIn(const QTextDocument* document) {
+    QList<std::pair<int, TLabelPicture>> pictures;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (const auto picture = LabelDocument::PictureAt(it.fragment().charFormat()))
+                for (int i = 0; i < it.fragment().length(); ++i)
+                    pictures.append({it.fragment().position() + i, *picture});
+    return pictures;
+}
+
+// Replaces each picture's character with its name.
+void NamePictures(QTextDocument* document, const QList<std::pair<int, TLabelPicture>>& pictures) {
+    // From the end, so that the positions before stay.
+    for (auto it = pictures.crbegin(); it != pictures.crend(); ++it) {
+        QTextCursor cursor(document);
+        cursor.setPosition(it->first);
+        cursor.setPosition(it->first + 1, QTextCursor::KeepAnchor);
+        cursor.insertText(DumpedPicture(it->second));
+    }
+}
+
 int Dump(const QList<QByteArray>& args) {
     bool withRtf = false;
     QList<QByteArray> files;
@@ -225,6 +263,12 @@ int Dump(const QList<QByteArray>& args) {
         if (!LabelFields::In(document).isEmpty()) {
             filled.Assign(*cell);
             LabelFields::Fill(filled.RtfText(), DumpedField);
+            document = filled.RtfText();
+        }
+        if (const auto pictures = PicturesIn(document); !pictures.isEmpty()) {
+            if (document != filled.RtfText())
+                filled.Assign(*cell);
+            NamePictures(filled.RtfText(), pictures);
             document = filled.RtfText();
         }
         QString text = SymbolCodes::PlainText(document);
