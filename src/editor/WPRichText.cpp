@@ -1218,13 +1218,19 @@ bool TWPRichText::EditNumberAt(int offset) {
     const std::optional<TLabelField> changed = TNumberFieldDialog::Ask(this, *field);
     if (!changed || *changed == *field)
         return true;
-    cursor.insertText(QString(QChar::ObjectReplacementCharacter),
-                      LabelFields::Format(*changed, LabelFields::TextFormat(format)));
+    ReplaceObjectAt(offset, LabelFields::Format(*changed, LabelFields::TextFormat(format)));
+    return true;
+}
+
+void TWPRichText::ReplaceObjectAt(int offset, const QTextCharFormat& format) {
+    QTextCursor cursor(m_document);
+    cursor.setPosition(offset);
+    cursor.setPosition(offset + 1, QTextCursor::KeepAnchor);
+    cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
     cursor.setPosition(offset);
     cursor.setPosition(offset + 1, QTextCursor::KeepAnchor);
     SetCursor(cursor);
     NotifyCaret();
-    return true;
 }
 
 // ---------------------------------------------------------------------------------
@@ -1276,11 +1282,7 @@ bool TWPRichText::EditPictureAt(int offset) {
         return true;
     picture->shown = *shown;
     LabelDocument::SetPicture(format, *picture);
-    cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
-    cursor.setPosition(offset);
-    cursor.setPosition(offset + 1, QTextCursor::KeepAnchor);
-    SetCursor(cursor);
-    NotifyCaret();
+    ReplaceObjectAt(offset, format);
     return true;
 }
 

@@ -308,6 +308,8 @@ private:
     void EnsureCaretVisible();
     void ChangeFormat(const std::function<void(QTextCharFormat&)>& change);
     void InsertDocument(const QTextDocument& source);
+    // The object character at offset becomes one of format, selected (one step of undo).
+    void ReplaceObjectAt(int offset, const QTextCharFormat& format);
     QMimeData* SelectionMimeData() const;
     void DocumentChanged();
     void NotifyCaret();
