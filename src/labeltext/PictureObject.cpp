@@ -5,6 +5,8 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <algorithm>
 
@@ -13,8 +15,8 @@ QSizeF TPictureObject::intrinsicSize(QTextDocument*, int, const QTextFormat& for
     return picture ? picture->shown : QSizeF();
 }
 
-void TPictureObject::drawObject(QPainter* painter, const QRectF& rect, QTextDocument*, int,
-                                const QTextFormat& format) {
+void TPictureObject::drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document,
+                                int position, const QTextFormat& format) {
     if (!format.hasProperty(LabelDocument::PictureDataProperty))
         return;
     const QImage image = Decoded(format.property(LabelDocument::PictureDataProperty).toByteArray());
@@ -25,6 +27,18 @@ void TPictureObject::drawObject(QPainter* painter, const QRectF& rect, QTextDocu
     } else {
         painter->setRenderHint(QPainter::SmoothPixmapTransform);
         painter->drawImage(rect, image);
+    }
+    // A selection's format comes merged into the picture's: its background, which the
+    // picture's own character does not have, lies over it half-transparent.
+    if (format.hasProperty(QTextFormat::BackgroundBrush) && document) {
+        QTextCursor own(document);
+        own.setPosition(std::min(position + 1, document->characterCount() - 1));
+        const QBrush selection = format.background();
+        if (selection.style() != Qt::NoBrush && own.charFormat().background() != selection) {
+            QColor veil = selection.color();
+            veil.setAlpha(128);
+            painter->fillRect(rect, veil);
+        }
     }
     painter->restore();
 }

@@ -1327,6 +1327,25 @@ private slots:
         QTRY_VERIFY(asked);
         QCOMPARE(shownAt(), QSizeF(1200, 600));
     }
+
+    // A selected picture shows the selection over it; unselected it is its own pixels.
+    void selectedPictureShowsTheSelection() {
+        m_editor->InsertPicture(TestPictures::Picture(40, 20, QSizeF(1200, 600)));
+        m_editor->SetCaretPosition(1);
+        QTest::keyClick(m_editor, Qt::Key_Home);
+        const QRect rect = m_editor->CharacterRect(0).adjusted(3, 3, -3, -3);
+        m_neighbour->setFocus();
+        QTRY_VERIFY(!m_editor->hasFocus());
+        const QImage plain = m_editor->viewport()->grab().toImage().copy(rect);
+        QCOMPARE(plain.pixelColor(plain.width() / 2, plain.height() / 2), QColor(255, 0, 0));
+        m_editor->SetCaretPosition(0);
+        m_editor->SetSelLength(1);
+        const QImage selected = m_editor->viewport()->grab().toImage().copy(rect);
+        QVERIFY(selected.pixelColor(selected.width() / 2, selected.height() / 2) !=
+                QColor(255, 0, 0));
+        m_editor->SetSelLength(0);
+        QCOMPARE(m_editor->viewport()->grab().toImage().copy(rect), plain);
+    }
 };
 
 QTEST_MAIN(TestEditor)
