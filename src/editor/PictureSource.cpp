@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <cmath>
@@ -38,9 +39,37 @@ QByteArray Png(const QImage& image) {
     return bytes;
 }
 
+// The size an SVG's root gives in absolute units (in, mm, cm, pt, pc), in pixels of
+// 96 per inch: Qt's renderer gives it in whole pixels of 90 per inch.
+std::optional<QSizeF> AbsoluteSize(const QByteArray& data) {
+    QXmlStreamReader xml(data);
+    while (!xml.atEnd() && !xml.isStartElement())
+        xml.readNext();
+    const auto pixels = [&xml](const QString& name) -> std::optional<qreal> {
+        const QString value = xml.attributes().value(name).trimmed().toString();
+        static const std::pair<const char*, qreal> Units[] = {
+            {"in", 1}, {"mm", 25.4}, {"cm", 2.54}, {"pt", 72}, {"pc", 6}};
+        for (const auto& [unit, perInch] : Units) {
+            if (!value.endsWith(QLatin1String(unit)))
+                continue;
+            bool ok = false;
+            const qreal length = value.chopped(2).trimmed().toDouble(&ok);
+            if (ok && length > 0)
+                return length / perInch * Lengths::DesignPixelsPerInch;
+        }
+        return std::nullopt;
+    };
+    const std::optional<qreal> width = pixels(QStringLiteral("width"));
+    const std::optional<qreal> height = pixels(QStringLiteral("height"));
+    if (!width || !height)
+        return std::nullopt;
+    return QSizeF(*width, *height);
+}
+
 std::optional<TLabelPicture> FromSvg(const QByteArray& data) {
     QSvgRenderer svg(data);
-    const QSizeF size = svg.defaultSize(); // in pixels of 96 per inch
+    // In pixels of 96 per inch.
+    const QSizeF size = AbsoluteSize(data).value_or(QSizeF(svg.defaultSize()));
     if (!svg.isValid() || size.isEmpty())
         return std::nullopt;
     const qreal scale = qreal(SvgDotsPerInch) / Lengths::DesignPixelsPerInch;

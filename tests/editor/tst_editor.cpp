@@ -1256,6 +1256,11 @@ private slots:
                                            "width=\"192\" height=\"96\" viewBox=\"0 0 2 1\">"
                                            "<rect width=\"2\" height=\"1\" fill=\"red\"/></svg>")
                              << QSize(1200, 600) << QSizeF(2880, 1440) << QString();
+        QTest::newRow("SVG in millimetres")
+            << QByteArray("<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                          "width=\"50.8mm\" height=\"25.4mm\"><rect width=\"10\" "
+                          "height=\"10\"/></svg>")
+            << QSize(1200, 600) << QSizeF(2880, 1440) << QString();
         QTest::newRow("text") << QByteArray("no picture at all") << QSize() << QSizeF()
                               << QStringLiteral("it is no PNG, JPEG or SVG picture");
         QTest::newRow("missing") << QByteArray() << QSize() << QSizeF()
