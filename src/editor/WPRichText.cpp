@@ -484,11 +484,42 @@ public:
         document()->documentLayout()->draw(painter, context);
         if (m_editor->CaretShown())
             DrawCaret(painter, cursor.position());
+        if (const std::optional<QRectF> handle = PictureHandle())
+            painter->fillRect(*handle, Qt::black);
         painter->restore();
+    }
+
+    // The handle that resizes a selected picture: a square of a few device pixels in
+    // the picture's bottom right corner, in the item's coordinates; none without one.
+    std::optional<QRectF> PictureHandle() const {
+        const QTextCursor cursor = textCursor();
+        if (!m_editor->SelectedPicture())
+            return std::nullopt;
+        const int position = cursor.selectionStart();
+        const QTextBlock block = document()->findBlock(position);
+        const QTextLayout* layout = block.layout();
+        if (!layout || layout->lineCount() == 0)
+            return std::nullopt;
+        const QTextLine line = layout->lineForTextPosition(position - block.position());
+        if (!line.isValid())
+            return std::nullopt;
+        const QPointF blockTopLeft =
+            document()->documentLayout()->blockBoundingRect(block).topLeft();
+        const qreal right = blockTopLeft.x() + line.cursorToX(position - block.position() + 1);
+        const qreal bottom = blockTopLeft.y() + line.y() + line.ascent();
+        const qreal side = 7 / m_editor->DeviceScale();
+        return QRectF(right - side, bottom - side, side, side);
     }
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override {
+        // A press on a selected picture's handle starts resizing it.
+        if (const std::optional<QRectF> handle = PictureHandle();
+            handle && event->button() == Qt::LeftButton && handle->contains(event->pos())) {
+            m_resizeFrom = event->pos();
+            event->accept();
+            return;
+        }
         // A press inside the selection would start dragging it; here it places the
         // caret, as there is no drag and drop.
         QTextCursor cursor = textCursor();
@@ -503,10 +534,35 @@ protected:
         QGraphicsTextItem::mousePressEvent(event);
     }
 
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override {
+        if (m_resizeFrom) {
+            event->accept();
+            return;
+        }
+        QGraphicsTextItem::mouseMoveEvent(event);
+    }
+
+    // Released, the picture takes the width the handle was moved to, its aspect kept.
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override {
+        if (const std::optional<QPointF> from = std::exchange(m_resizeFrom, std::nullopt)) {
+            event->accept();
+            const QTextCursor cursor = textCursor();
+            if (const std::optional<TLabelPicture> picture = m_editor->SelectedPicture()) {
+                const qreal width = picture->shown.width() + event->pos().x() - from->x();
+                m_editor->ResizePictureAt(cursor.selectionStart(),
+                                          picture->shown * (width / picture->shown.width()));
+            }
+            return;
+        }
+        QGraphicsTextItem::mouseReleaseEvent(event);
+    }
+
     void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override { event->ignore(); }
 
 private:
     QRectF m_area;
+    // Where a press on a picture's handle began.
+    std::optional<QPointF> m_resizeFrom;
 
     // The caret at a position: its line's top and bottom at the caret's x, in the
     // item's coordinates; none where no line is laid out.
@@ -1277,13 +1333,36 @@ bool TWPRichText::EditPictureAt(int offset) {
     std::optional<TLabelPicture> picture = LabelDocument::PictureAt(format);
     if (!picture)
         return false;
-    const std::optional<QSizeF> shown = TPictureSizeDialog::Ask(this, picture->shown, m_unit);
-    if (!shown || *shown == picture->shown)
-        return true;
-    picture->shown = *shown;
+    if (const std::optional<QSizeF> shown = TPictureSizeDialog::Ask(this, picture->shown, m_unit))
+        ResizePictureAt(offset, *shown);
+    return true;
+}
+
+void TWPRichText::ResizePictureAt(int offset, QSizeF shown) {
+    if (m_readOnly || offset < 0 || offset + 1 >= m_document->characterCount())
+        return;
+    QTextCursor cursor(m_document);
+    cursor.setPosition(offset + 1);
+    QTextCharFormat format = cursor.charFormat();
+    std::optional<TLabelPicture> picture = LabelDocument::PictureAt(format);
+    if (!picture)
+        return;
+    // Within the sizes a picture takes, the aspect kept.
+    const qreal scale =
+        std::clamp(shown.width(), TPictureSizeDialog::Smallest, TPictureSizeDialog::Largest) /
+        picture->shown.width();
+    shown = QSizeF(shown.width() > 0 ? picture->shown * scale : picture->shown);
+    if (shown == picture->shown)
+        return;
+    picture->shown = shown;
     LabelDocument::SetPicture(format, *picture);
     ReplaceObjectAt(offset, format);
-    return true;
+}
+
+QRect TWPRichText::PictureHandleRect() const {
+    const std::optional<QRectF> handle = m_item->PictureHandle();
+    return handle ? viewportTransform().mapRect(m_item->mapRectToScene(*handle)).toAlignedRect()
+                  : QRect();
 }
 
 // ---------------------------------------------------------------------------------

@@ -198,6 +198,12 @@ public:
     // Asks for the size of the picture at offset ("Picture Size", in the length unit)
     // and changes it (one step of undo); false when there is no picture there.
     bool EditPictureAt(int offset);
+    // The picture at offset shown at the width of shown, its aspect kept (one step of
+    // undo); so does dragging the handle of a selected picture.
+    void ResizePictureAt(int offset, QSizeF shown);
+    // The handle of the selected picture, in the viewport's logical pixels; null
+    // without one.
+    QRect PictureHandleRect() const;
     TLengthUnit LengthUnit() const { return m_unit; }
     void SetLengthUnit(TLengthUnit unit) { m_unit = unit; }
 

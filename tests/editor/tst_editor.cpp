@@ -1351,6 +1351,34 @@ private slots:
         m_editor->SetSelLength(0);
         QCOMPARE(m_editor->viewport()->grab().toImage().copy(rect), plain);
     }
+
+    // Dragging a selected picture's handle changes its width, its aspect kept, as one
+    // step of undo; without a picture selected there is no handle.
+    void pictureHandleResizes() {
+        m_editor->InsertPicture(TestPictures::Picture(40, 20, QSizeF(1200, 600)));
+        m_editor->SetCaretPosition(0);
+        QVERIFY(m_editor->PictureHandleRect().isNull());
+        m_editor->SetSelLength(1);
+        const QRect handle = m_editor->PictureHandleRect();
+        QVERIFY(!handle.isNull());
+        // 1200 twips at 96 pixels per inch are 80 pixels: the handle is at its right.
+        QVERIFY2(std::abs(handle.right() - m_editor->CharacterRect(0).right()) <= 1,
+                 qPrintable(QStringLiteral("%1 %2")
+                                .arg(handle.right())
+                                .arg(m_editor->CharacterRect(0).right())));
+        QWidget* viewport = m_editor->viewport();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, handle.center());
+        QTest::mouseMove(viewport, handle.center() + QPoint(20, 30));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, handle.center() + QPoint(40, 30));
+        const auto shownAt = [this] {
+            return LabelDocument::PictureAt(FormatAt(m_editor->RtfText(), 0))->shown;
+        };
+        QCOMPARE(shownAt(), QSizeF(1800, 900)); // 40 pixels wider: half an inch
+        QCOMPARE(Text(), QStringLiteral("\uFFFC"));
+        QVERIFY(m_editor->SelectedPicture());
+        m_editor->Undo();
+        QCOMPARE(shownAt(), QSizeF(1200, 600));
+    }
 };
 
 QTEST_MAIN(TestEditor)
