@@ -1381,7 +1381,13 @@ QMimeData* TWPRichText::SelectionMimeData() const {
     data->setHtml(selection.RtfText()->toHtml());
     // Other programs read symbol-font bytes as Latin letters: plain text gets the
     // characters they show.
-    data->setText(SymbolCodes::PlainText(selection.RtfText()));
+    // Pictures have no text; one picture alone goes as itself too.
+    data->setText(
+        SymbolCodes::PlainText(selection.RtfText()).remove(QChar::ObjectReplacementCharacter));
+    if (const std::optional<TLabelPicture> picture = SelectedPicture())
+        data->setData(picture->kind == TLabelPicture::Kind::Jpeg ? QStringLiteral("image/jpeg")
+                                                                 : QStringLiteral("image/png"),
+                      picture->data);
     return data;
 }
 

@@ -1379,6 +1379,28 @@ private slots:
         m_editor->Undo();
         QCOMPARE(shownAt(), QSizeF(1200, 600));
     }
+
+    // A picture copied goes as RTF, which holds it, and alone as its own bytes; plain
+    // text has no character for it. Pasted back, it is the same picture.
+    void pictureCopied() {
+        const TLabelPicture picture = TestPictures::Picture(30, 60, QSizeF(450, 900), "JPEG");
+        Type(QStringLiteral("a"));
+        m_editor->InsertPicture(picture);
+        m_editor->SetCaretPosition(1);
+        m_editor->SetSelLength(1);
+        m_editor->CopyToClipboard();
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        QCOMPARE(data->data(QStringLiteral("image/jpeg")), picture.data);
+        QCOMPARE(data->text(), QString());
+        m_editor->SelectAllText();
+        m_editor->CopyToClipboard();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("a"));
+        QVERIFY(!QGuiApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("image/jpeg")));
+        m_editor->SetCaretPosition(2);
+        m_editor->PasteFromClipboard();
+        QCOMPARE(Text(), QStringLiteral("a\uFFFCa\uFFFC"));
+        QCOMPARE(LabelDocument::PictureAt(FormatAt(m_editor->RtfText(), 3)), picture);
+    }
 };
 
 QTEST_MAIN(TestEditor)
