@@ -1252,29 +1252,35 @@ void TWPRichText::InsertNumber() {
         InsertField(*chosen);
 }
 
-std::optional<TLabelField> TWPRichText::SelectedField() const {
+std::optional<QTextCharFormat> TWPRichText::FormatAt(int offset) const {
+    if (offset < 0 || offset + 1 >= m_document->characterCount())
+        return std::nullopt;
+    QTextCursor after(m_document);
+    after.setPosition(offset + 1);
+    return after.charFormat();
+}
+
+std::optional<QTextCharFormat> TWPRichText::SelectedFormat() const {
     const QTextCursor cursor = TextCursor();
     if (cursor.selectionEnd() - cursor.selectionStart() != 1)
         return std::nullopt;
-    QTextCursor after(m_document);
-    after.setPosition(cursor.selectionEnd());
-    return LabelFields::At(after.charFormat());
+    return FormatAt(cursor.selectionStart());
+}
+
+std::optional<TLabelField> TWPRichText::SelectedField() const {
+    const std::optional<QTextCharFormat> format = SelectedFormat();
+    return format ? LabelFields::At(*format) : std::nullopt;
 }
 
 bool TWPRichText::EditNumberAt(int offset) {
-    if (m_readOnly || offset < 0 || offset + 1 >= m_document->characterCount())
-        return false;
-    QTextCursor cursor(m_document);
-    cursor.setPosition(offset);
-    cursor.setPosition(offset + 1, QTextCursor::KeepAnchor);
-    const QTextCharFormat format = cursor.charFormat();
-    const std::optional<TLabelField> field = LabelFields::At(format);
-    if (!field || field->kind != TLabelField::Kind::Number)
+    const std::optional<QTextCharFormat> format = FormatAt(offset);
+    const std::optional<TLabelField> field = format ? LabelFields::At(*format) : std::nullopt;
+    if (m_readOnly || !field || field->kind != TLabelField::Kind::Number)
         return false;
     const std::optional<TLabelField> changed = TNumberFieldDialog::Ask(this, *field);
     if (!changed || *changed == *field)
         return true;
-    ReplaceObjectAt(offset, LabelFields::Format(*changed, LabelFields::TextFormat(format)));
+    ReplaceObjectAt(offset, LabelFields::Format(*changed, LabelFields::TextFormat(*format)));
     return true;
 }
 
@@ -1315,23 +1321,15 @@ void TWPRichText::InsertPicture(TLabelPicture picture) {
 }
 
 std::optional<TLabelPicture> TWPRichText::SelectedPicture() const {
-    const QTextCursor cursor = TextCursor();
-    if (cursor.selectionEnd() - cursor.selectionStart() != 1)
-        return std::nullopt;
-    QTextCursor after(m_document);
-    after.setPosition(cursor.selectionEnd());
-    return LabelDocument::PictureAt(after.charFormat());
+    const std::optional<QTextCharFormat> format = SelectedFormat();
+    return format ? LabelDocument::PictureAt(*format) : std::nullopt;
 }
 
 bool TWPRichText::EditPictureAt(int offset) {
-    if (m_readOnly || offset < 0 || offset + 1 >= m_document->characterCount())
-        return false;
-    QTextCursor cursor(m_document);
-    cursor.setPosition(offset);
-    cursor.setPosition(offset + 1, QTextCursor::KeepAnchor);
-    QTextCharFormat format = cursor.charFormat();
-    std::optional<TLabelPicture> picture = LabelDocument::PictureAt(format);
-    if (!picture)
+    const std::optional<QTextCharFormat> format = FormatAt(offset);
+    const std::optional<TLabelPicture> picture =
+        format ? LabelDocument::PictureAt(*format) : std::nullopt;
+    if (m_readOnly || !picture)
         return false;
     if (const std::optional<QSizeF> shown = TPictureSizeDialog::Ask(this, picture->shown, m_unit))
         ResizePictureAt(offset, *shown);
@@ -1339,13 +1337,10 @@ bool TWPRichText::EditPictureAt(int offset) {
 }
 
 void TWPRichText::ResizePictureAt(int offset, QSizeF shown) {
-    if (m_readOnly || offset < 0 || offset + 1 >= m_document->characterCount())
-        return;
-    QTextCursor cursor(m_document);
-    cursor.setPosition(offset + 1);
-    QTextCharFormat format = cursor.charFormat();
-    std::optional<TLabelPicture> picture = LabelDocument::PictureAt(format);
-    if (!picture)
+    std::optional<QTextCharFormat> format = FormatAt(offset);
+    std::optional<TLabelPicture> picture =
+        format ? LabelDocument::PictureAt(*format) : std::nullopt;
+    if (m_readOnly || !picture)
         return;
     // Within the sizes a picture takes, the aspect kept.
     const qreal scale =
@@ -1355,8 +1350,8 @@ void TWPRichText::ResizePictureAt(int offset, QSizeF shown) {
     if (shown == picture->shown)
         return;
     picture->shown = shown;
-    LabelDocument::SetPicture(format, *picture);
-    ReplaceObjectAt(offset, format);
+    LabelDocument::SetPicture(*format, *picture);
+    ReplaceObjectAt(offset, *format);
 }
 
 QRect TWPRichText::PictureHandleRect() const {

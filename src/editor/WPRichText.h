@@ -314,6 +314,10 @@ private:
     void EnsureCaretVisible();
     void ChangeFormat(const std::function<void(QTextCharFormat&)>& change);
     void InsertDocument(const QTextDocument& source);
+    // The format of the character at offset, and of the selection when it is one
+    // character; none beyond the text.
+    std::optional<QTextCharFormat> FormatAt(int offset) const;
+    std::optional<QTextCharFormat> SelectedFormat() const;
     // The object character at offset becomes one of format, selected (one step of undo).
     void ReplaceObjectAt(int offset, const QTextCharFormat& format);
     QMimeData* SelectionMimeData() const;
