@@ -358,6 +358,9 @@ void TMainForm::CreateMenus() {
                       &TMainForm::ReplicateOnebuttonClick);
     CopyToAll1 = add(WPPopupMenu, QStringLiteral("Copy Contents to &All Labels"),
                      &TMainForm::ReplicateAllbuttonClick);
+    WPPopupMenu->addSeparator();
+    InsertPicture1 =
+        add(WPPopupMenu, QStringLiteral("Insert &Picture..."), &TMainForm::InsertPicture1Click);
     AddBarcodeItem();
     WPRichText1->SetPopupMenu(WPPopupMenu);
 }

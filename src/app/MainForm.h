@@ -130,6 +130,7 @@ public:
     QAction* CopyToNext1 = nullptr;
     QAction* CopyToAll1 = nullptr;
     QAction* InsertBarcode1 = nullptr;
+    QAction* InsertPicture1 = nullptr;
 
     QToolButton* ZoomPlusButton = nullptr;
     QToolButton* ZoomMinusButton = nullptr;
@@ -252,6 +253,9 @@ public:
     void mnuPrinterFindtuningClick();
     void GetSymbolbuttonClick();
     void AddBarcodeItem();
+    // Insert Picture: a PNG, JPEG or SVG file chosen, at the caret of the label edited.
+    void InsertPicture1Click();
+    TFileDialogRequest PictureFileRequest() const;
     // Labels Print for command: the chosen labels and the fine-tuning handed to the
     // page; false when cancelled.
     bool ChooseLabelsToPrint(TLabelsPrintCommand command, int& copies);

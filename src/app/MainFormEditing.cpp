@@ -4,8 +4,10 @@
 
 #include "MainForm.h"
 #include "WindowOperations.h"
+#include "editor/PictureSource.h"
 #include "editor/WPToolBar.h"
 #include "labeltext/WPRtfStorage.h"
+#include "layouts/CustomLayout.h"
 #include "layouts/SheetGeometry.h"
 #include "page/FDXPagePanel.h"
 
@@ -74,6 +76,8 @@ void TMainForm::FolioPanelClickedInCellEvent(QWidget*, TCellRect, TCellRect rFre
     // view and on paper.
     WPRichText1->SetPageLayout(0, 0, 0, 0, FreeWidthTwips(FolioPanel->CurrentLayout),
                                FreeHeightTwips(FolioPanel->CurrentLayout));
+    WPRichText1->SetLengthUnit(CustomLayout::UnitOf(CustomLayout::SheetFor(
+        FolioPanel->CurrentLayout.PageWidth, FolioPanel->CurrentLayout.PageHeight)));
     // No indents are set: the editor edits the label's own text, which keeps its
     // indents, as a copy of it would.
     WPRichText1->SetZooming(FolioPanel->Magnification());
@@ -379,11 +383,38 @@ void TMainForm::mnuClearAllCellContentsClick() {
 // "Insert &Barcode..." in the editor's menu, beside the symbol picker's button: a
 // barcode at the caret, its data from the fields the toolbar's field list offers.
 void TMainForm::AddBarcodeItem() {
-    WPPopupMenu->addSeparator();
     InsertBarcode1 = WPPopupMenu->addAction(QStringLiteral("Insert &Barcode..."));
     connect(InsertBarcode1, &QAction::triggered, this,
             [this] { RunGuarded([this] { WPRichText1->InsertBarcode(); }); });
     WPRichText1->OfferedColumns = [this] { return WPToolBar1->FieldNames(); };
+}
+
+void TMainForm::InsertPicture1Click() {
+    if (!Editing)
+        return;
+    const std::optional<QString> name = UI().GetOpenFileName(this, PictureFileRequest());
+    if (!name)
+        return;
+    QString error;
+    const std::optional<TLabelPicture> picture = PictureSource::FromFile(*name, error);
+    if (!picture) {
+        UI().ShowError(this, error);
+        return;
+    }
+    // At the caret, made to fit the label; one that does not fit beside the text is
+    // refused as a typed character is.
+    WPRichText1->InsertPicture(*picture);
+    WPRichText1Change();
+    SetModified(true);
+}
+
+TFileDialogRequest TMainForm::PictureFileRequest() const {
+    TFileDialogRequest request;
+    request.Title = QStringLiteral("Insert Picture");
+    request.Folder = PageFolder();
+    request.FilterName = QLatin1String(PictureSource::FilterName);
+    request.FilterExtension = QLatin1String(PictureSource::FilterExtensions);
+    return request;
 }
 
 void TMainForm::GetSymbolbuttonClick() {

@@ -18,8 +18,9 @@ inline constexpr std::int64_t LayoutLibraryLimit = 1ll << 20; // 50 layouts are 
 inline constexpr std::int64_t SettingsFileLimit = 16ll << 20;
 inline constexpr std::int64_t HelpIndexLimit = 4ll << 20;
 // RTF or HTML of one label, from a page file, a file or the clipboard: a full label
-// with its font and colour tables is some kilobytes.
-inline constexpr std::int64_t LabelTextLimit = 4ll << 20;
+// with its font and colour tables is some kilobytes, but its pictures are in it as
+// hexadecimal digits, two a byte: room for a few photos of some megabytes each.
+inline constexpr std::int64_t LabelTextLimit = 32ll << 20;
 // A label template database file: the largest installed one is some hundred kilobytes.
 inline constexpr std::int64_t TemplateDatabaseLimit = 16ll << 20;
 

@@ -41,6 +41,15 @@ inline std::int32_t TruncProduct(Extended a, Extended b, Extended c) {
 
 } // namespace Lengths
 
+// Twips (1/1440 inch, the label document's unit) to thousandths of an inch and back,
+// unrounded.
+inline constexpr double TwipsToThousandths(double twips) {
+    return twips * 1000.0 / 1440.0;
+}
+inline constexpr double ThousandthsToTwips(double thousandths) {
+    return thousandths * 1440.0 / 1000.0;
+}
+
 // Thousandths of an inch to screen pixels at 100 %.
 inline std::int32_t ToScreenPixels(std::int32_t thousandths, int screenPixelsPerInch) {
     return Lengths::TruncProduct(thousandths, Lengths::Thousandth, screenPixelsPerInch);

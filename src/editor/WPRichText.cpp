@@ -3,6 +3,8 @@
 #include "BarcodeDialog.h"
 #include "NumberFieldDialog.h"
 #include "PastedHtml.h"
+#include "PictureSizeDialog.h"
+#include "PictureSource.h"
 #include "base/BoundedFile.h"
 #include "base/DevicePixels.h"
 #include "fonts/SymbolCodes.h"
@@ -19,6 +21,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QFontMetricsF>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsTextItem>
@@ -482,11 +485,42 @@ public:
         document()->documentLayout()->draw(painter, context);
         if (m_editor->CaretShown())
             DrawCaret(painter, cursor.position());
+        if (const std::optional<QRectF> handle = PictureHandle())
+            painter->fillRect(*handle, Qt::black);
         painter->restore();
+    }
+
+    // The handle that resizes a selected picture: a square of a few device pixels in
+    // the picture's bottom right corner, in the item's coordinates; none without one.
+    std::optional<QRectF> PictureHandle() const {
+        const QTextCursor cursor = textCursor();
+        if (!m_editor->SelectedPicture())
+            return std::nullopt;
+        const int position = cursor.selectionStart();
+        const QTextBlock block = document()->findBlock(position);
+        const QTextLayout* layout = block.layout();
+        if (!layout || layout->lineCount() == 0)
+            return std::nullopt;
+        const QTextLine line = layout->lineForTextPosition(position - block.position());
+        if (!line.isValid())
+            return std::nullopt;
+        const QPointF blockTopLeft =
+            document()->documentLayout()->blockBoundingRect(block).topLeft();
+        const qreal right = blockTopLeft.x() + line.cursorToX(position - block.position() + 1);
+        const qreal bottom = blockTopLeft.y() + line.y() + line.ascent();
+        const qreal side = 7 / m_editor->DeviceScale();
+        return QRectF(right - side, bottom - side, side, side);
     }
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override {
+        // A press on a selected picture's handle starts resizing it.
+        if (const std::optional<QRectF> handle = PictureHandle();
+            handle && event->button() == Qt::LeftButton && handle->contains(event->pos())) {
+            m_resizeFrom = event->pos();
+            event->accept();
+            return;
+        }
         // A press inside the selection would start dragging it; here it places the
         // caret, as there is no drag and drop.
         QTextCursor cursor = textCursor();
@@ -501,10 +535,35 @@ protected:
         QGraphicsTextItem::mousePressEvent(event);
     }
 
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override {
+        if (m_resizeFrom) {
+            event->accept();
+            return;
+        }
+        QGraphicsTextItem::mouseMoveEvent(event);
+    }
+
+    // Released, the picture takes the width the handle was moved to, its aspect kept.
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override {
+        if (const std::optional<QPointF> from = std::exchange(m_resizeFrom, std::nullopt)) {
+            event->accept();
+            const QTextCursor cursor = textCursor();
+            if (const std::optional<TLabelPicture> picture = m_editor->SelectedPicture()) {
+                const qreal width = picture->shown.width() + event->pos().x() - from->x();
+                m_editor->ResizePictureAt(cursor.selectionStart(),
+                                          picture->shown * (width / picture->shown.width()));
+            }
+            return;
+        }
+        QGraphicsTextItem::mouseReleaseEvent(event);
+    }
+
     void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override { event->ignore(); }
 
 private:
     QRectF m_area;
+    // Where a press on a picture's handle began.
+    std::optional<QPointF> m_resizeFrom;
 
     // The caret at a position: its line's top and bottom at the caret's x, in the
     // item's coordinates; none where no line is laid out.
@@ -1205,34 +1264,87 @@ void TWPRichText::InsertNumber() {
         InsertField(*chosen);
 }
 
-std::optional<TLabelField> TWPRichText::SelectedField() const {
+std::optional<QTextCharFormat> TWPRichText::FormatAt(int offset) const {
+    if (offset < 0 || offset + 1 >= m_document->characterCount())
+        return std::nullopt;
+    QTextCursor after(m_document);
+    after.setPosition(offset + 1);
+    return after.charFormat();
+}
+
+std::optional<QTextCharFormat> TWPRichText::SelectedFormat() const {
     const QTextCursor cursor = TextCursor();
     if (cursor.selectionEnd() - cursor.selectionStart() != 1)
         return std::nullopt;
-    QTextCursor after(m_document);
-    after.setPosition(cursor.selectionEnd());
-    return LabelFields::At(after.charFormat());
+    return FormatAt(cursor.selectionStart());
+}
+
+std::optional<TLabelField> TWPRichText::SelectedField() const {
+    const std::optional<QTextCharFormat> format = SelectedFormat();
+    return format ? LabelFields::At(*format) : std::nullopt;
 }
 
 bool TWPRichText::EditNumberAt(int offset) {
-    if (m_readOnly || offset < 0 || offset + 1 >= m_document->characterCount())
-        return false;
-    QTextCursor cursor(m_document);
-    cursor.setPosition(offset);
-    cursor.setPosition(offset + 1, QTextCursor::KeepAnchor);
-    const QTextCharFormat format = cursor.charFormat();
-    const std::optional<TLabelField> field = LabelFields::At(format);
-    if (!field || field->kind != TLabelField::Kind::Number)
+    const std::optional<QTextCharFormat> format = FormatAt(offset);
+    const std::optional<TLabelField> field = format ? LabelFields::At(*format) : std::nullopt;
+    if (m_readOnly || !field || field->kind != TLabelField::Kind::Number)
         return false;
     const std::optional<TLabelField> changed = TNumberFieldDialog::Ask(this, *field);
     if (!changed || *changed == *field)
         return true;
-    cursor.insertText(QString(QChar::ObjectReplacementCharacter),
-                      LabelFields::Format(*changed, LabelFields::TextFormat(format)));
+    ReplaceObjectAt(offset, LabelFields::Format(*changed, LabelFields::TextFormat(*format)));
+    return true;
+}
+
+void TWPRichText::ReplaceObjectAt(int offset, const QTextCharFormat& format) {
+    QTextCursor cursor(m_document);
+    cursor.setPosition(offset);
+    cursor.setPosition(offset + 1, QTextCursor::KeepAnchor);
+    cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
     cursor.setPosition(offset);
     cursor.setPosition(offset + 1, QTextCursor::KeepAnchor);
     SetCursor(cursor);
     NotifyCaret();
+}
+
+// ---------------------------------------------------------------------------------
+// Pictures
+
+void TWPRichText::InsertPicture(TLabelPicture picture) {
+    if (m_readOnly)
+        return;
+    QTextCursor cursor = TextCursor();
+    QTextCharFormat format = LabelFields::TextFormat(cursor.charFormat());
+    if (m_page.IsSet()) {
+        // The picture sits on the baseline: its line's descent lies below it.
+        const QFontMetricsF metrics(format.font().resolve(m_document->defaultFont()),
+                                    m_document->documentLayout()->paintDevice());
+        const qreal below = metrics.descent() + std::max<qreal>(0, metrics.leading());
+        picture.shown = PictureSource::Fitted(
+            picture.shown,
+            QSizeF(m_page.WrapWidth(),
+                   std::max<qreal>(1, m_page.Height - m_page.Top - m_page.Bottom - below)));
+    }
+    LabelDocument::SetPicture(format, picture);
+    cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
+    SetCursor(cursor);
+    EnsureCaretVisible();
+    NotifyCaret();
+}
+
+std::optional<TLabelPicture> TWPRichText::SelectedPicture() const {
+    const std::optional<QTextCharFormat> format = SelectedFormat();
+    return format ? LabelDocument::PictureAt(*format) : std::nullopt;
+}
+
+bool TWPRichText::EditPictureAt(int offset) {
+    const std::optional<QTextCharFormat> format = FormatAt(offset);
+    const std::optional<TLabelPicture> picture =
+        format ? LabelDocument::PictureAt(*format) : std::nullopt;
+    if (m_readOnly || !picture)
+        return false;
+    if (const std::optional<QSizeF> shown = TPictureSizeDialog::Ask(this, picture->shown, m_unit))
+        ResizePictureAt(offset, *shown);
     return true;
 }
 
@@ -1269,26 +1381,42 @@ void TWPRichText::InsertBarcode() {
 }
 
 bool TWPRichText::EditBarcodeAt(int offset) {
-    if (m_readOnly || offset < 0 || offset + 1 >= m_document->characterCount())
-        return false;
-    QTextCursor cursor(m_document);
-    cursor.setPosition(offset);
-    cursor.setPosition(offset + 1, QTextCursor::KeepAnchor);
-    QTextCharFormat format = cursor.charFormat();
-    const std::optional<TLabelBarcode> barcode = LabelDocument::BarcodeAt(format);
-    if (!barcode)
+    std::optional<QTextCharFormat> format = FormatAt(offset);
+    const std::optional<TLabelBarcode> barcode =
+        format ? LabelDocument::BarcodeAt(*format) : std::nullopt;
+    if (m_readOnly || !barcode)
         return false;
     const std::optional<TLabelBarcode> changed =
         TBarcodeDialog::Ask(this, *barcode, BarcodeFields(OfferedColumns));
     if (!changed || *changed == *barcode)
         return true;
-    LabelDocument::SetBarcode(format, *changed);
-    cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
-    cursor.setPosition(offset);
-    cursor.setPosition(offset + 1, QTextCursor::KeepAnchor);
-    SetCursor(cursor);
-    NotifyCaret();
+    LabelDocument::SetBarcode(*format, *changed);
+    ReplaceObjectAt(offset, *format);
     return true;
+}
+
+void TWPRichText::ResizePictureAt(int offset, QSizeF shown) {
+    std::optional<QTextCharFormat> format = FormatAt(offset);
+    std::optional<TLabelPicture> picture =
+        format ? LabelDocument::PictureAt(*format) : std::nullopt;
+    if (m_readOnly || !picture)
+        return;
+    // Within the sizes a picture takes, the aspect kept.
+    const qreal scale =
+        std::clamp(shown.width(), TPictureSizeDialog::Smallest, TPictureSizeDialog::Largest) /
+        picture->shown.width();
+    shown = QSizeF(shown.width() > 0 ? picture->shown * scale : picture->shown);
+    if (shown == picture->shown)
+        return;
+    picture->shown = shown;
+    LabelDocument::SetPicture(*format, *picture);
+    ReplaceObjectAt(offset, *format);
+}
+
+QRect TWPRichText::PictureHandleRect() const {
+    const std::optional<QRectF> handle = m_item->PictureHandle();
+    return handle ? viewportTransform().mapRect(m_item->mapRectToScene(*handle)).toAlignedRect()
+                  : QRect();
 }
 
 // ---------------------------------------------------------------------------------
@@ -1307,7 +1435,13 @@ QMimeData* TWPRichText::SelectionMimeData() const {
     data->setHtml(selection.RtfText()->toHtml());
     // Other programs read symbol-font bytes as Latin letters: plain text gets the
     // characters they show.
-    data->setText(SymbolCodes::PlainText(selection.RtfText()));
+    // Pictures have no text; one picture alone goes as itself too.
+    data->setText(
+        SymbolCodes::PlainText(selection.RtfText()).remove(QChar::ObjectReplacementCharacter));
+    if (const std::optional<TLabelPicture> picture = SelectedPicture())
+        data->setData(picture->kind == TLabelPicture::Kind::Jpeg ? QStringLiteral("image/jpeg")
+                                                                 : QStringLiteral("image/png"),
+                      picture->data);
     return data;
 }
 
@@ -1356,6 +1490,13 @@ void TWPRichText::PasteFromClipboard() {
                 return;
             }
         }
+    }
+    // A picture copied comes with the HTML that points to it, which a label cannot show.
+    if (const std::optional<TLabelPicture> picture = PictureSource::FromMimeData(*data)) {
+        // Written as two hexadecimal digits a byte.
+        if (!tooLarge(picture->data.size() * 2))
+            InsertPicture(*picture);
+        return;
     }
     if (data->hasHtml()) {
         const QString html = data->html();
@@ -1772,6 +1913,11 @@ void TWPRichText::keyPressEvent(QKeyEvent* event) {
             selected.selectionEnd() - selected.selectionStart() == 1 &&
             EditBarcodeAt(selected.selectionStart()))
             return;
+        // and on a selected picture its size.
+        if (SelectedPicture()) {
+            EditPictureAt(TextCursor().selectionStart());
+            return;
+        }
         // Qt resets the paragraph's format and then inserts the new one as two steps
         // of undo; to the user the key is one.
         QTextCursor step(m_document);
@@ -1858,11 +2004,12 @@ void TWPRichText::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TWPRichText::mouseDoubleClickEvent(QMouseEvent* event) {
-    // A double click on a numbering field or a barcode opens its settings.
+    // A double click on a numbering field or a barcode opens its settings, on a picture
+    // its size.
     const int hit = PositionAt(event->position());
     for (const int offset : {hit, hit - 1}) {
         if (offset >= 0 && CharacterRect(offset).contains(event->position().toPoint()) &&
-            (EditNumberAt(offset) || EditBarcodeAt(offset))) {
+            (EditNumberAt(offset) || EditBarcodeAt(offset) || EditPictureAt(offset))) {
             event->accept();
             return;
         }

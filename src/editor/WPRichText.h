@@ -2,7 +2,9 @@
 
 #include "labeltext/WPRtfStorage.h"
 #include "labeltext/WPTextLines.h"
+#include "layouts/CustomLayout.h"
 #include "rtf/LabelField.h"
+#include "rtf/LabelPicture.h"
 
 #include <QColor>
 #include <QGraphicsView>
@@ -169,8 +171,8 @@ public:
     void CopyToClipboard();
     void CutToClipboard();
     // Replaces the selection with the clipboard: RTF first (under any of its names,
-    // or as plain text that is RTF), then HTML, then plain text. HTML too deeply nested
-    // or too large for Qt's parser comes as its text alone, with an OnNotice.
+    // or as plain text that is RTF), then a picture, then HTML, then plain text. HTML too deeply
+    // nested or too large for Qt's parser comes as its text alone, with an OnNotice.
     void PasteFromClipboard();
 
     void Undo();
@@ -196,6 +198,23 @@ public:
     // Asks again for the settings of the barcode at offset and changes them (one step
     // of undo); false when there is no barcode there.
     bool EditBarcodeAt(int offset);
+    // Pictures (LabelPicture.h): one character each, in the caret's formatting.
+    // Inserts a picture at the caret in place of the selection, made no larger than the
+    // page layout's text area (above the descent of the caret's font), its aspect kept.
+    void InsertPicture(TLabelPicture picture);
+    // The picture the selection is, when it is exactly one picture's character.
+    std::optional<TLabelPicture> SelectedPicture() const;
+    // Asks for the size of the picture at offset ("Picture Size", in the length unit)
+    // and changes it (one step of undo); false when there is no picture there.
+    bool EditPictureAt(int offset);
+    // The picture at offset shown at the width of shown, its aspect kept (one step of
+    // undo); so does dragging the handle of a selected picture.
+    void ResizePictureAt(int offset, QSizeF shown);
+    // The handle of the selected picture, in the viewport's logical pixels; null
+    // without one.
+    QRect PictureHandleRect() const;
+    TLengthUnit LengthUnit() const { return m_unit; }
+    void SetLengthUnit(TLengthUnit unit) { m_unit = unit; }
 
     // The editor's document, and copying a whole text into it.
     QTextDocument* RtfText() { return m_document; }
@@ -307,6 +326,12 @@ private:
     void EnsureCaretVisible();
     void ChangeFormat(const std::function<void(QTextCharFormat&)>& change);
     void InsertDocument(const QTextDocument& source);
+    // The format of the character at offset, and of the selection when it is one
+    // character; none beyond the text.
+    std::optional<QTextCharFormat> FormatAt(int offset) const;
+    std::optional<QTextCharFormat> SelectedFormat() const;
+    // The object character at offset becomes one of format, selected (one step of undo).
+    void ReplaceObjectAt(int offset, const QTextCharFormat& format);
     QMimeData* SelectionMimeData() const;
     void DocumentChanged();
     void NotifyCaret();
@@ -344,6 +369,7 @@ private:
     QHash<QRgb, int> m_colorIndex;
     int m_screenPixelsPerInch = 96;
     int m_zooming = 100;
+    TLengthUnit m_unit = TLengthUnit::Inches;
     bool m_readOnly = false;
     bool m_caretOn = true;
     QMetaObject::Connection m_focusWatch;

@@ -2,7 +2,9 @@
 
 #include "BarcodeObject.h"
 #include "FieldObject.h"
+#include "PictureObject.h"
 #include "WPLabelLayout.h"
+#include "rtf/LabelPicture.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPaintDevice>
@@ -49,9 +51,11 @@ TwipDevice& LayoutDevice() {
     return device;
 }
 
-void RegisterBarcodes(QAbstractTextDocumentLayout* layout) {
-    if (!layout->handlerForObject(LabelDocument::BarcodeObjectType))
-        layout->registerHandler(LabelDocument::BarcodeObjectType, new TBarcodeObject(layout));
+// The handler that draws one type of a label's objects, owned by the layout.
+template <class Handler>
+void Register(QAbstractTextDocumentLayout* layout, int objectType) {
+    if (!layout->handlerForObject(objectType))
+        layout->registerHandler(objectType, new Handler(layout));
 }
 
 } // namespace
@@ -79,9 +83,9 @@ void Configure(QTextDocument* document) {
     }
     TWPLabelLayout* layout = TWPLabelLayout::Of(document);
     layout->setPaintDevice(&LayoutDevice());
-    if (!layout->handlerForObject(FieldObjectType))
-        layout->registerHandler(FieldObjectType, new TFieldObject(layout));
-    RegisterBarcodes(layout);
+    Register<TFieldObject>(layout, FieldObjectType);
+    Register<TBarcodeObject>(layout, BarcodeObjectType);
+    Register<TPictureObject>(layout, PictureObjectType);
 }
 
 QTextDocument* Create(QObject* parent) {

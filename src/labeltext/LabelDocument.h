@@ -10,7 +10,7 @@
 namespace LabelDocument {
 
 // Gives a document the label layout settings (layout device, design metrics,
-// no document margin, the default font) and the drawing of merge fields.
+// no document margin, the default font) and the drawing of merge fields and pictures.
 void Configure(QTextDocument* document);
 
 // A new empty label document, owned by parent.

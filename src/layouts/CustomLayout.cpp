@@ -40,6 +40,11 @@ QString LengthText(std::int64_t thousandths, TLengthUnit unit) {
     return QLocale().toString(InUnit(shown, unit), 'f', Decimals(unit)) + UnitSuffix(unit);
 }
 
+TLengthUnit UnitOf(TSheetChoice sheet) {
+    const bool metric = sheet == TSheetChoice::A4 || sheet == TSheetChoice::A4Landscape;
+    return metric ? TLengthUnit::Millimetres : TLengthUnit::Inches;
+}
+
 TSheetSize SheetSize(TSheetChoice sheet) {
     switch (sheet) {
     case TSheetChoice::Letter:

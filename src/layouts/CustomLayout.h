@@ -46,6 +46,8 @@ struct TSheetSize {
 TSheetSize SheetSize(TSheetChoice sheet);
 // The named sheet of that size, else Other.
 TSheetChoice SheetFor(std::int32_t width, std::int32_t height);
+// The unit lengths are shown in for a sheet: millimetres for A4, else inches.
+TLengthUnit UnitOf(TSheetChoice sheet);
 
 } // namespace CustomLayout
 

@@ -217,8 +217,7 @@ TCustomLayoutDialog::TCustomLayoutDialog(TOwnLayoutLibrary& library,
     else
         first.Name.clear(); // a new layout needs a name of its own
     const TSheetChoice sheet = CustomLayout::SheetFor(first.PageWidth, first.PageHeight);
-    const bool metric = sheet == TSheetChoice::A4 || sheet == TSheetChoice::A4Landscape;
-    ShownUnit = metric ? TLengthUnit::Millimetres : TLengthUnit::Inches;
+    ShownUnit = CustomLayout::UnitOf(sheet);
     Show(first, ShownUnit, sheet);
     SaveNewbutton->setVisible(EditsOwnLayout());
     Deletebutton->setVisible(EditsOwnLayout());

@@ -1,5 +1,7 @@
 #include "rtf/LabelPicture.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QTextCharFormat>
 
 #include <cmath>
@@ -20,6 +22,30 @@ QByteArray TLabelPicture::Rtf() const {
     }
     out += '}';
     return out;
+}
+
+std::optional<TLabelPicture> TLabelPicture::FromData(QByteArray data, QSizeF shown) {
+    // The kind is what the bytes are, whatever a writer called them; only the PNG and
+    // JPEG readers see them.
+    TLabelPicture picture;
+    if (data.startsWith("\x89PNG\r\n\x1a\n"))
+        picture.kind = Kind::Png;
+    else if (data.startsWith("\xff\xd8\xff"))
+        picture.kind = Kind::Jpeg;
+    else
+        return std::nullopt;
+    QBuffer buffer(&data);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QImageReader reader(&buffer, picture.kind == Kind::Png ? "png" : "jpeg");
+    reader.setAutoDetectImageFormat(false);
+    picture.pixels = reader.size();
+    buffer.close();
+    if (picture.pixels.isEmpty())
+        return std::nullopt;
+    picture.data = std::move(data);
+    picture.shown = shown;
+    return picture;
 }
 
 namespace LabelDocument {

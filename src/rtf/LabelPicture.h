@@ -26,6 +26,10 @@ struct TLabelPicture {
 
     // The \pict group that holds the picture.
     QByteArray Rtf() const;
+    // The picture of PNG or JPEG bytes, shown at shown twips; none for other data.
+    // The pixel size is read from the data's header, without decoding the image. An
+    // empty shown size is the caller's to set.
+    static std::optional<TLabelPicture> FromData(QByteArray data, QSizeF shown);
     bool operator==(const TLabelPicture&) const = default;
 };
 

@@ -112,7 +112,7 @@ constexpr WordEntry Words[] = {
     {"pc", Word::Pc},
     {"pca", Word::Pca},
     {"pgdsctbl", Word::SkipDestination},
-    {"pict", Word::SkipDestination},
+    {"pict", Word::Picture},
     {"plain", Word::Plain},
     {"pn", Word::SkipDestination},
     {"private", Word::SkipDestination},
@@ -136,6 +136,7 @@ constexpr WordEntry Words[] = {
     {"scaps", Word::SmallCaps},
     {"sect", Word::Page},
     {"shpinst", Word::SkipDestination},
+    {"shppict", Word::ShapePicture}, // Word's picture, beside a metafile for old readers
     {"sl", Word::LineSpacing},
     {"slmult", Word::LineMultiple},
     {"strike", Word::Strike},

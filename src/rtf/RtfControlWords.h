@@ -30,6 +30,9 @@ enum class Word : uint8_t {
     Field,
     FieldInstruction,
     FieldResult,
+    // Pictures
+    Picture,
+    ShapePicture,
     // Font and colour tables
     FontCharset,
     FontCodePage,

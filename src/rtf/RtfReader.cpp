@@ -3,8 +3,10 @@
 #include "LabelBarcode.h"
 #include "LabelDocumentFormat.h"
 #include "LabelField.h"
+#include "LabelPicture.h"
 #include "RtfCodePages.h"
 #include "RtfControlWords.h"
+#include "base/LengthConversions.h"
 #include "fonts/SymbolFonts.h"
 
 #include <QColor>
@@ -20,6 +22,7 @@
 #include <climits>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -44,6 +47,9 @@ constexpr int NoFont = INT_MIN; // the document's default font (\deff)
 constexpr qsizetype MaxInstructionLength = 4096;
 // Fields inside fields' results deeper than this read as their results.
 constexpr size_t MaxFieldNesting = 16;
+// A picture larger than a label is damage: its shown size is cut to this, in twips.
+constexpr int MaxPictureSide = 22 * LabelDocument::TwipsPerInch;
+constexpr int MaxPictureScale = 10000; // percent
 
 using RtfControlWords::Word;
 using RtfControlWords::WordEntry;
@@ -75,6 +81,8 @@ struct CharProps {
     QString field;
     // Whether the instruction is a barcode's.
     bool barcode = false;
+    // The picture a picture's character holds, null for text.
+    std::shared_ptr<const TLabelPicture> picture;
     bool operator==(const CharProps&) const = default;
 };
 
@@ -370,7 +378,8 @@ private:
         if (star_) {
             star_ = false;
             // An ignorable destination: skipped unless it is one we show.
-            if (word != Word::Ud && word != Word::FieldInstruction && word != Word::FieldResult) {
+            if (word != Word::Ud && word != Word::FieldInstruction && word != Word::FieldResult &&
+                word != Word::ShapePicture) {
                 StartSkip();
                 return;
             }
@@ -456,6 +465,16 @@ private:
             if (!frozen)
                 StartField();
             break;
+        case Word::Picture:
+            // A picture in the text becomes its character; one in a merge field's
+            // result or hidden text is none.
+            if (!frozen && g.destination == Destination::Text && !outside_ && !g.chr.hidden)
+                ReadPicture();
+            else
+                StartSkip();
+            break;
+        case Word::ShapePicture:
+            break; // its group's \pict is read
         case Word::FieldInstruction:
             if (!frozen && !fields_.empty() && fields_.back().ours < 0 &&
                 int(stack_.size()) - 1 > fields_.back().depth)
@@ -992,6 +1011,105 @@ private:
         TakeRun();
     }
 
+    // ---- Pictures
+
+    // Reads the rest of a \pict group: its size words and its data, in hexadecimal
+    // (any other bytes between the digits are passed over) or \binN bytes. Groups
+    // inside it (\*\picprop, \*\blipuid) are skipped. A PNG or JPEG picture becomes
+    // one character in the group's formatting; other kinds and data are nothing.
+    void ReadPicture() {
+        bool blip = false;
+        int width = 0, height = 0, goalWidth = 0, goalHeight = 0;
+        int scaleX = 100, scaleY = 100;
+        QByteArray data;
+        int high = -1; // a hex digit waiting for its pair
+        size_t nesting = 0;
+        bool closed = false;
+        while (pos_ < size_ && !closed) {
+            const unsigned char c = data_[pos_++];
+            if (c == '{') {
+                ++nesting;
+            } else if (c == '}') {
+                if (nesting == 0)
+                    closed = true;
+                else
+                    --nesting;
+            } else if (c == '\\' && pos_ < size_) {
+                if (!IsLetter(data_[pos_])) {
+                    ++pos_;
+                    continue;
+                }
+                const Token token = ReadWord();
+                if (token.name == "bin") {
+                    const size_t count =
+                        token.param > 0 ? std::min(size_t(token.param), size_ - pos_) : 0;
+                    if (nesting == 0)
+                        data.append(reinterpret_cast<const char*>(data_ + pos_), qsizetype(count));
+                    pos_ += count;
+                    continue;
+                }
+                if (nesting > 0)
+                    continue;
+                const std::string_view name = token.name;
+                if (name == "pngblip" || name == "jpegblip")
+                    blip = true;
+                else if (name == "picw")
+                    width = token.param;
+                else if (name == "pich")
+                    height = token.param;
+                else if (name == "picwgoal")
+                    goalWidth = token.param;
+                else if (name == "pichgoal")
+                    goalHeight = token.param;
+                else if (name == "picscalex")
+                    scaleX = token.param;
+                else if (name == "picscaley")
+                    scaleY = token.param;
+            } else if (nesting == 0) {
+                if (const int h = HexValue(c); h >= 0) {
+                    if (high < 0) {
+                        high = h;
+                    } else {
+                        data.append(char(high * 16 + h));
+                        high = -1;
+                    }
+                }
+            }
+        }
+        if (blip) {
+            // The size comes after the data is known: without any size words the
+            // picture is shown at its own pixels' size.
+            std::optional<TLabelPicture> picture = TLabelPicture::FromData(std::move(data), {});
+            if (picture) {
+                picture->shown =
+                    QSizeF(ShownLength(goalWidth, width, picture->pixels.width(), scaleX),
+                           ShownLength(goalHeight, height, picture->pixels.height(), scaleY));
+                CharProps props = Top().chr;
+                props.picture = std::make_shared<const TLabelPicture>(*std::move(picture));
+                DropLead();
+                PrepareContent();
+                FlushRun();
+                runProps_ = std::move(props);
+                run_.append(QChar(QChar::ObjectReplacementCharacter));
+                TakeRun();
+            }
+        }
+        if (closed)
+            CloseGroup();
+    }
+
+    // A picture's shown side in twips: its goal, or without one its \picw or \pich,
+    // which bitmaps (PNG and JPEG are, to writers without goals) give in pixels of
+    // 96 per inch, or else its data's pixels; times its scale in percent.
+    static qreal ShownLength(int goal, int written, int pixels, int scale) {
+        const qreal twips = goal > 0
+                                ? qreal(goal)
+                                : qreal(written > 0 ? written : pixels) *
+                                      LabelDocument::TwipsPerInch / Lengths::DesignPixelsPerInch;
+        const int percent = scale > 0 ? std::min(scale, MaxPictureScale) : 100;
+        return std::clamp<qreal>(twips * percent / 100.0, 1.0, MaxPictureSide);
+    }
+
     // A paragraph's runs wait for its end, when its own formats are known, so that
     // each paragraph costs the document one block and one insertion per run.
     void FlushRun() {
@@ -1322,6 +1440,8 @@ private:
             format.setObjectType(LabelDocument::FieldObjectType);
             format.setProperty(LabelDocument::FieldInstructionProperty, props.field);
         }
+        if (props.picture)
+            LabelDocument::SetPicture(format, *props.picture);
         if (const QColor color = ColorNumber(props.color); color.isValid())
             format.setForeground(color);
         // A highlight lies over the shading; the shading is kept all the same.

@@ -3,6 +3,7 @@
 #include "LabelBarcode.h"
 #include "LabelDocumentFormat.h"
 #include "LabelField.h"
+#include "LabelPicture.h"
 #include "base/Windows1252.h"
 #include "fonts/SymbolFontCache.h"
 #include "fonts/SymbolFonts.h"
@@ -122,6 +123,8 @@ private:
         std::optional<TLabelField> field;
         // A barcode, one character of the text.
         std::optional<TLabelBarcode> barcode;
+        // A picture, one character of the text, as its \pict group.
+        std::optional<TLabelPicture> picture;
     };
 
     bool IsSymbol(const QTextCharFormat& format, const QString& family) {
@@ -213,11 +216,16 @@ private:
                 CollectBarcodes(fragment, runs);
                 continue;
             }
+            if (format.objectType() == LabelDocument::PictureObjectType) {
+                CollectPictures(fragment, runs);
+                continue;
+            }
             Run run = RunFor(format);
             run.text = fragment.text();
             // Formats that differ only in what RTF does not carry make one run.
             if (!runs.empty() && runs.back().props == run.props &&
-                runs.back().symbol == run.symbol && !runs.back().field && !runs.back().barcode) {
+                runs.back().symbol == run.symbol && !runs.back().field && !runs.back().barcode &&
+                !runs.back().picture) {
                 runs.back().text += run.text;
                 continue;
             }
@@ -263,6 +271,8 @@ private:
                 WriteField(*runs[i].field, runs[i].props);
             else if (runs[i].barcode)
                 WriteBarcode(*runs[i].barcode);
+            else if (runs[i].picture)
+                WritePicture(*runs[i].picture);
             else
                 WriteText(runs[i].text, runs[i].symbol);
             if (i + 1 == runs.size())
@@ -278,6 +288,26 @@ private:
         out_ += "\r\n";
         pendingSpace_ = false;
         ++index;
+    }
+
+    // Each picture of a fragment, a run of its own in the fragment's formatting.
+    void CollectPictures(const QTextFragment& fragment, std::vector<Run>& runs) {
+        const QTextCharFormat format = fragment.charFormat();
+        const std::optional<TLabelPicture> picture = LabelDocument::PictureAt(format);
+        if (!picture)
+            return;
+        for (const QChar c : fragment.text()) {
+            if (c != QChar::ObjectReplacementCharacter)
+                continue;
+            runs.push_back(RunFor(format));
+            runs.back().picture = picture;
+        }
+    }
+
+    // The bytes as they were read or inserted.
+    void WritePicture(const TLabelPicture& picture) {
+        out_ += picture.Rtf();
+        pendingSpace_ = false;
     }
 
     // {\field{\*\fldinst MERGEFIELD Name}{\fldrslt {...\'abName\'bb}}}: the result in

@@ -1,4 +1,5 @@
 #include "MainFormFixture.h"
+#include "TestPictures.h"
 #include "base/ProfileFile.h"
 #include "editor/PastedHtml.h"
 #include "editor/WPToolBar.h"
@@ -18,6 +19,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyleOptionComboBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -230,6 +232,50 @@ private slots:
         f.UI.SymbolAnswers.push_back(std::nullopt);
         QTest::mouseClick(form.GetSymbolbutton, Qt::LeftButton);
         QCOMPARE(Text(form, 1), QStringLiteral("a\u00fcdc"));
+    }
+
+    // Insert Picture puts the file's picture at the caret, made to fit the label (the
+    // folder label's free area is 3.3 x 0.54 in); a file that is none is named.
+    void insertPictureFromAFile() {
+        EditingFixture f;
+        TMainForm& form = f.Open();
+        form.Modified = false;
+        QTemporaryDir dir;
+        const QString png = dir.filePath(QStringLiteral("logo.png"));
+        const QByteArray bytes = TestPictures::Encoded(TestPictures::Framed(960, 96));
+        QFile file(png);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        QVERIFY(form.WPPopupMenu->actions().contains(form.InsertPicture1));
+        QCOMPARE(form.InsertPicture1->text(), QStringLiteral("Insert &Picture..."));
+        f.UI.OpenAnswers.push_back(png);
+        form.InsertPicture1->trigger();
+        QCOMPARE(f.UI.Messages(QStringLiteral("Open")),
+                 QStringList{QStringLiteral("Insert Picture")});
+        QCOMPARE(Text(form, 1), QStringLiteral("\uFFFC"));
+        QVERIFY(form.Modified);
+        const std::optional<TLabelPicture> picture =
+            LabelDocument::PictureAt(FormatAt(form.FolioPanel->CellRtfText(1)->RtfText(), 0));
+        QVERIFY(picture);
+        QCOMPARE(picture->data, bytes);
+        const QSizeF free(FreeWidthTwips(form.FolioPanel->CurrentLayout),
+                          FreeHeightTwips(form.FolioPanel->CurrentLayout));
+        QVERIFY(picture->shown.width() <= free.width() && picture->shown.height() <= free.height());
+        QVERIFY(qFuzzyCompare(picture->shown.width() / picture->shown.height(), 10.0));
+        QCOMPARE(picture->shown.width(), free.width());
+        // Not a picture: the error names the file.
+        const QString text = dir.filePath(QStringLiteral("notes.txt"));
+        QFile notes(text);
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("notes");
+        notes.close();
+        f.UI.OpenAnswers.push_back(text);
+        form.InsertPicture1->trigger();
+        QCOMPARE(f.UI.Messages(QStringLiteral("Error")),
+                 QStringList{QStringLiteral("Cannot read the picture ") + text +
+                             QStringLiteral(": it is no PNG, JPEG or SVG picture")});
+        QCOMPARE(Text(form, 1), QStringLiteral("\uFFFC"));
     }
 
     // A symbol that does not fit is refused like a typed character, with a beep; the

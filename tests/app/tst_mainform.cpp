@@ -458,7 +458,8 @@ private slots:
         for (QAction* action : form.WPPopupMenu->actions())
             popup << action->text();
         QCOMPARE(popup, (QStringList{"&Clear Contents", "Copy Contents to &Next Label",
-                                     "Copy Contents to &All Labels", "", "Insert &Barcode..."}));
+                                     "Copy Contents to &All Labels", "", "Insert &Picture...",
+                                     "Insert &Barcode..."}));
         QCOMPARE(form.FolioPanel->pos(), QPoint(5, 5));
         QVERIFY(!form.WPToolBar1->isEnabled());
     }

@@ -4,6 +4,7 @@
 
 #include "InkEdges.h"
 #include "MainFormFixture.h"
+#include "TestPictures.h"
 #include "base/DevicePixels.h"
 #include "base/LengthConversions.h"
 #include "labeltext/LabelDocument.h"
@@ -38,6 +39,12 @@ const QByteArray AlignedRtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\
 // Two left-aligned paragraphs, for clicks into their lines.
 const QByteArray TwoLinesRtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0\\fs24 "
                                "Accounts 2026\\par Taxes and receipts\\par}";
+
+// A line of text with a picture in it: a framed 64 x 20 pixel PNG at 0.8 x 0.25 in.
+QByteArray PictureRtf() {
+    return "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Logo " +
+           TestPictures::Picture(64, 20, QSizeF(1152, 360)).Rtf() + " Accounts\\par}";
+}
 
 // One label on the sheet, for long labels.
 const QByteArray FullSheet = "Full Sheet 8-1/2 x 11 in, 1 per sheet (5165, 8165)";
@@ -362,22 +369,30 @@ private slots:
         QTest::addColumn<int>("zoom");
         QTest::addColumn<bool>("aligned");
         QTest::addColumn<int>("label");
+        QTest::addColumn<bool>("picture");
         // Above 100 % a label of the left column: the window shows it whole.
         for (int zoom : {100, 90, 70, 60, 137, 150, 200}) {
             const int label = zoom > 100 ? 3 : 4;
-            QTest::newRow(qPrintable(QStringLiteral("%1 %").arg(zoom))) << zoom << false << label;
+            QTest::newRow(qPrintable(QStringLiteral("%1 %").arg(zoom)))
+                << zoom << false << label << false;
             QTest::newRow(qPrintable(QStringLiteral("%1 %, right and centred").arg(zoom)))
-                << zoom << true << label;
+                << zoom << true << label << false;
         }
+        for (int zoom : {100, 70, 150})
+            QTest::newRow(qPrintable(QStringLiteral("%1 %, a picture").arg(zoom)))
+                << zoom << false << (zoom > 100 ? 3 : 4) << true;
     }
     void labelTextIsTheSamePixelsInTheEditor() {
         QFETCH(int, zoom);
         QFETCH(bool, aligned);
         QFETCH(int, label);
+        QFETCH(bool, picture);
         ScaledFixture f;
         TMainForm& form = f.Open(zoom);
         QCOMPARE(form.FolioPanel->Magnification(), zoom);
-        form.FolioPanel->CellRtfText(label)->LoadRtf(aligned ? AlignedRtf : LabelRtf);
+        form.FolioPanel->CellRtfText(label)->LoadRtf(picture   ? PictureRtf()
+                                                     : aligned ? AlignedRtf
+                                                               : LabelRtf);
         form.FolioPanel->ClickCell(label);
         QCOMPARE(form.CurrentCell, label);
         QVERIFY(form.WPRichText1->isVisible());

@@ -1,6 +1,10 @@
 #include "InkImages.h"
+#include "TestPictures.h"
+#include "WhenShown.h"
 #include "base/BoundedFile.h"
 #include "editor/PastedHtml.h"
+#include "editor/PictureSizeDialog.h"
+#include "editor/PictureSource.h"
 #include "editor/WPRichText.h"
 #include "fonts/SymbolFontCache.h"
 #include "labeltext/LabelFields.h"
@@ -10,12 +14,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDoubleSpinBox>
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -1173,6 +1179,227 @@ private slots:
         QCOMPARE(LabelFields::In(m_editor->RtfText()),
                  QList<TLabelField>{TLabelField::Column(QStringLiteral("City"))});
         QVERIFY(FormatAt(m_editor->RtfText(), 5).fontWeight() >= QFont::Bold);
+    }
+
+    // A picture pasted: PNG or JPEG bytes as they come, else the clipboard's image as
+    // PNG; at 96 pixels per inch, made to fit the text area (2 x 1.5 in), aspect kept.
+    // RTF, which holds its own pictures, comes first.
+    void picturesPasted_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QSize>("pixels");
+        QTest::addColumn<QSizeF>("shown");
+        QTest::newRow("PNG bytes") << "image/png" << QSize(50, 40) << QSizeF(750, 600);
+        QTest::newRow("JPEG bytes") << "image/jpeg" << QSize(50, 40) << QSizeF(750, 600);
+        QTest::newRow("an image") << "image" << QSize(50, 40) << QSizeF(750, 600);
+        QTest::newRow("too wide") << "image/png" << QSize(400, 100) << QSizeF(2880, 720);
+        // As tall as the text area less the descent of its line, which lies below it.
+        QTest::newRow("too tall") << "image" << QSize(100, 300) << QSizeF();
+    }
+    void picturesPasted() {
+        QFETCH(QString, kind);
+        QFETCH(QSize, pixels);
+        QFETCH(QSizeF, shown);
+        const QImage image = TestPictures::Framed(pixels.width(), pixels.height());
+        const QByteArray bytes =
+            TestPictures::Encoded(image, kind == u"image/jpeg" ? "JPEG" : "PNG");
+        auto* data = new QMimeData;
+        if (kind == u"image")
+            data->setImageData(image);
+        else
+            data->setData(kind, bytes);
+        data->setHtml(QStringLiteral("<img src=\"file:///nowhere.png\">"));
+        QGuiApplication::clipboard()->setMimeData(data);
+        Type(QStringLiteral("ab"));
+        m_editor->PasteFromClipboard();
+        QCOMPARE(Text(), QStringLiteral("ab\uFFFC"));
+        const std::optional<TLabelPicture> picture =
+            LabelDocument::PictureAt(FormatAt(m_editor->RtfText(), 2));
+        QVERIFY(picture);
+        QCOMPARE(picture->pixels, pixels);
+        if (shown.isValid()) {
+            QCOMPARE(picture->shown, shown);
+        } else {
+            QVERIFY(qFuzzyCompare(picture->shown.width() * 3, picture->shown.height()));
+            QVERIFY(picture->shown.height() > 2000 && picture->shown.height() < 2160);
+            QVERIFY(m_editor->TextHeight() <= m_editor->LabelHeight());
+        }
+        if (kind != u"image")
+            QCOMPARE(picture->data, bytes);
+        // Typing goes on in text, not in pictures.
+        Type(QStringLiteral("c"));
+        QCOMPARE(Text(), QStringLiteral("ab\uFFFCc"));
+        QCOMPARE(FormatAt(m_editor->RtfText(), 3).objectType(), 0);
+        // Deleted as one character.
+        QTest::keyClick(m_editor, Qt::Key_Left);
+        QTest::keyClick(m_editor, Qt::Key_Backspace);
+        QCOMPARE(Text(), QStringLiteral("abc"));
+    }
+    void rtfIsPastedBeforeAPicture() {
+        auto* data = new QMimeData;
+        data->setData(QStringLiteral("text/rtf"), RtfOf(QStringLiteral("words"), true));
+        data->setImageData(TestPictures::Framed(10, 10));
+        QGuiApplication::clipboard()->setMimeData(data);
+        m_editor->PasteFromClipboard();
+        QCOMPARE(Text(), QStringLiteral("words"));
+    }
+
+    // Insert Picture's files: PNG and JPEG as they are, SVG drawn at 600 dpi for its
+    // size (in CSS pixels, 96 per inch); anything else is named in the error.
+    void picturesFromFiles_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QSize>("pixels");
+        QTest::addColumn<QSizeF>("shown");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("PNG") << TestPictures::Encoded(TestPictures::Framed(30, 20)) << QSize(30, 20)
+                             << QSizeF(450, 300) << QString();
+        QTest::newRow("SVG") << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                                           "width=\"192\" height=\"96\" viewBox=\"0 0 2 1\">"
+                                           "<rect width=\"2\" height=\"1\" fill=\"red\"/></svg>")
+                             << QSize(1200, 600) << QSizeF(2880, 1440) << QString();
+        QTest::newRow("SVG in millimetres")
+            << QByteArray("<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                          "width=\"50.8mm\" height=\"25.4mm\"><rect width=\"10\" "
+                          "height=\"10\"/></svg>")
+            << QSize(1200, 600) << QSizeF(2880, 1440) << QString();
+        QTest::newRow("text") << QByteArray("no picture at all") << QSize() << QSizeF()
+                              << QStringLiteral("it is no PNG, JPEG or SVG picture");
+        QTest::newRow("missing") << QByteArray() << QSize() << QSizeF()
+                                 << QStringLiteral("No such file or directory");
+    }
+    void picturesFromFiles() {
+        QFETCH(QByteArray, content);
+        QFETCH(QSize, pixels);
+        QFETCH(QSizeF, shown);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("logo file"));
+        if (!content.isEmpty()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        QString said;
+        const std::optional<TLabelPicture> picture = PictureSource::FromFile(path, said);
+        if (!error.isEmpty()) {
+            QVERIFY(!picture);
+            QCOMPARE(said, QStringLiteral("Cannot read the picture ") + path +
+                               QStringLiteral(": ") + error);
+            return;
+        }
+        QVERIFY2(picture, qPrintable(said));
+        QCOMPARE(picture->pixels, pixels);
+        QCOMPARE(picture->shown, shown);
+        if (content.startsWith("\x89PNG"))
+            QCOMPARE(picture->data, content);
+    }
+
+    // Enter or a double click on a picture asks for its size, in the unit, its aspect
+    // kept; the change is one step of undo.
+    void pictureSizeAsked() {
+        m_editor->InsertPicture(TestPictures::Picture(40, 20, QSizeF(1200, 600)));
+        const auto shownAt = [this] {
+            return LabelDocument::PictureAt(FormatAt(m_editor->RtfText(), 0))->shown;
+        };
+        m_editor->SetCaretPosition(0);
+        m_editor->SetSelLength(1);
+        QVERIFY(m_editor->SelectedPicture());
+        WhenShown<TPictureSizeDialog>([](TPictureSizeDialog* dialog) {
+            QCOMPARE(dialog->WidthBox()->value(), 0.833);
+            QCOMPARE(dialog->HeightBox()->value(), 0.417);
+            dialog->WidthBox()->setFocus();
+            dialog->WidthBox()->selectAll();
+            QTest::keyClicks(dialog->WidthBox(), QStringLiteral("1.5"));
+            QCOMPARE(dialog->HeightBox()->value(), 0.75);
+            QTest::keyClick(dialog->WidthBox(), Qt::Key_Return);
+        });
+        QTest::keyClick(m_editor, Qt::Key_Return);
+        m_window->activateWindow();
+        QTRY_COMPARE(shownAt(), QSizeF(2160, 1080));
+        QCOMPARE(Text(), QStringLiteral("\uFFFC"));
+        m_editor->Undo();
+        QCOMPARE(shownAt(), QSizeF(1200, 600));
+        // In millimetres; a double click asks too, and cancelled changes nothing.
+        m_editor->SetLengthUnit(TLengthUnit::Millimetres);
+        bool asked = false;
+        WhenShown<TPictureSizeDialog>([&asked](TPictureSizeDialog* dialog) {
+            asked = true;
+            QCOMPARE(dialog->WidthBox()->value(), 21.16); // 0.833 in
+            QCOMPARE(dialog->WidthBox()->suffix(), QStringLiteral(" mm"));
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        QTest::mouseDClick(m_editor->viewport(), Qt::LeftButton, {},
+                           m_editor->CharacterRect(0).center());
+        QTRY_VERIFY(asked);
+        QCOMPARE(shownAt(), QSizeF(1200, 600));
+    }
+
+    // A selected picture shows the selection over it; unselected it is its own pixels.
+    void selectedPictureShowsTheSelection() {
+        m_editor->InsertPicture(TestPictures::Picture(40, 20, QSizeF(1200, 600)));
+        m_editor->SetCaretPosition(1);
+        QTest::keyClick(m_editor, Qt::Key_Home);
+        const QRect rect = m_editor->CharacterRect(0).adjusted(3, 3, -3, -3);
+        m_neighbour->setFocus();
+        QTRY_VERIFY(!m_editor->hasFocus());
+        const QImage plain = m_editor->viewport()->grab().toImage().copy(rect);
+        QCOMPARE(plain.pixelColor(plain.width() / 2, plain.height() / 2), QColor(255, 0, 0));
+        m_editor->SetCaretPosition(0);
+        m_editor->SetSelLength(1);
+        const QImage selected = m_editor->viewport()->grab().toImage().copy(rect);
+        QVERIFY(selected.pixelColor(selected.width() / 2, selected.height() / 2) !=
+                QColor(255, 0, 0));
+        m_editor->SetSelLength(0);
+        QCOMPARE(m_editor->viewport()->grab().toImage().copy(rect), plain);
+    }
+
+    // Dragging a selected picture's handle changes its width, its aspect kept, as one
+    // step of undo; without a picture selected there is no handle.
+    void pictureHandleResizes() {
+        m_editor->InsertPicture(TestPictures::Picture(40, 20, QSizeF(1200, 600)));
+        m_editor->SetCaretPosition(0);
+        QVERIFY(m_editor->PictureHandleRect().isNull());
+        m_editor->SetSelLength(1);
+        const QRect handle = m_editor->PictureHandleRect();
+        QVERIFY(!handle.isNull());
+        // 1200 twips at 96 pixels per inch are 80 pixels: the handle is at its right.
+        QVERIFY2(std::abs(handle.right() - m_editor->CharacterRect(0).right()) <= 1,
+                 qPrintable(QStringLiteral("%1 %2")
+                                .arg(handle.right())
+                                .arg(m_editor->CharacterRect(0).right())));
+        QWidget* viewport = m_editor->viewport();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, handle.center());
+        QTest::mouseMove(viewport, handle.center() + QPoint(20, 30));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, handle.center() + QPoint(40, 30));
+        const auto shownAt = [this] {
+            return LabelDocument::PictureAt(FormatAt(m_editor->RtfText(), 0))->shown;
+        };
+        QCOMPARE(shownAt(), QSizeF(1800, 900)); // 40 pixels wider: half an inch
+        QCOMPARE(Text(), QStringLiteral("\uFFFC"));
+        QVERIFY(m_editor->SelectedPicture());
+        m_editor->Undo();
+        QCOMPARE(shownAt(), QSizeF(1200, 600));
+    }
+
+    // A picture copied goes as RTF, which holds it, and alone as its own bytes; plain
+    // text has no character for it. Pasted back, it is the same picture.
+    void pictureCopied() {
+        const TLabelPicture picture = TestPictures::Picture(30, 60, QSizeF(450, 900), "JPEG");
+        Type(QStringLiteral("a"));
+        m_editor->InsertPicture(picture);
+        m_editor->SetCaretPosition(1);
+        m_editor->SetSelLength(1);
+        m_editor->CopyToClipboard();
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        QCOMPARE(data->data(QStringLiteral("image/jpeg")), picture.data);
+        QCOMPARE(data->text(), QString());
+        m_editor->SelectAllText();
+        m_editor->CopyToClipboard();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("a"));
+        QVERIFY(!QGuiApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("image/jpeg")));
+        m_editor->SetCaretPosition(2);
+        m_editor->PasteFromClipboard();
+        QCOMPARE(Text(), QStringLiteral("a\uFFFCa\uFFFC"));
+        QCOMPARE(LabelDocument::PictureAt(FormatAt(m_editor->RtfText(), 3)), picture);
     }
 };
 

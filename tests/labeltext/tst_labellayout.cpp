@@ -1,7 +1,9 @@
+#include "TestPictures.h"
 #include "fonts/SymbolFontCache.h"
 #include "fonts/SymbolStandIns.h"
 #include "labeltext/LabelDocument.h"
 #include "labeltext/LabelFields.h"
+#include "labeltext/PictureObject.h"
 #include "labeltext/WPLabelLayout.h"
 #include "labeltext/WPRtfStorage.h"
 #include "labeltext/WPTextLines.h"
@@ -211,6 +213,10 @@ private slots:
         reference->setDocumentLayout(nullptr);
         QVERIFY(!qobject_cast<TWPLabelLayout*>(reference->documentLayout()));
         reference->documentLayout()->setPaintDevice(device);
+        // Pictures, which pages made so far did not hold, take the size they show at in
+        // both layouts.
+        reference->documentLayout()->registerHandler(
+            LabelDocument::PictureObjectType, new TPictureObject(reference->documentLayout()));
         reference->setDefaultTextOption(ours.RtfText()->defaultTextOption());
         ours.RtfText()->setTextWidth(width);
         reference->setTextWidth(width);
@@ -463,6 +469,43 @@ private slots:
         LayoutOf(field)->SetFonts(nullptr);
         field.RtfText()->markContentsDirty(0, field.RtfText()->characterCount());
         QCOMPARE(Drawn(field.RtfText()), drawn);
+    }
+
+    // A picture is laid out at its shown size, sitting on the baseline: its line is as
+    // high above the baseline as the picture, and the text's descent goes below.
+    void pictureSitsOnTheBaseline() {
+        QTextDocument document;
+        LabelDocument::Configure(&document);
+        QTextCursor cursor(&document);
+        cursor.insertText(QStringLiteral("ab"));
+        TestPictures::Insert(cursor, TestPictures::Picture(40, 20, QSizeF(1440, 720)));
+        cursor.insertText(QStringLiteral("c"));
+        document.documentLayout()->documentSize(); // lays it out
+        const QTextLayout* lines = document.firstBlock().layout();
+        QCOMPARE(lines->lineCount(), 1);
+        const QTextLine line = lines->lineAt(0);
+        QCOMPARE(line.ascent(), 720.0);
+        QVERIFY(line.descent() > 0);
+        QCOMPARE(line.cursorToX(3) - line.cursorToX(2), 1440.0);
+    }
+
+    // Each picture is decoded once while it is among the last few drawn; the cache
+    // holds no more than its bound.
+    void picturesDecodeOnce() {
+        TPictureObject pictures;
+        const QByteArray first = TestPictures::Encoded(TestPictures::Framed(8, 8));
+        const QImage decoded = pictures.Decoded(first);
+        QCOMPARE(decoded.size(), QSize(8, 8));
+        QCOMPARE(pictures.Decoded(first).cacheKey(), decoded.cacheKey());
+        // A copy of the bytes elsewhere is the same picture.
+        const QByteArray copy(first.constData(), first.size());
+        QCOMPARE(pictures.Decoded(copy).cacheKey(), decoded.cacheKey());
+        for (int n = 1; n <= int(TPictureObject::CachedPictures); ++n)
+            QCOMPARE(
+                pictures.Decoded(TestPictures::Encoded(TestPictures::Framed(8, 8 + n))).height(),
+                8 + n);
+        QVERIFY(pictures.Decoded(first).cacheKey() != decoded.cacheKey());
+        QVERIFY(pictures.Decoded("\x89PNG\r\n\x1a\n damaged").isNull());
     }
 };
 

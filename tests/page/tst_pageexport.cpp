@@ -2,6 +2,7 @@
 #include "PdfPages.h"
 #include "ScratchMounts.h"
 #include "TestFiles.h"
+#include "TestPictures.h"
 #include "TestSuite.h"
 #include "base/Failure.h"
 #include "page/PageExport.h"
@@ -72,6 +73,47 @@ private slots:
             QVERIFY2(fields.size() >= 5 && fields[fields.size() - 5] == QLatin1String("yes"),
                      qPrintable(line));
         }
+    }
+
+    // A picture prints at its shown size from its own pixels: a picture of 151 columns,
+    // black and white in turn, at 100 per inch shows every column at 300 and 600 dpi.
+    void picturePrintsItsSourcePixels_data() {
+        QTest::addColumn<int>("dpi");
+        QTest::newRow("300 dpi") << 300;
+        QTest::newRow("600 dpi") << 600;
+    }
+    void picturePrintsItsSourcePixels() {
+        QFETCH(int, dpi);
+        QImage stripes(151, 50, QImage::Format_RGB32);
+        for (int x = 0; x < stripes.width(); ++x)
+            for (int y = 0; y < stripes.height(); ++y)
+                stripes.setPixel(x, y, x % 2 ? 0xffffffffu : 0xff000000u);
+        const std::optional<TLabelPicture> picture =
+            TLabelPicture::FromData(TestPictures::Encoded(stripes), QSizeF(151 * 14.4, 50 * 14.4));
+        QVERIFY(picture);
+        TFDXPage page;
+        AddTestLayouts(page);
+        page.SetLayout("Single", false);
+        page.PrintSelection.fill(true);
+        QTextCursor cursor(page.CellRtfText(1)->RtfText());
+        TestPictures::Insert(cursor, *picture);
+        const QString pdf = Written(page, "picture.pdf");
+        // The label's free area begins 0.25 in from the left and 0.562 in from the top.
+        const QRect area(0, 0, dpi * 3, dpi * 3 / 2);
+        const QImage image = PdfPages::RasterisedArea(pdf, dpi, area);
+        QVERIFY(!image.isNull());
+        const QRect ink = PdfPages::InkIn(image, image.rect());
+        QVERIFY(qAbs(ink.width() - 151 * dpi / 100) <= 2);
+        QVERIFY(qAbs(ink.height() - 50 * dpi / 100) <= 2);
+        QVERIFY(qAbs(ink.left() - dpi / 4) <= 2);
+        int columns = 0;
+        bool black = false;
+        for (int x = ink.left(); x <= ink.right(); ++x) {
+            const bool now = qGray(image.pixel(x, ink.center().y())) < 128;
+            columns += now && !black;
+            black = now;
+        }
+        QCOMPARE(columns, 76);
     }
 
     // A file that cannot be written leaves the old one as it was, and says why.

@@ -288,7 +288,7 @@ private slots:
             QFAIL("the page was read");
         } catch (const Failure& failure) {
             QCOMPARE(failure.text(), QStringLiteral("Invalid property value"));
-            QVERIFY2(failure.reason().endsWith(QStringLiteral("; at most 4194304 bytes are read")),
+            QVERIFY2(failure.reason().endsWith(QStringLiteral("; at most 33554432 bytes are read")),
                      qPrintable(failure.reason()));
         }
     }

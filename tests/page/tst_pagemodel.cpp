@@ -1,5 +1,7 @@
 #include "PageFixtures.h"
+#include "TestPictures.h"
 #include "TestSuite.h"
+#include "page/LabelFit.h"
 
 #include <QSignalSpy>
 
@@ -70,6 +72,35 @@ private slots:
             QCOMPARE(Text(panel.CellRtfText(n)), QString::number(n));
         for (int n = 11; n <= 30; ++n)
             QVERIFY2(panel.CellRtfText(n)->IsEmpty(), qPrintable(QString::number(n)));
+    }
+
+    // The fit rule counts a picture's height as a line's: the labels' free area is
+    // 0.876 in high, a line of 10 pt text about a sixth of an inch.
+    void fitCountsPictures_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("height"); // twips
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("a small picture after text") << "Logo " << 720 << true;
+        QTest::newRow("a tall picture alone") << "" << 1150 << true;
+        QTest::newRow("a tall picture after a line") << "Logo\n" << 1200 << false;
+        QTest::newRow("a picture taller than the label") << "" << 1300 << false;
+    }
+    void fitCountsPictures() {
+        QFETCH(QString, text);
+        QFETCH(int, height);
+        QFETCH(bool, fits);
+        TFDXPage page;
+        AddTestLayouts(page);
+        page.SetLayout("Ten", false);
+        QTextCursor cursor(page.CellRtfText(1)->RtfText());
+        for (const QString& line : text.split(u'\n')) {
+            if (cursor.position() > 0)
+                cursor.insertBlock();
+            cursor.insertText(line);
+        }
+        TestPictures::Insert(cursor, TestPictures::Picture(20, 10, QSizeF(2 * height, height)));
+        const QList<int> beyond = LabelFit::CellsBeyond(page, *page.FindLayout("Address 30"));
+        QCOMPARE(beyond, fits ? QList<int>{} : QList<int>{1});
     }
 
     void growingAddsEmptyCells() {

@@ -10,6 +10,7 @@
 #include "FormatFixtures.h"
 #include "LabelRuns.h"
 #include "Soffice.h"
+#include "TestPictures.h"
 #include "labeltext/LabelFields.h"
 #include "labeltext/WPRtfStorage.h"
 #include "rtf/LabelBarcode.h"
@@ -27,6 +28,9 @@
 #include <vector>
 
 namespace {
+
+// A 40 x 20 pixel PNG shown at 1 x 0.5 inch: LibreOffice keeps its bytes and its size.
+const QByteArray PicturePng = TestPictures::Encoded(TestPictures::Framed(40, 20));
 
 // A fixture: a label document as LabelRuns describes it, or read from RTF, and what
 // its HTML must show. Each check is "word@markup" (the first text of the HTML that holds word is
@@ -95,6 +99,14 @@ const std::vector<Fixture>& Fixtures() {
          {"text:column-name=\"Name\">\u00abName\u00bb<",
           "text:column-name=\"First Name\">\u00abFirst Name\u00bb<",
           "text:name=\"Number\" text:formula=\"ooow:101 \" style:num-format=\"1\">2027-0101<"}},
+        {"a picture",
+         {},
+         {"Logo!<b>", "after!<b>"},
+         "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Logo "
+         "{\\pict\\pngblip\\picwgoal1440\\pichgoal720 " +
+             PicturePng.toHex() + "} after}",
+         {"text:anchor-type=\"as-char\" svg:width=\"1in\" svg:height=\"0.5in\"",
+          QString::fromLatin1(PicturePng.toBase64().left(60))}},
     };
     return fixtures;
 }
@@ -292,7 +304,9 @@ void TestRtfLibreOffice::wordsSurvive() {
         text.remove(0, 1);
     // Fields as the label shows them.
     LabelFields::Fill(storage.RtfText(), [](const TLabelField& field) { return field.Shown(); });
-    const QStringList expected = Words(storage.RtfText()->toPlainText());
+    // Pictures have no words.
+    const QStringList expected =
+        Words(storage.RtfText()->toPlainText().remove(QChar::ObjectReplacementCharacter));
     const QStringList got = Words(text);
     QVERIFY2(got == expected,
              qPrintable(QStringLiteral("LibreOffice read \"%1\" from\n%2")

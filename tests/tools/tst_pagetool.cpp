@@ -5,6 +5,7 @@
 #include "TemplateFixtures.h"
 #include "TestFiles.h"
 #include "TestLayouts.h"
+#include "TestPictures.h"
 #include "base/LengthConversions.h"
 #include "base/Windows1252.h"
 #include "labeltext/LabelFields.h"
@@ -390,6 +391,26 @@ private slots:
             dump.out.constData());
     }
 
+    // new --rtf keeps pictures in the page as they were; dump names them.
+    void picturesKeptAndDumped() {
+        const TLabelPicture png = TestPictures::Picture(40, 20, QSizeF(1440, 720));
+        const TLabelPicture jpeg = TestPictures::Picture(30, 60, QSizeF(360, 720), "JPEG");
+        const QString rtf =
+            Write("pictures.rtf", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Logo " + png.Rtf() +
+                                      "\\par " + jpeg.Rtf() + " end}");
+        const QString out = Dir.filePath("pictures.FDX");
+        QCOMPARE(Tool({"new", "--layout", FolderLayout, out, "--rtf", rtf}).exitCode, 0);
+        std::unique_ptr<TFDXPage> page(Load(out));
+        QTextCursor cursor(page->CellRtfText(1)->RtfText());
+        cursor.setPosition(6);
+        QCOMPARE(LabelDocument::PictureAt(cursor.charFormat()), png);
+        const Run dump = Tool({"dump", out});
+        QCOMPARE(dump.exitCode, 0);
+        QVERIFY2(dump.out.contains("\nLabel 1:\n  Logo [picture PNG 40x20 px, 1.00 x 0.50 in]\n"
+                                   "  [picture JPEG 30x60 px, 0.25 x 0.50 in] end\n"),
+                 dump.out.constData());
+    }
+
     void errorsNameTheFileAndLeaveNothing_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("message");
@@ -401,7 +422,7 @@ private slots:
             << "@absent.txt: cannot open";
         QTest::newRow("endless input")
             << QStringList{"new", "--layout", FolderLayout, "@out", "--text", "/dev/zero"}
-            << "/dev/zero: cannot open: the file is larger than 4 MB";
+            << "/dev/zero: cannot open: the file is larger than 32 MB";
         QTest::newRow("folder as input")
             << QStringList{"new", "--layout", FolderLayout, "@out", "--text", "@"}
             << ": cannot open: not a regular file";

@@ -25,6 +25,7 @@
 #include "printing/SheetUse.h"
 #include "rtf/LabelBarcode.h"
 #include "rtf/LabelDocumentFormat.h"
+#include "rtf/LabelPicture.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
@@ -33,6 +34,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -201,23 +203,43 @@ QString DumpedBarcode(const TLabelBarcode& barcode, const QSizeF& twips) {
              millimetres(twips.width()), millimetres(twips.height()));
 }
 
-// Each barcode of a document becomes the text that names it, in the barcode's format.
-void NameBarcodes(QTextDocument* document) {
+// A picture in the dump: "[picture PNG 640x480 px, 2.00 x 1.50 in]".
+QString DumpedPicture(const TLabelPicture& picture) {
+    const auto inches = [](qreal twips) {
+        return QString::number(TwipsToThousandths(twips) / 1000, 'f', 2);
+    };
+    return QStringLiteral("[picture %1 %2x%3 px, %4 x %5 in]")
+        .arg(picture.kind == TLabelPicture::Kind::Jpeg ? QStringLiteral("JPEG")
+                                                       : QStringLiteral("PNG"))
+        .arg(picture.pixels.width())
+        .arg(picture.pixels.height())
+        .arg(inches(picture.shown.width()), inches(picture.shown.height()));
+}
+
+// Each barcode and picture of a document becomes the text that names it, in its
+// character's format; from the end, so that the positions before stay.
+void NameObjects(QTextDocument* document) {
     QTextCursor cursor(document);
     for (int position = document->characterCount() - 2; position >= 0; --position) {
         cursor.setPosition(position);
         cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
-        const QTextCharFormat format = cursor.charFormat();
-        const std::optional<TLabelBarcode> barcode = LabelDocument::BarcodeAt(format);
-        if (!barcode || cursor.selectedText() != QString(QChar::ObjectReplacementCharacter))
+        if (cursor.selectedText() != QString(QChar::ObjectReplacementCharacter))
             continue;
-        QTextObjectInterface* handler =
-            document->documentLayout()->handlerForObject(LabelDocument::BarcodeObjectType);
-        const QSizeF twips =
-            handler ? handler->intrinsicSize(document, position, format) : QSizeF();
+        const QTextCharFormat format = cursor.charFormat();
+        QString name;
+        if (const std::optional<TLabelBarcode> barcode = LabelDocument::BarcodeAt(format)) {
+            QTextObjectInterface* handler =
+                document->documentLayout()->handlerForObject(LabelDocument::BarcodeObjectType);
+            name = DumpedBarcode(
+                *barcode, handler ? handler->intrinsicSize(document, position, format) : QSizeF());
+        } else if (const std::optional<TLabelPicture> picture = LabelDocument::PictureAt(format)) {
+            name = DumpedPicture(*picture);
+        } else {
+            continue;
+        }
         QTextCharFormat text = format;
         text.clearProperty(QTextFormat::ObjectType);
-        cursor.insertText(DumpedBarcode(*barcode, twips), text);
+        cursor.insertText(name, text);
     }
 }
 
@@ -258,9 +280,10 @@ int Dump(const QList<QByteArray>& args) {
         Print(QStringLiteral("\nLabel %1:\n").arg(n));
         const QTextDocument* document = cell->RtfText();
         TWPRtfStorage filled;
-        if (!LabelFields::In(document).isEmpty() || !LabelFields::Barcodes(document).isEmpty()) {
+        // Fields, barcodes and pictures are each one object character.
+        if (document->toRawText().contains(QChar::ObjectReplacementCharacter)) {
             filled.Assign(*cell);
-            NameBarcodes(filled.RtfText());
+            NameObjects(filled.RtfText());
             LabelFields::Fill(filled.RtfText(), DumpedField);
             document = filled.RtfText();
         }
