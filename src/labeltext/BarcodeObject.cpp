@@ -50,6 +50,13 @@ qreal Snapped(qreal pixels) {
     return pixels >= 1 ? std::round(pixels) : pixels;
 }
 
+// A bar's edge in device pixels: the nearest pixel boundary, a half rounding down
+// whatever the last bits of the scale, so that the editor and the page view, which
+// come to the same scale by different products, draw the same pixels.
+qreal Edge(qreal pixels) {
+    return std::floor(pixels + 0.5 - 1e-6);
+}
+
 } // namespace
 
 const TBarcodeSymbol& TBarcodeObject::Symbol(const TLabelBarcode& barcode) {
@@ -88,14 +95,26 @@ void TBarcodeObject::Draw(QPainter* painter, const QRectF& rect, const TLabelBar
         origin = QPointF(std::round(device.x()), std::round(device.y()));
         moduleX = Snapped(module * grid.x);
         moduleY = Snapped(module * grid.y);
-        painter->setTransform(QTransform());
+        // Device pixels are the painter's units from here. The world transform is not
+        // all of the device's: a widget drawn into its window's backing store is offset
+        // by where it lies, so the world transform undoes just the rest.
+        painter->setTransform(toDevice.inverted() * painter->transform());
     }
     painter->setPen(Qt::NoPen);
     painter->setBrush(color);
     painter->setRenderHint(QPainter::Antialiasing, !grid.exact);
     for (const QRectF& bar : symbol.bars) {
-        painter->drawRect(QRectF(origin.x() + bar.x() * moduleX, origin.y() + bar.y() * moduleY,
-                                 bar.width() * moduleX, bar.height() * moduleY));
+        const QRectF shape(origin.x() + bar.x() * moduleX, origin.y() + bar.y() * moduleY,
+                           bar.width() * moduleX, bar.height() * moduleY);
+        if (!grid.exact) {
+            painter->drawRect(shape);
+            continue;
+        }
+        // Modules of less than a pixel (a screen at a small zoom) end between pixels:
+        // each bar gets whole pixels, at least one.
+        const qreal left = Edge(shape.left()), top = Edge(shape.top());
+        painter->drawRect(QRectF(left, top, std::max<qreal>(1, Edge(shape.right()) - left),
+                                 std::max<qreal>(1, Edge(shape.bottom()) - top)));
     }
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setPen(color);

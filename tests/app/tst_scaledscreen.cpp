@@ -46,6 +46,13 @@ QByteArray PictureRtf() {
            TestPictures::Picture(64, 20, QSizeF(1152, 360)).Rtf() + " Accounts\\par}";
 }
 
+// A line of text with barcodes in it: a Code 128 with its text and a QR code, each
+// module whole device pixels on the page and in the editor alike.
+const QByteArray BarcodeRtf =
+    "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Case "
+    "{\\field{\\*\\fldinst DISPLAYBARCODE \"CASE-2027-0042\" CODE128 \\\\h 360 \\\\t}"
+    "{\\fldrslt }} {\\field{\\*\\fldinst DISPLAYBARCODE \"2027-0042\" QR}{\\fldrslt }}\\par}";
+
 // One label on the sheet, for long labels.
 const QByteArray FullSheet = "Full Sheet 8-1/2 x 11 in, 1 per sheet (5165, 8165)";
 
@@ -369,34 +376,42 @@ private slots:
         QTest::addColumn<int>("zoom");
         QTest::addColumn<bool>("aligned");
         QTest::addColumn<int>("label");
-        QTest::addColumn<bool>("picture");
+        // A label with objects in it: pictures, barcodes.
+        QTest::addColumn<QByteArray>("objects");
         // Above 100 % a label of the left column: the window shows it whole.
         for (int zoom : {100, 90, 70, 60, 137, 150, 200}) {
             const int label = zoom > 100 ? 3 : 4;
             QTest::newRow(qPrintable(QStringLiteral("%1 %").arg(zoom)))
-                << zoom << false << label << false;
+                << zoom << false << label << QByteArray();
             QTest::newRow(qPrintable(QStringLiteral("%1 %, right and centred").arg(zoom)))
-                << zoom << true << label << false;
+                << zoom << true << label << QByteArray();
         }
-        for (int zoom : {100, 70, 150})
+        for (int zoom : {100, 70, 150}) {
             QTest::newRow(qPrintable(QStringLiteral("%1 %, a picture").arg(zoom)))
-                << zoom << false << (zoom > 100 ? 3 : 4) << true;
+                << zoom << false << (zoom > 100 ? 3 : 4) << PictureRtf();
+            QTest::newRow(qPrintable(QStringLiteral("%1 %, barcodes").arg(zoom)))
+                << zoom << false << (zoom > 100 ? 3 : 4) << BarcodeRtf;
+        }
     }
     void labelTextIsTheSamePixelsInTheEditor() {
         QFETCH(int, zoom);
         QFETCH(bool, aligned);
         QFETCH(int, label);
-        QFETCH(bool, picture);
+        QFETCH(QByteArray, objects);
         ScaledFixture f;
         TMainForm& form = f.Open(zoom);
         QCOMPARE(form.FolioPanel->Magnification(), zoom);
-        form.FolioPanel->CellRtfText(label)->LoadRtf(picture   ? PictureRtf()
-                                                     : aligned ? AlignedRtf
-                                                               : LabelRtf);
+        form.FolioPanel->CellRtfText(label)->LoadRtf(!objects.isEmpty() ? objects
+                                                     : aligned          ? AlignedRtf
+                                                                        : LabelRtf);
+        // The objects were read as objects, not dropped.
+        QCOMPARE(form.FolioPanel->CellRtfText(label)->RtfText()->toRawText().count(
+                     QChar::ObjectReplacementCharacter),
+                 objects.count("\\pict") + objects.count("BARCODE"));
         form.FolioPanel->ClickCell(label);
         QCOMPARE(form.CurrentCell, label);
         QVERIFY(form.WPRichText1->isVisible());
-        // No caret in the picture.
+        // No caret among the objects.
         form.FolioPanel->setFocus();
         QTRY_VERIFY(!form.WPRichText1->hasFocus());
         const QRect area = FreeArea(form, label);
