@@ -23,7 +23,7 @@ PACKAGES=(
     poppler-utils xvfb xauth libxkbcommon-dev
     cups cups-client cups-daemon printer-driver-cups-pdf libcups2-dev
     libreoffice-writer-nogui libreoffice-calc-nogui libzip-dev desktop-file-utils appstream
-    shared-mime-info glabels-data libzint-dev zbar-tools libzxing-dev
+    shared-mime-info glabels-data libzint-dev libzxing-dev
 )
 
 install_packages() {
