@@ -62,6 +62,16 @@ QList<Place> Places(const QTextDocument* document) {
     return places;
 }
 
+// A field's text as it goes in: line breaks all \n, each starting a paragraph.
+QString ValueText(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    return text;
+}
+
+bool MakesParagraphs(const QString& text) {
+    return text.contains(u'\n') || text.contains(QChar::ParagraphSeparator);
+}
+
 } // namespace
 
 QList<TLabelField> In(const QTextDocument* document) {
@@ -72,21 +82,65 @@ QList<TLabelField> In(const QTextDocument* document) {
 }
 
 void Fill(QTextDocument* document, const std::function<QString(const TLabelField&)>& value) {
+    FillTelling(document, value);
+}
+
+TFilled FillTelling(QTextDocument* document,
+                    const std::function<QString(const TLabelField&)>& value) {
     const QList<Place> places = Places(document);
+    TFilled filled;
     if (places.isEmpty())
-        return;
+        return filled;
+    filled.resize(places.size());
     QTextCursor cursor(document);
     cursor.beginEditBlock();
     // From the end, so that the places before stay where they are.
-    for (auto it = places.crbegin(); it != places.crend(); ++it) {
-        QString text = value(it->field);
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-        cursor.setPosition(it->position);
-        cursor.setPosition(it->position + 1, QTextCursor::KeepAnchor);
+    for (qsizetype i = places.size() - 1; i >= 0; --i) {
+        const Place& place = places[i];
+        const QString text = ValueText(value(place.field));
+        cursor.setPosition(place.position);
+        cursor.setPosition(place.position + 1, QTextCursor::KeepAnchor);
         // insertText makes a new paragraph of each \n, in the paragraph's formats.
-        cursor.insertText(text, TextFormat(it->format));
+        cursor.insertText(text, TextFormat(place.format));
+        filled[i] = {place.position, int(text.size()), place.field, place.format,
+                     MakesParagraphs(text)};
     }
     cursor.endEditBlock();
+    // The places after a field's text moved by what it is longer than its character.
+    int moved = 0;
+    for (TFilledField& field : filled) {
+        field.Position += moved;
+        moved += field.Length - 1;
+    }
+    return filled;
+}
+
+bool Refill(QTextDocument* document, TFilled& filled,
+            const std::function<QString(const TLabelField&)>& value) {
+    QStringList texts;
+    for (const TFilledField& field : filled) {
+        texts << ValueText(value(field.Field));
+        if (field.Paragraphs || MakesParagraphs(texts.last()))
+            return false;
+    }
+    if (filled.isEmpty())
+        return true;
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    for (qsizetype i = filled.size() - 1; i >= 0; --i) {
+        const TFilledField& field = filled[i];
+        cursor.setPosition(field.Position);
+        cursor.setPosition(field.Position + field.Length, QTextCursor::KeepAnchor);
+        cursor.insertText(texts[i], TextFormat(field.Format));
+    }
+    cursor.endEditBlock();
+    int moved = 0;
+    for (qsizetype i = 0; i < filled.size(); ++i) {
+        filled[i].Position += moved;
+        moved += int(texts[i].size()) - filled[i].Length;
+        filled[i].Length = int(texts[i].size());
+    }
+    return true;
 }
 
 } // namespace LabelFields
