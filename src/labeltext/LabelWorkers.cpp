@@ -27,14 +27,18 @@ TLabelWorkers::~TLabelWorkers() {
 }
 
 std::uint64_t TLabelWorkers::Post(TJob job) {
-    std::uint64_t number = 0;
+    const std::lock_guard<std::mutex> lock(Mutex);
+    const std::uint64_t number = Next++;
+    Queue.push_back({number, std::move(job)});
+    return number;
+}
+
+void TLabelWorkers::Go() {
     {
         const std::lock_guard<std::mutex> lock(Mutex);
-        number = Next++;
-        Queue.push_back({number, std::move(job)});
+        Going = !Queue.empty();
     }
-    Posted.notify_one();
-    return number;
+    Posted.notify_all();
 }
 
 void TLabelWorkers::Finish(std::uint64_t job) {
@@ -63,7 +67,7 @@ void TLabelWorkers::Cancel() {
 void TLabelWorkers::Work() {
     std::unique_lock<std::mutex> lock(Mutex);
     for (;;) {
-        Posted.wait(lock, [&] { return Stop || !Queue.empty(); });
+        Posted.wait(lock, [&] { return Stop || (Going && !Queue.empty()); });
         if (Stop)
             return;
         TQueued taken = std::move(Queue.front());
@@ -75,6 +79,7 @@ void TLabelWorkers::Work() {
         taken.Job = nullptr;
         lock.lock();
         Running.erase(taken.Number);
+        Going = !Queue.empty();
         Done.notify_all();
     }
 }

@@ -37,9 +37,11 @@ public:
     int Threads() const { return int(Pool.size()); }
 
     using TJob = std::function<void()>;
-    // Posts a job; the number returned names it to Finish. Without threads the job
-    // waits for Finish (or is dropped).
+    // Posts a job; the number returned names it to Finish. The threads take jobs once
+    // told to Go, so that many are posted at the cost of one wake-up; without threads
+    // a job waits for Finish (or is dropped).
     std::uint64_t Post(TJob job);
+    void Go();
     // When it returns, the job is done: run here when no thread has taken it yet,
     // else waited for. An exception the job throws reaches the thread that runs it:
     // jobs catch their own.
@@ -60,6 +62,8 @@ private:
     std::deque<TQueued> Queue;
     std::set<std::uint64_t> Running;
     std::uint64_t Next = 1;
+    // Told to go, and jobs left.
+    bool Going = false;
     bool Stop = false;
     std::vector<std::thread> Pool;
 };

@@ -1,6 +1,7 @@
 #include "WPRtfStorage.h"
 
 #include "LabelDocument.h"
+#include "LabelWorkers.h"
 #include "WPLabelLayout.h"
 #include "fonts/SymbolFontCache.h"
 #include "rtf/RtfReader.h"
@@ -47,10 +48,33 @@ TWPRtfStorage::TWPRtfStorage(std::shared_ptr<SymbolFontCache> fonts)
 }
 
 TWPRtfStorage::~TWPRtfStorage() {
+    Settle();
     QObject::disconnect(changeWatch_);
 }
 
+void TWPRtfStorage::Settle() const {
+    if (!ahead_)
+        return;
+    const std::uint64_t job = ahead_;
+    ahead_ = 0;
+    aheadWorkers_->Finish(job);
+}
+
+void TWPRtfStorage::ReadAhead(TLabelWorkers& workers) {
+    Settle();
+    if (!reading_)
+        return;
+    aheadWorkers_ = &workers;
+    ahead_ = workers.Post([this] { ReadFirst(); });
+}
+
+bool TWPRtfStorage::FullyRead() const {
+    Settle();
+    return !reading_;
+}
+
 TWPRtfStorage::Filling TWPRtfStorage::Reset() {
+    Settle();
     reading_.reset();
     ForgetLoaded();
     const Filling filling{document_->isUndoRedoEnabled(), document_->pageSize()};
@@ -83,6 +107,7 @@ const QTextDocument* TWPRtfStorage::RtfText() const {
 }
 
 bool TWPRtfStorage::ReadMore() {
+    Settle();
     readStep_ = readStep_ > 0 ? std::min(readStep_, LargestStep) * 2 : FirstReadStep;
     return ReadOn(readStep_);
 }
@@ -107,6 +132,7 @@ bool TWPRtfStorage::ReadOn(qsizetype characters) const {
 }
 
 void TWPRtfStorage::ReadAll() const {
+    Settle();
     if (reading_)
         ReadOn(std::numeric_limits<qsizetype>::max());
 }
@@ -210,6 +236,11 @@ void TWPRtfStorage::Assign(const TWPRtfStorage& source) {
 }
 
 bool TWPRtfStorage::IsEmpty() const {
+    Settle();
+    return ReadFirst();
+}
+
+bool TWPRtfStorage::ReadFirst() const {
     // The first paragraphs tell, unless they are empty.
     while (document_->characterCount() <= 1 && ReadOn(FirstReadStep)) {
     }

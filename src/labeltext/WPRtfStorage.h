@@ -4,9 +4,11 @@
 #include <QByteArrayView>
 #include <QTextDocument>
 
+#include <cstdint>
 #include <memory>
 
 class RtfReading;
+class TLabelWorkers;
 class SymbolFontCache;
 class QTextCursor;
 
@@ -49,12 +51,20 @@ public:
     const QTextDocument* RtfText() const;
 
     // The document as far as the loaded RTF is read, for views of the label's top.
-    QTextDocument* ReadSoFar() { return document_.get(); }
+    QTextDocument* ReadSoFar() {
+        Settle();
+        return document_.get();
+    }
     // Reads the next paragraphs into the document; false once it is read whole. No
     // one is told of the change (the label's text is what it was), and views that
     // keep lines of the document must look again.
     bool ReadMore();
-    bool FullyRead() const { return !reading_; }
+    bool FullyRead() const;
+    // Reads the first paragraphs of loaded RTF, as IsEmpty does, on one of workers,
+    // which must outlive the storage or cancel the reading first. Until that reading
+    // is done the document is the worker's: whatever the storage is asked first waits
+    // for it, or reads here when no worker has begun.
+    void ReadAhead(TLabelWorkers& workers);
 
     // Replaces the document's content with a deep copy of source: text, fonts,
     // colours, paragraph and character attributes. Later changes of the source do
@@ -124,6 +134,10 @@ private:
     void CopyParagraphs(const QTextDocument& source, int first, int last,
                         QTextCursor& cursor) const;
     void ReadAll() const;
+    // Waits for (or does) the reading ahead, if any.
+    void Settle() const;
+    // Reads on while the document holds no character; true when it still holds none.
+    bool ReadFirst() const;
     void StartReading(const QByteArray& buffer, QByteArrayView rtf);
     void ForgetLoaded();
 
@@ -132,6 +146,9 @@ private:
     mutable std::unique_ptr<RtfReading> reading_;
     // Each reading on reads twice as much as the last.
     mutable qsizetype readStep_ = 0;
+    // The reading ahead and the workers it was posted to; 0: none.
+    mutable std::uint64_t ahead_ = 0;
+    TLabelWorkers* aheadWorkers_ = nullptr;
     std::shared_ptr<SymbolFontCache> fonts_;
     quint64 changes_ = 0;
     int sameLabel_ = 0;

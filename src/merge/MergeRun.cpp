@@ -414,6 +414,7 @@ public:
         }
         for (int w = 0; w < Workers; ++w)
             Pool.Post([this, w] { Work(w); });
+        Pool.Go();
     }
     ~LabelsAhead() {
         {

@@ -1,6 +1,7 @@
 #include "FDXPage.h"
 
 #include "fonts/SymbolFontCache.h"
+#include "labeltext/LabelWorkers.h"
 #include "labeltext/WPRtfStorage.h"
 #include "layouts/LayoutLibrary.h"
 

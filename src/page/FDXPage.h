@@ -14,6 +14,7 @@
 
 class QPagedPaintDevice;
 class SymbolFontCache;
+class TLabelWorkers;
 class TWPRtfStorage;
 
 // The sheet of labels being edited, without a screen: its layout, one rich-text cell
@@ -124,6 +125,10 @@ private:
     void EnsureCells();
 
     std::shared_ptr<SymbolFontCache> FontCache;
+    // Read the first paragraphs of the labels of a page loaded, while the page is
+    // shown; made at the first load worth it. Before the cells: they wait for their
+    // readings as they go.
+    std::unique_ptr<TLabelWorkers> Readers;
     std::array<std::unique_ptr<TWPRtfStorage>, MaxCells + 1> Cells;
     std::unique_ptr<TWPRtfStorage> Blank;
     int LabelCount = 0;

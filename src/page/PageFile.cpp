@@ -6,6 +6,7 @@
 #include "base/BoundedFile.h"
 #include "base/Failure.h"
 #include "base/NativeFileName.h"
+#include "labeltext/LabelWorkers.h"
 #include "labeltext/WPRtfStorage.h"
 #include "layouts/LayoutCheck.h"
 #include "layouts/ValueStream.h"
@@ -15,6 +16,11 @@
 #include <new>
 
 namespace {
+
+// Threads that read labels ahead of the first paint: one for so many labels, at most
+// this many.
+constexpr qsizetype LabelsPerReader = 16;
+constexpr int MostReaders = 3;
 
 const QByteArray Signature = QByteArrayLiteral("TPF0");
 const QByteArray ClassName = QByteArrayLiteral("TWPRtfStorage");
@@ -112,6 +118,9 @@ void TFDXPage::LoadFromBytes(QByteArray bytes) {
     // are not emptied first; reading replaces them whole.)
     LabelCount = 0;
     int filled = 0;
+    // The old page's labels not read ahead yet are not read.
+    if (Readers)
+        Readers->Cancel();
     struct EmptyTheRest {
         TFDXPage& page;
         const int& filled;
@@ -119,6 +128,8 @@ void TFDXPage::LoadFromBytes(QByteArray bytes) {
             for (int n = filled + 1; n <= MaxCells; ++n)
                 if (page.Cells[n])
                     page.Cells[n]->Clear();
+            if (page.Readers)
+                page.Readers->Go();
             emit page.SheetChanged();
         }
     } emptyTheRest{*this, filled};
@@ -145,10 +156,15 @@ void TFDXPage::LoadFromBytes(QByteArray bytes) {
 
     LabelCount = int(CurrentLayout.CellCount());
     EnsureCells();
+    if (!Readers)
+        if (const int threads = TLabelWorkers::CountFor(LabelCount, LabelsPerReader, MostReaders))
+            Readers = std::make_unique<TLabelWorkers>(threads);
     for (int n = 1; n <= LabelCount; ++n) {
         reader.ReadListBegin();
         if (!ReadComponent(reader, *Cells[n]))
             Cells[n]->Clear();
+        else if (Readers)
+            Cells[n]->ReadAhead(*Readers);
         reader.ReadListEnd();
         filled = n;
     }
