@@ -60,14 +60,6 @@ void TWPRtfStorage::Settle() const {
     aheadWorkers_->Finish(job);
 }
 
-void TWPRtfStorage::ReadAhead(TLabelWorkers& workers) {
-    Settle();
-    if (!reading_)
-        return;
-    aheadWorkers_ = &workers;
-    ahead_ = workers.Post([this] { ReadFirst(); });
-}
-
 bool TWPRtfStorage::FullyRead() const {
     Settle();
     return !reading_;
@@ -264,23 +256,35 @@ void TWPRtfStorage::LoadRtf(const QByteArray& bytes) {
     StartReading(own, own);
 }
 
-void TWPRtfStorage::LoadRtf(const QByteArray& buffer, QByteArrayView rtf) {
-    StartReading(buffer, rtf);
-    if (reading_) {
+void TWPRtfStorage::LoadRtf(const QByteArray& buffer, QByteArrayView rtf, TLabelWorkers* readers) {
+    StartReading(buffer, rtf, readers);
+    if (reading_ || ahead_) {
         loadedBuffer_ = buffer;
         loadedRtf_ = rtf;
     }
 }
 
-void TWPRtfStorage::StartReading(const QByteArray& buffer, QByteArrayView rtf) {
-    const Filling filling = Reset();
+void TWPRtfStorage::StartReading(const QByteArray& buffer, QByteArrayView rtf,
+                                 TLabelWorkers* readers) {
+    Finish(Reset());
+    if (!readers) {
+        BeginReading(buffer, rtf);
+        return;
+    }
+    aheadWorkers_ = readers;
+    ahead_ = readers->Post([this, buffer, rtf] {
+        BeginReading(buffer, rtf);
+        ReadFirst();
+    });
+}
+
+void TWPRtfStorage::BeginReading(const QByteArray& buffer, QByteArrayView rtf) {
     try {
         reading_ = std::make_unique<RtfReading>(buffer, rtf, document_.get());
         readStep_ = 0;
     } catch (const std::exception&) {
         // No memory even to begin: the label stays empty.
     }
-    Finish(filling);
 }
 
 void TWPRtfStorage::Clear() {

@@ -60,11 +60,6 @@ public:
     // keep lines of the document must look again.
     bool ReadMore();
     bool FullyRead() const;
-    // Reads the first paragraphs of loaded RTF, as IsEmpty does, on one of workers,
-    // which must outlive the storage or cancel the reading first. Until that reading
-    // is done the document is the worker's: whatever the storage is asked first waits
-    // for it, or reads here when no worker has begun.
-    void ReadAhead(TLabelWorkers& workers);
 
     // Replaces the document's content with a deep copy of source: text, fonts,
     // colours, paragraph and character attributes. Later changes of the source do
@@ -111,7 +106,12 @@ public:
     // copied) until the RTF is read whole and the document changes: the labels of a
     // page file all read from the file's one copy of its bytes, and rtf is LoadedRtf
     // until then. buffer must own its bytes (not QByteArray::fromRawData).
-    void LoadRtf(const QByteArray& buffer, QByteArrayView rtf);
+    //
+    // Given readers, the reading begins there: one of their threads reads the first
+    // paragraphs, as IsEmpty does. Until it is done the document is that thread's:
+    // whatever the storage is asked first waits for it, or reads here when no thread
+    // has begun. The readers must outlive the storage or cancel the reading first.
+    void LoadRtf(const QByteArray& buffer, QByteArrayView rtf, TLabelWorkers* readers = nullptr);
 
     // Erases the whole text and its formatting.
     void Clear();
@@ -138,7 +138,9 @@ private:
     void Settle() const;
     // Reads on while the document holds no character; true when it still holds none.
     bool ReadFirst() const;
-    void StartReading(const QByteArray& buffer, QByteArrayView rtf);
+    void StartReading(const QByteArray& buffer, QByteArrayView rtf,
+                      TLabelWorkers* readers = nullptr);
+    void BeginReading(const QByteArray& buffer, QByteArrayView rtf);
     void ForgetLoaded();
 
     std::unique_ptr<QTextDocument> document_;

@@ -50,8 +50,9 @@ void WriteComponent(TValueWriter& writer, const TWPRtfStorage& cell) {
     writer.WriteByte(0); // end of the (empty) child list
 }
 
-// Reads one cell's component record into cell; false when it holds no text.
-bool ReadComponent(TValueReader& reader, TWPRtfStorage& cell) {
+// Reads one cell's component record into cell, its text on readers when given; false
+// when it holds no text.
+bool ReadComponent(TValueReader& reader, TWPRtfStorage& cell, TLabelWorkers* readers) {
     if (reader.ReadBytes(4) != Signature)
         Fail("Invalid stream format");
     reader.ReadShortString(); // class name, whatever it says
@@ -68,7 +69,7 @@ bool ReadComponent(TValueReader& reader, TWPRtfStorage& cell) {
                 QStringLiteral("Invalid property value"),
                 QStringLiteral("a label's text is ") +
                     BoundedFile::BeyondLimitText(rtf.size(), BoundedFile::LabelTextLimit));
-        cell.LoadRtf(reader.Bytes(), rtf);
+        cell.LoadRtf(reader.Bytes(), rtf, readers);
         filled = true;
     }
     reader.ReadByte();
@@ -161,10 +162,8 @@ void TFDXPage::LoadFromBytes(QByteArray bytes) {
             Readers = std::make_unique<TLabelWorkers>(threads);
     for (int n = 1; n <= LabelCount; ++n) {
         reader.ReadListBegin();
-        if (!ReadComponent(reader, *Cells[n]))
+        if (!ReadComponent(reader, *Cells[n], Readers.get()))
             Cells[n]->Clear();
-        else if (Readers)
-            Cells[n]->ReadAhead(*Readers);
         reader.ReadListEnd();
         filled = n;
     }
