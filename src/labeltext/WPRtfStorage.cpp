@@ -273,6 +273,8 @@ void TWPRtfStorage::StartReading(const QByteArray& buffer, QByteArrayView rtf,
     }
     aheadWorkers_ = readers;
     ahead_ = readers->Post([this, buffer, rtf] {
+        // Nothing on the page's thread hears of it, as of reading on.
+        const QSignalBlocker quiet(document_.get());
         BeginReading(buffer, rtf);
         ReadFirst();
     });
