@@ -82,6 +82,10 @@ public:
     // are not copied.
     QByteArray SaveToBytes() const;
     void LoadFromBytes(QByteArray bytes);
+    // Whether the labels of a page loaded have their first paragraphs read on threads
+    // of the page's own while the page goes on (for the page view, which shows them at
+    // once); off unless set.
+    void SetReadsAhead(bool reads) { ReadsAhead = reads; }
 
     // Printing. The layout on paper in thousandths of an inch, with the four
     // corrections added to their lengths; without fineTuning as the layout has it.
@@ -129,6 +133,7 @@ private:
     // shown; made at the first load worth it. Before the cells: they wait for their
     // readings as they go.
     std::unique_ptr<TLabelWorkers> Readers;
+    bool ReadsAhead = false;
     std::array<std::unique_ptr<TWPRtfStorage>, MaxCells + 1> Cells;
     std::unique_ptr<TWPRtfStorage> Blank;
     int LabelCount = 0;

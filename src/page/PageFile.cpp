@@ -157,7 +157,7 @@ void TFDXPage::LoadFromBytes(QByteArray bytes) {
 
     LabelCount = int(CurrentLayout.CellCount());
     EnsureCells();
-    if (!Readers)
+    if (ReadsAhead && !Readers)
         if (const int threads = TLabelWorkers::CountFor(LabelCount, LabelsPerReader, MostReaders))
             Readers = std::make_unique<TLabelWorkers>(threads);
     for (int n = 1; n <= LabelCount; ++n) {

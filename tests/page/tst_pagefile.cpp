@@ -340,6 +340,7 @@ private slots:
         }
         for (int round = 0; round < 20; ++round) {
             TFDXPage other;
+            other.SetReadsAhead(true);
             other.LoadFromBytes(saved[0]);
             QVERIFY(!other.CellRtfText(1 + round)->IsEmpty());
             other.LoadFromBytes(saved[1]);
@@ -348,6 +349,7 @@ private slots:
                 QCOMPARE(Text(other.CellRtfText(n)), text(2, n));
             QCOMPARE(other.SaveToBytes(), saved[1]);
             TFDXPage closed;
+            closed.SetReadsAhead(true);
             closed.LoadFromBytes(saved[round % 2]);
         }
     }
