@@ -17,6 +17,8 @@ private slots:
     void numbers();
     void fillReplacesFieldsInTheirFormat();
     void fillMakesParagraphsOfLineBreaks();
+    void refillIsAFillOfTheDesign_data();
+    void refillIsAFillOfTheDesign();
 };
 
 Q_DECLARE_METATYPE(TLabelField)
@@ -165,6 +167,56 @@ void TestLabelFields::fillReplacesFieldsInTheirFormat() {
         }
     }
     QVERIFY(sawBold);
+}
+
+// A document filled and then filled again with other values, in place, is what filling
+// the design with those values makes: text and formats. Values that make paragraphs
+// are not filled in place; the document is left as it was.
+void TestLabelFields::refillIsAFillOfTheDesign_data() {
+    QTest::addColumn<QStringList>("first");
+    QTest::addColumn<QStringList>("then");
+    QTest::addColumn<bool>("inPlace");
+    QTest::newRow("longer") << QStringList{"Ann", "Graz"} << QStringList{"Bartholomew", "Oslo"}
+                            << true;
+    QTest::newRow("shorter and empty")
+        << QStringList{"Bartholomew", "Lyon"} << QStringList{"", "X"} << true;
+    QTest::newRow("then a line break")
+        << QStringList{"Ann", "Graz"} << QStringList{"Li\nBo", "Rome"} << false;
+    QTest::newRow("first a line break")
+        << QStringList{"Li\nBo", "Graz"} << QStringList{"Ann", "Rome"} << false;
+}
+
+void TestLabelFields::refillIsAFillOfTheDesign() {
+    QFETCH(QStringList, first);
+    QFETCH(QStringList, then);
+    QFETCH(bool, inPlace);
+    const auto design = [](QTextDocument& document) {
+        LabelDocument::Configure(&document);
+        QTextCursor cursor(&document);
+        cursor.insertText(QStringLiteral("To: "));
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        cursor.setCharFormat(bold);
+        LabelFields::Insert(cursor, TLabelField::Column(QStringLiteral("Name")));
+        cursor.setCharFormat(QTextCharFormat());
+        cursor.insertText(QStringLiteral(", "));
+        LabelFields::Insert(cursor, TLabelField::Column(QStringLiteral("City")));
+        cursor.insertText(QStringLiteral("!"));
+    };
+    const auto values = [](const QStringList& list) {
+        return [list](const TLabelField& f) { return f.name == "Name" ? list[0] : list[1]; };
+    };
+    QTextDocument refilled;
+    design(refilled);
+    LabelFields::TFilled filled = LabelFields::FillTelling(&refilled, values(first));
+    const QString before = refilled.toHtml();
+    QCOMPARE(LabelFields::Refill(&refilled, filled, values(then)), inPlace);
+    QTextDocument expected;
+    design(expected);
+    LabelFields::Fill(&expected, values(inPlace ? then : first));
+    QCOMPARE(refilled.toHtml(), expected.toHtml());
+    if (!inPlace)
+        QCOMPARE(refilled.toHtml(), before);
 }
 
 void TestLabelFields::fillMakesParagraphsOfLineBreaks() {
