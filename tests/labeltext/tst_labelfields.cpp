@@ -132,8 +132,10 @@ void TestLabelFields::numbers() {
     QCOMPARE(field.Number(n), "[" + expected + "]");
 }
 
-void TestLabelFields::fillReplacesFieldsInTheirFormat() {
-    QTextDocument document;
+namespace {
+
+// "To: ", the fields Name and City in bold, "!".
+void AddressDesign(QTextDocument& document) {
     LabelDocument::Configure(&document);
     QTextCursor cursor(&document);
     cursor.insertText(QStringLiteral("To: "));
@@ -144,6 +146,13 @@ void TestLabelFields::fillReplacesFieldsInTheirFormat() {
     LabelFields::Insert(cursor, TLabelField::Column(QStringLiteral("City")));
     cursor.setCharFormat(QTextCharFormat());
     cursor.insertText(QStringLiteral("!"));
+}
+
+} // namespace
+
+void TestLabelFields::fillReplacesFieldsInTheirFormat() {
+    QTextDocument document;
+    AddressDesign(document);
 
     const QList<TLabelField> fields = LabelFields::In(&document);
     QCOMPARE(fields.size(), 2);
@@ -190,29 +199,16 @@ void TestLabelFields::refillIsAFillOfTheDesign() {
     QFETCH(QStringList, first);
     QFETCH(QStringList, then);
     QFETCH(bool, inPlace);
-    const auto design = [](QTextDocument& document) {
-        LabelDocument::Configure(&document);
-        QTextCursor cursor(&document);
-        cursor.insertText(QStringLiteral("To: "));
-        QTextCharFormat bold;
-        bold.setFontWeight(QFont::Bold);
-        cursor.setCharFormat(bold);
-        LabelFields::Insert(cursor, TLabelField::Column(QStringLiteral("Name")));
-        cursor.setCharFormat(QTextCharFormat());
-        cursor.insertText(QStringLiteral(", "));
-        LabelFields::Insert(cursor, TLabelField::Column(QStringLiteral("City")));
-        cursor.insertText(QStringLiteral("!"));
-    };
     const auto values = [](const QStringList& list) {
         return [list](const TLabelField& f) { return f.name == "Name" ? list[0] : list[1]; };
     };
     QTextDocument refilled;
-    design(refilled);
+    AddressDesign(refilled);
     LabelFields::TFilled filled = LabelFields::FillTelling(&refilled, values(first));
     const QString before = refilled.toHtml();
     QCOMPARE(LabelFields::Refill(&refilled, filled, values(then)), inPlace);
     QTextDocument expected;
-    design(expected);
+    AddressDesign(expected);
     LabelFields::Fill(&expected, values(inPlace ? then : first));
     QCOMPARE(refilled.toHtml(), expected.toHtml());
     if (!inPlace)
