@@ -17,10 +17,11 @@
 
 namespace {
 
-// Threads that read labels ahead of the first paint: one for so many labels, at most
-// this many.
+// The thread that reads labels ahead of the first paint, for pages of so many labels.
+// One keeps ahead of the paint; more cost the page's thread more than they save (the
+// memory they fill the documents with, freed there, lies in more allocator arenas).
 constexpr qsizetype LabelsPerReader = 16;
-constexpr int MostReaders = 3;
+constexpr int MostReaders = 1;
 
 const QByteArray Signature = QByteArrayLiteral("TPF0");
 const QByteArray ClassName = QByteArrayLiteral("TWPRtfStorage");
