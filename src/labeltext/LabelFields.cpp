@@ -81,15 +81,24 @@ QList<Place> Places(const QTextDocument* document) {
 }
 
 // A barcode's data filled in is text: its character stays, of the barcode of that text.
-void FillBarcode(QTextCursor& cursor, const Place& place,
-                 const std::function<QString(const TLabelField&)>& value) {
-    TLabelBarcode filled = *place.barcode;
-    filled.data = {{place.barcode->Text(value), std::nullopt}};
-    QTextCharFormat format = place.format;
+void FillBarcode(QTextCursor& cursor, int position, const TLabelBarcode& barcode,
+                 QTextCharFormat format, const std::function<QString(const TLabelField&)>& value) {
+    TLabelBarcode filled = barcode;
+    filled.data = {{barcode.Text(value), std::nullopt}};
     LabelDocument::SetBarcode(format, filled);
-    cursor.setPosition(place.position);
-    cursor.setPosition(place.position + 1, QTextCursor::KeepAnchor);
+    cursor.setPosition(position);
+    cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
     cursor.setCharFormat(format);
+}
+
+// A field's text as it goes in: line breaks all \n, each starting a paragraph.
+QString ValueText(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    return text;
+}
+
+bool MakesParagraphs(const QString& text) {
+    return text.contains(u'\n') || text.contains(QChar::ParagraphSeparator);
 }
 
 } // namespace
@@ -117,25 +126,75 @@ QList<TLabelBarcode> Barcodes(const QTextDocument* document) {
 }
 
 void Fill(QTextDocument* document, const std::function<QString(const TLabelField&)>& value) {
+    FillTelling(document, value);
+}
+
+TFilled FillTelling(QTextDocument* document,
+                    const std::function<QString(const TLabelField&)>& value) {
     const QList<Place> places = Places(document);
+    TFilled filled;
     if (places.isEmpty())
-        return;
+        return filled;
+    filled.resize(places.size());
     QTextCursor cursor(document);
     cursor.beginEditBlock();
     // From the end, so that the places before stay where they are.
-    for (auto it = places.crbegin(); it != places.crend(); ++it) {
-        if (it->barcode) {
-            FillBarcode(cursor, *it, value);
+    for (qsizetype i = places.size() - 1; i >= 0; --i) {
+        const Place& place = places[i];
+        if (place.barcode) {
+            FillBarcode(cursor, place.position, *place.barcode, place.format, value);
+            filled[i] = {place.position, 1, place.field, place.format, false, place.barcode};
             continue;
         }
-        QString text = value(it->field);
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-        cursor.setPosition(it->position);
-        cursor.setPosition(it->position + 1, QTextCursor::KeepAnchor);
+        const QString text = ValueText(value(place.field));
+        cursor.setPosition(place.position);
+        cursor.setPosition(place.position + 1, QTextCursor::KeepAnchor);
         // insertText makes a new paragraph of each \n, in the paragraph's formats.
-        cursor.insertText(text, TextFormat(it->format));
+        cursor.insertText(text, TextFormat(place.format));
+        filled[i] = {place.position, int(text.size()), place.field, place.format,
+                     MakesParagraphs(text)};
     }
     cursor.endEditBlock();
+    // The places after a field's text moved by what it is longer than its character.
+    int moved = 0;
+    for (TFilledField& field : filled) {
+        field.Position += moved;
+        moved += field.Length - 1;
+    }
+    return filled;
+}
+
+bool Refill(QTextDocument* document, TFilled& filled,
+            const std::function<QString(const TLabelField&)>& value) {
+    QStringList texts;
+    for (const TFilledField& field : filled) {
+        texts << (field.Barcode ? QString(QChar::ObjectReplacementCharacter)
+                                : ValueText(value(field.Field)));
+        if (field.Paragraphs || MakesParagraphs(texts.last()))
+            return false;
+    }
+    if (filled.isEmpty())
+        return true;
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    for (qsizetype i = filled.size() - 1; i >= 0; --i) {
+        const TFilledField& field = filled[i];
+        if (field.Barcode) {
+            FillBarcode(cursor, field.Position, *field.Barcode, field.Format, value);
+            continue;
+        }
+        cursor.setPosition(field.Position);
+        cursor.setPosition(field.Position + field.Length, QTextCursor::KeepAnchor);
+        cursor.insertText(texts[i], TextFormat(field.Format));
+    }
+    cursor.endEditBlock();
+    int moved = 0;
+    for (qsizetype i = 0; i < filled.size(); ++i) {
+        filled[i].Position += moved;
+        moved += int(texts[i].size()) - filled[i].Length;
+        filled[i].Length = int(texts[i].size());
+    }
+    return true;
 }
 
 } // namespace LabelFields

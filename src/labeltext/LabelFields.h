@@ -38,4 +38,26 @@ QList<TLabelBarcode> Barcodes(const QTextDocument* document);
 // formats; tabs stay tabs. A barcode's data becomes the text its fields are filled with.
 void Fill(QTextDocument* document, const std::function<QString(const TLabelField&)>& value);
 
+// Where Fill put the fields' text, in the order of the text: a document filled again
+// and again (one record after another) has only the fields' text replaced.
+struct TFilledField {
+    int Position = 0;
+    int Length = 0;
+    TLabelField Field;
+    QTextCharFormat Format;
+    // The text made paragraphs of its own.
+    bool Paragraphs = false;
+    // A barcode whose data holds fields, as designed; its character stays.
+    std::optional<TLabelBarcode> Barcode = std::nullopt;
+};
+using TFilled = QList<TFilledField>;
+TFilled FillTelling(QTextDocument* document,
+                    const std::function<QString(const TLabelField&)>& value);
+// Replaces the text of the fields document was last filled with (by FillTelling or
+// Refill, filled telling where, and unchanged since) with the values value gives, as
+// Fill would fill a copy of the unfilled document. False, with the document left as it
+// was, when a field's text makes or made paragraphs of its own: it is filled anew then.
+bool Refill(QTextDocument* document, TFilled& filled,
+            const std::function<QString(const TLabelField&)>& value);
+
 } // namespace LabelFields

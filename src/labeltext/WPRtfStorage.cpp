@@ -1,6 +1,7 @@
 #include "WPRtfStorage.h"
 
 #include "LabelDocument.h"
+#include "LabelWorkers.h"
 #include "WPLabelLayout.h"
 #include "fonts/SymbolFontCache.h"
 #include "rtf/RtfReader.h"
@@ -47,10 +48,25 @@ TWPRtfStorage::TWPRtfStorage(std::shared_ptr<SymbolFontCache> fonts)
 }
 
 TWPRtfStorage::~TWPRtfStorage() {
+    Settle();
     QObject::disconnect(changeWatch_);
 }
 
+void TWPRtfStorage::Settle() const {
+    if (!ahead_)
+        return;
+    const std::uint64_t job = ahead_;
+    ahead_ = 0;
+    aheadWorkers_->Finish(job);
+}
+
+bool TWPRtfStorage::FullyRead() const {
+    Settle();
+    return !reading_;
+}
+
 TWPRtfStorage::Filling TWPRtfStorage::Reset() {
+    Settle();
     reading_.reset();
     ForgetLoaded();
     const Filling filling{document_->isUndoRedoEnabled(), document_->pageSize()};
@@ -83,6 +99,7 @@ const QTextDocument* TWPRtfStorage::RtfText() const {
 }
 
 bool TWPRtfStorage::ReadMore() {
+    Settle();
     readStep_ = readStep_ > 0 ? std::min(readStep_, LargestStep) * 2 : FirstReadStep;
     return ReadOn(readStep_);
 }
@@ -107,6 +124,7 @@ bool TWPRtfStorage::ReadOn(qsizetype characters) const {
 }
 
 void TWPRtfStorage::ReadAll() const {
+    Settle();
     if (reading_)
         ReadOn(std::numeric_limits<qsizetype>::max());
 }
@@ -210,6 +228,11 @@ void TWPRtfStorage::Assign(const TWPRtfStorage& source) {
 }
 
 bool TWPRtfStorage::IsEmpty() const {
+    Settle();
+    return ReadFirst();
+}
+
+bool TWPRtfStorage::ReadFirst() const {
     // The first paragraphs tell, unless they are empty.
     while (document_->characterCount() <= 1 && ReadOn(FirstReadStep)) {
     }
@@ -233,23 +256,37 @@ void TWPRtfStorage::LoadRtf(const QByteArray& bytes) {
     StartReading(own, own);
 }
 
-void TWPRtfStorage::LoadRtf(const QByteArray& buffer, QByteArrayView rtf) {
-    StartReading(buffer, rtf);
-    if (reading_) {
+void TWPRtfStorage::LoadRtf(const QByteArray& buffer, QByteArrayView rtf, TLabelWorkers* readers) {
+    StartReading(buffer, rtf, readers);
+    if (reading_ || ahead_) {
         loadedBuffer_ = buffer;
         loadedRtf_ = rtf;
     }
 }
 
-void TWPRtfStorage::StartReading(const QByteArray& buffer, QByteArrayView rtf) {
-    const Filling filling = Reset();
+void TWPRtfStorage::StartReading(const QByteArray& buffer, QByteArrayView rtf,
+                                 TLabelWorkers* readers) {
+    Finish(Reset());
+    if (!readers) {
+        BeginReading(buffer, rtf);
+        return;
+    }
+    aheadWorkers_ = readers;
+    ahead_ = readers->Post([this, buffer, rtf] {
+        // Nothing on the page's thread hears of it, as of reading on.
+        const QSignalBlocker quiet(document_.get());
+        BeginReading(buffer, rtf);
+        ReadFirst();
+    });
+}
+
+void TWPRtfStorage::BeginReading(const QByteArray& buffer, QByteArrayView rtf) {
     try {
         reading_ = std::make_unique<RtfReading>(buffer, rtf, document_.get());
         readStep_ = 0;
     } catch (const std::exception&) {
         // No memory even to begin: the label stays empty.
     }
-    Finish(filling);
 }
 
 void TWPRtfStorage::Clear() {

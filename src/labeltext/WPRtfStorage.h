@@ -4,9 +4,11 @@
 #include <QByteArrayView>
 #include <QTextDocument>
 
+#include <cstdint>
 #include <memory>
 
 class RtfReading;
+class TLabelWorkers;
 class SymbolFontCache;
 class QTextCursor;
 
@@ -49,12 +51,15 @@ public:
     const QTextDocument* RtfText() const;
 
     // The document as far as the loaded RTF is read, for views of the label's top.
-    QTextDocument* ReadSoFar() { return document_.get(); }
+    QTextDocument* ReadSoFar() {
+        Settle();
+        return document_.get();
+    }
     // Reads the next paragraphs into the document; false once it is read whole. No
     // one is told of the change (the label's text is what it was), and views that
     // keep lines of the document must look again.
     bool ReadMore();
-    bool FullyRead() const { return !reading_; }
+    bool FullyRead() const;
 
     // Replaces the document's content with a deep copy of source: text, fonts,
     // colours, paragraph and character attributes. Later changes of the source do
@@ -101,7 +106,12 @@ public:
     // copied) until the RTF is read whole and the document changes: the labels of a
     // page file all read from the file's one copy of its bytes, and rtf is LoadedRtf
     // until then. buffer must own its bytes (not QByteArray::fromRawData).
-    void LoadRtf(const QByteArray& buffer, QByteArrayView rtf);
+    //
+    // Given readers, the reading begins there: one of their threads reads the first
+    // paragraphs, as IsEmpty does. Until it is done the document is that thread's:
+    // whatever the storage is asked first waits for it, or reads here when no thread
+    // has begun. The readers must outlive the storage or cancel the reading first.
+    void LoadRtf(const QByteArray& buffer, QByteArrayView rtf, TLabelWorkers* readers = nullptr);
 
     // Erases the whole text and its formatting.
     void Clear();
@@ -124,7 +134,13 @@ private:
     void CopyParagraphs(const QTextDocument& source, int first, int last,
                         QTextCursor& cursor) const;
     void ReadAll() const;
-    void StartReading(const QByteArray& buffer, QByteArrayView rtf);
+    // Waits for (or does) the reading ahead, if any.
+    void Settle() const;
+    // Reads on while the document holds no character; true when it still holds none.
+    bool ReadFirst() const;
+    void StartReading(const QByteArray& buffer, QByteArrayView rtf,
+                      TLabelWorkers* readers = nullptr);
+    void BeginReading(const QByteArray& buffer, QByteArrayView rtf);
     void ForgetLoaded();
 
     std::unique_ptr<QTextDocument> document_;
@@ -132,6 +148,9 @@ private:
     mutable std::unique_ptr<RtfReading> reading_;
     // Each reading on reads twice as much as the last.
     mutable qsizetype readStep_ = 0;
+    // The reading ahead and the workers it was posted to; 0: none.
+    mutable std::uint64_t ahead_ = 0;
+    TLabelWorkers* aheadWorkers_ = nullptr;
     std::shared_ptr<SymbolFontCache> fonts_;
     quint64 changes_ = 0;
     int sameLabel_ = 0;

@@ -4,7 +4,9 @@
 #include "base/AtomicFile.h"
 #include "base/Failure.h"
 #include "base/NativeFileName.h"
+#include "fonts/SymbolFontCache.h"
 #include "labeltext/LabelFields.h"
+#include "labeltext/LabelWorkers.h"
 #include "labeltext/WPRenderer.h"
 #include "labeltext/WPRtfStorage.h"
 #include "merge/DataTable.h"
@@ -16,12 +18,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -95,6 +104,11 @@ qsizetype ColumnOf(const TDataTable& data, const QString& name) {
             return c;
     return -1;
 }
+
+// Threads that make labels ahead of the drawing: none for a few labels, where starting
+// them costs more than they save.
+constexpr qsizetype LabelsPerWorker = 60;
+constexpr int MostWorkers = 3;
 
 QString Joined(const QStringList& items) {
     if (items.size() <= 1)
@@ -217,13 +231,25 @@ TMergeRun::TPlace TMergeRun::PlaceOf(qsizetype label) const {
     return {int(1 + after / perSheet), SheetPositions[after % perSheet]};
 }
 
-void TMergeRun::Fill(qsizetype record, TWPRtfStorage& label) const {
+void TMergeRun::Fill(qsizetype record, TWPRtfStorage& label, TFilling* filling,
+                     const TWPRtfStorage* design) const {
+    const auto value = [&](const TLabelField& field) { return Value(record, field); };
     // Without a width the document is not laid out while it is filled: the fit rule and
     // the printing lay it out once, at theirs.
     label.RtfText()->setPageSize(QSizeF(0, 0));
-    label.Assign(*Page.CellRtfText(Options.Design));
-    LabelFields::Fill(label.RtfText(),
-                      [&](const TLabelField& field) { return Value(record, field); });
+    if (filling && filling->Filled && label.Changes() == filling->Changes &&
+        LabelFields::Refill(label.RtfText(), filling->Fields, value)) {
+        filling->Changes = label.Changes();
+        return;
+    }
+    label.Assign(design ? *design : *Page.CellRtfText(Options.Design));
+    if (!filling) {
+        LabelFields::Fill(label.RtfText(), value);
+        return;
+    }
+    filling->Fields = LabelFields::FillTelling(label.RtfText(), value);
+    filling->Changes = label.Changes();
+    filling->Filled = true;
 }
 
 QString TMergeRun::Value(qsizetype record, const TLabelField& field) const {
@@ -288,14 +314,14 @@ std::unique_ptr<TWPRtfStorage> TMergeRun::Label(qsizetype label) const {
     return document;
 }
 
-void TMergeRun::CheckRecord(qsizetype record, TWPRtfStorage& label, TWPRenderer& fit) const {
-    Fill(record, label);
-    ++Found->Checked;
+TMergeRun::TRecordFit TMergeRun::FitRecord(qsizetype record, TWPRtfStorage& label,
+                                           TWPRenderer& fit) const {
+    TRecordFit found;
     if (LabelFit::Fits(fit, label))
-        return;
-    Found->Beyond << record;
+        return found;
+    found.Fits = false;
     if (Options.Overflow != TMergeSettings::TOverflow::Shrink)
-        return;
+        return found;
     // The fewest steps that make it fit; the last brings every character to the
     // smallest size.
     const int most = StepsToSmallest(*label.RtfText(), Options.SmallestPoints);
@@ -308,9 +334,27 @@ void TMergeRun::CheckRecord(qsizetype record, TWPRtfStorage& label, TWPRenderer&
     }
     if (steps > most) {
         steps = most;
-        Found->BeyondSmallest << record;
+        found.FitsSmallest = false;
     }
-    Found->Steps.insert(record, steps);
+    found.Steps = steps;
+    return found;
+}
+
+void TMergeRun::Note(qsizetype record, const TRecordFit& fit) const {
+    ++Found->Checked;
+    if (fit.Fits)
+        return;
+    Found->Beyond << record;
+    if (Options.Overflow != TMergeSettings::TOverflow::Shrink)
+        return;
+    if (!fit.FitsSmallest)
+        Found->BeyondSmallest << record;
+    Found->Steps.insert(record, fit.Steps);
+}
+
+void TMergeRun::CheckRecord(qsizetype record, TWPRtfStorage& label, TWPRenderer& fit) const {
+    Fill(record, label);
+    Note(record, FitRecord(record, label, fit));
 }
 
 const TMergeRun::Fit& TMergeRun::Check() const {
@@ -388,12 +432,187 @@ qsizetype TMergeRun::FirstLabelOn(int sheet) const {
     return FirstSheetPositions.size() + qsizetype(sheet - 1) * SheetPositions.size();
 }
 
+// Merged labels filled ahead of the drawing on worker threads, while the drawing
+// thread checks and draws them in order. Worker w fills labels w, w + Workers, ... in
+// documents of its own, made and filled on its thread and handed to the drawing thread
+// at the end, each filled again only once the label drawn from it is let go. Each
+// worker copies its labels from a copy of the design of its own, made here before it
+// starts: a document is no one's to read while another thread reads it too. The
+// workers only fill (TLabelWorkers): laying out, and with it every font, stays on the
+// drawing thread. They fill with the documents' signals blocked, so that nothing the
+// drawing thread made (a renderer's watch of a document it drew) is called from their
+// threads; the layout's own count of changes tells views to look again.
+class TMergeRun::LabelsAhead {
+public:
+    LabelsAhead(const TMergeRun& run, int workers)
+        : Run(run), End(run.LabelCount()), Workers(workers), Ring(workers * DocumentsEach),
+          Steps(run.Found->Steps), Made(size_t(Ring)), Wanted(size_t(workers), -1),
+          WorkerGoesOn(size_t(workers)), Documents(size_t(Ring)),
+          DrawingThread(QThread::currentThread()), Pool(workers) {
+        for (int w = 0; w < Workers; ++w) {
+            Designs.push_back(std::make_unique<TWPRtfStorage>(Run.Page.Fonts()));
+            Designs.back()->Assign(*Run.Page.CellRtfText(Run.Options.Design));
+        }
+        for (int w = 0; w < Workers; ++w)
+            Pool.Post([this, w] { Work(w); });
+        Pool.Go();
+    }
+    ~LabelsAhead() {
+        {
+            const std::lock_guard<std::mutex> lock(Mutex);
+            Stop = true;
+        }
+        for (std::condition_variable& goesOn : WorkerGoesOn)
+            goesOn.notify_one();
+        Pool.Cancel();
+    }
+    LabelsAhead(const LabelsAhead&) = delete;
+    LabelsAhead& operator=(const LabelsAhead&) = delete;
+
+    // The labels come in order from 0: the one before is let go.
+    qsizetype Next() const { return Taken; }
+    // How far the workers shrink a record's labels.
+    int StepsFilled(qsizetype record) const { return Steps.value(record); }
+
+    // Label Next(), filled with its record, shrunk as far as the check had found when
+    // the workers started; it stays until the next call.
+    TWPRtfStorage* Take() {
+        const qsizetype label = Taken++;
+        TLabel made;
+        std::vector<int> woken;
+        {
+            std::unique_lock<std::mutex> lock(Mutex);
+            Released = label;
+            for (int w = 0; w < Workers; ++w) {
+                if (Wanted[size_t(w)] >= 0 && Released >= Wanted[size_t(w)]) {
+                    Wanted[size_t(w)] = -1;
+                    woken.push_back(w);
+                }
+            }
+            const TLabel& slot = Made[size_t(label % Ring)];
+            if (slot.Label != label) {
+                DrawingWants = label;
+                for (int w : woken)
+                    WorkerGoesOn[size_t(w)].notify_one();
+                woken.clear();
+                Filled.wait(lock, [&] { return slot.Label == label; });
+                DrawingWants = -1;
+            }
+            made = slot;
+        }
+        for (int w : woken)
+            WorkerGoesOn[size_t(w)].notify_one();
+        if (made.Failure)
+            std::rethrow_exception(made.Failure);
+        return made.Document;
+    }
+
+private:
+    // Documents per worker; a worker that has filled them all goes on once the drawing
+    // has let half of them go, not at every label.
+    static constexpr int DocumentsEach = 32;
+    struct TLabel {
+        qsizetype Label = -1;
+        TWPRtfStorage* Document = nullptr;
+        std::exception_ptr Failure;
+    };
+
+    void Work(int worker) {
+        // Worker w's documents are Documents[w * DocumentsEach] on.
+        const auto documents = Documents.begin() + qsizetype(worker) * DocumentsEach;
+        std::vector<TFilling> fillings(DocumentsEach);
+        std::condition_variable& goesOn = WorkerGoesOn[size_t(worker)];
+        for (qsizetype label = worker, round = 0; label < End; label += Workers, ++round) {
+            {
+                std::unique_lock<std::mutex> lock(Mutex);
+                // The label this document held Ring labels before is let go.
+                if (!Stop && Released <= label - Ring) {
+                    Wanted[size_t(worker)] = label - Ring / 2 + 1;
+                    goesOn.wait(lock, [&] { return Stop || Wanted[size_t(worker)] < 0; });
+                }
+                if (Stop)
+                    break;
+            }
+            TLabel made;
+            made.Label = label;
+            try {
+                // Made as first needed: the first labels are filled at once.
+                std::unique_ptr<TWPRtfStorage>& document = documents[round % DocumentsEach];
+                if (!document) {
+                    document = std::make_unique<TWPRtfStorage>(Run.Page.Fonts());
+                    // Refilled in place, label after label: nothing to take back.
+                    document->RtfText()->setUndoRedoEnabled(false);
+                }
+                made.Document = document.get();
+                const QSignalBlocker quiet(made.Document->ReadSoFar());
+                const qsizetype record = Run.RecordOf(label);
+                TFilling& filling = fillings[size_t(round % DocumentsEach)];
+                Run.Fill(record, *made.Document, &filling, Designs[size_t(worker)].get());
+                if (const int steps = Steps.value(record); steps > 0) {
+                    Shrink(*made.Document->RtfText(), steps, Run.Options.SmallestPoints);
+                    // Changed beyond its fields' text: filled anew next time. (With
+                    // the signals blocked, the document's count of changes stays.)
+                    filling.Filled = false;
+                }
+                // The document makes its root frame when first asked, as a child: here,
+                // on the document's thread.
+                made.Document->RtfText()->rootFrame();
+            } catch (...) {
+                made.Failure = std::current_exception();
+            }
+            bool wanted = false;
+            {
+                const std::lock_guard<std::mutex> lock(Mutex);
+                Made[size_t(label % Ring)] = made;
+                wanted = DrawingWants == label;
+            }
+            if (wanted)
+                Filled.notify_one();
+        }
+        // The documents stay until the drawing is done with them, and go with the
+        // drawing thread, where those who watch them see them go.
+        std::unique_lock<std::mutex> lock(Mutex);
+        goesOn.wait(lock, [&] { return Stop; });
+        for (int d = 0; d < DocumentsEach; ++d)
+            if (documents[d])
+                documents[d]->RtfText()->moveToThread(DrawingThread);
+    }
+
+    const TMergeRun& Run;
+    const qsizetype End;
+    const int Workers;
+    const qsizetype Ring;
+    // The shrinking the check found before the workers started.
+    const QHash<qsizetype, int> Steps;
+    qsizetype Taken = 0;
+    std::mutex Mutex;
+    std::vector<TLabel> Made;
+    // The labels before this one are let go.
+    qsizetype Released = 0;
+    // The label the drawing waits for, and what each worker waits for Released to
+    // reach (-1: none).
+    qsizetype DrawingWants = -1;
+    std::vector<qsizetype> Wanted;
+    std::condition_variable Filled;
+    std::vector<std::condition_variable> WorkerGoesOn;
+    bool Stop = false;
+    std::vector<std::unique_ptr<TWPRtfStorage>> Documents;
+    // Worker w's copy of the design, which only it reads.
+    std::vector<std::unique_ptr<TWPRtfStorage>> Designs;
+    QThread* const DrawingThread;
+    // Last: stopped before anything its jobs use goes.
+    TLabelWorkers Pool;
+};
+
 TFDXPage::TSheetLabels TMergeRun::SheetLabels() const {
     // One label's document, filled for each position in turn as it is drawn. A record
-    // not checked yet is checked on the way, on the document drawn.
+    // not checked yet is checked on the way, on the document drawn. Labels asked for in
+    // order are filled ahead on worker threads.
     struct Drawing {
         explicit Drawing(const std::shared_ptr<SymbolFontCache>& fonts)
             : label(fonts), fit(fonts) {}
+        // Made first: the documents it holds outlive those who watch them.
+        std::unique_ptr<LabelsAhead> ahead;
         TWPRtfStorage label;
         TWPRenderer fit;
         qsizetype next = -1;
@@ -403,6 +622,9 @@ TFDXPage::TSheetLabels TMergeRun::SheetLabels() const {
         Found = std::make_unique<Fit>();
     auto drawing = std::make_shared<Drawing>(Page.Fonts());
     LabelFit::Prepare(drawing->fit, Page.CurrentLayout);
+    if (const int workers = TLabelWorkers::CountFor(LabelCount(), LabelsPerWorker, MostWorkers);
+        workers > 0)
+        drawing->ahead = std::make_unique<LabelsAhead>(*this, workers);
     return [this, drawing](int sheet, int n) -> TWPRtfStorage* {
         if (sheet != drawing->sheet) {
             drawing->sheet = sheet;
@@ -411,11 +633,33 @@ TFDXPage::TSheetLabels TMergeRun::SheetLabels() const {
         if (drawing->next >= LabelCount() || PlaceOf(drawing->next) != TPlace{sheet, n})
             return nullptr;
         const qsizetype label = drawing->next++;
-        if (RecordOf(label) == Found->Checked)
-            CheckRecord(RecordOf(label), drawing->label, drawing->fit);
-        else
-            FillLabel(label, drawing->label);
-        return drawing->label.IsEmpty() ? nullptr : &drawing->label;
+        const qsizetype record = RecordOf(label);
+        TWPRtfStorage* made = nullptr;
+        if (drawing->ahead && drawing->ahead->Next() == label) {
+            // A label the check shrinks is shrunk here, in the drawing's own document:
+            // the workers' documents change on their threads only.
+            made = drawing->ahead->Take();
+            if (record == Found->Checked) {
+                if (LabelFit::Fits(drawing->fit, *made)) {
+                    Note(record, {});
+                } else {
+                    made = &drawing->label;
+                    CheckRecord(record, *made, drawing->fit);
+                }
+            } else if (Found->Steps.value(record) != drawing->ahead->StepsFilled(record)) {
+                made = &drawing->label;
+                FillLabel(label, *made);
+            }
+        } else {
+            // Out of order: filled here.
+            drawing->ahead.reset();
+            made = &drawing->label;
+            if (record == Found->Checked)
+                CheckRecord(record, *made, drawing->fit);
+            else
+                FillLabel(label, *made);
+        }
+        return made->IsEmpty() ? nullptr : made;
     };
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "labeltext/LabelFields.h"
 #include "merge/MergeSettings.h"
 #include "page/FDXPage.h"
 
@@ -123,11 +124,31 @@ public:
 
 private:
     struct Fit;
+    // What the fit check found of one record.
+    struct TRecordFit {
+        bool Fits = true;
+        bool FitsSmallest = true;
+        int Steps = 0;
+    };
+    class LabelsAhead;
     const Fit& Check() const;
     // Checks the next record, on label (left as it prints) with the fit rule's renderer.
     void CheckRecord(qsizetype record, TWPRtfStorage& label, TWPRenderer& fit) const;
-    // Fills label with a record's text / with merged label n as it prints.
-    void Fill(qsizetype record, TWPRtfStorage& label) const;
+    // The same for label already filled with the record, without noting what it finds,
+    // which Note adds to the check's findings.
+    TRecordFit FitRecord(qsizetype record, TWPRtfStorage& label, TWPRenderer& fit) const;
+    void Note(qsizetype record, const TRecordFit& fit) const;
+    // A document filled with record after record: where its fields' text is, so that
+    // only that is replaced while the document is not changed otherwise.
+    struct TFilling {
+        LabelFields::TFilled Fields;
+        quint64 Changes = 0;
+        bool Filled = false;
+    };
+    // Fills label with a record's text / with merged label n as it prints. A copy of the
+    // design may be given to copy from instead of the page's.
+    void Fill(qsizetype record, TWPRtfStorage& label, TFilling* filling = nullptr,
+              const TWPRtfStorage* design = nullptr) const;
     // What a field of the design shows for a record.
     QString Value(qsizetype record, const TLabelField& field) const;
     void FillLabel(qsizetype label, TWPRtfStorage& into) const;

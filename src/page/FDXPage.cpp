@@ -1,6 +1,7 @@
 #include "FDXPage.h"
 
 #include "fonts/SymbolFontCache.h"
+#include "labeltext/LabelWorkers.h"
 #include "labeltext/WPRtfStorage.h"
 #include "layouts/LayoutLibrary.h"
 
@@ -10,7 +11,11 @@ TFDXPage::TFDXPage(std::shared_ptr<SymbolFontCache> fonts, QObject* parent)
     : QObject(parent), FontCache(fonts ? std::move(fonts) : std::make_shared<SymbolFontCache>()),
       Blank(std::make_unique<TWPRtfStorage>(FontCache)) {}
 
-TFDXPage::~TFDXPage() = default;
+TFDXPage::~TFDXPage() {
+    // The labels not read ahead yet are not read now.
+    if (Readers)
+        Readers->Cancel();
+}
 
 void TFDXPage::ReleaseCells() {
     // A released cell is emptied and kept for the next page: making 200 documents

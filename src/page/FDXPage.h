@@ -14,6 +14,7 @@
 
 class QPagedPaintDevice;
 class SymbolFontCache;
+class TLabelWorkers;
 class TWPRtfStorage;
 
 // The sheet of labels being edited, without a screen: its layout, one rich-text cell
@@ -81,6 +82,10 @@ public:
     // are not copied.
     QByteArray SaveToBytes() const;
     void LoadFromBytes(QByteArray bytes);
+    // Whether the labels of a page loaded have their first paragraphs read on threads
+    // of the page's own while the page goes on (for the page view, which shows them at
+    // once); off unless set.
+    void SetReadsAhead(bool reads) { ReadsAhead = reads; }
 
     // Printing. The layout on paper in thousandths of an inch, with the four
     // corrections added to their lengths; without fineTuning as the layout has it.
@@ -124,6 +129,11 @@ private:
     void EnsureCells();
 
     std::shared_ptr<SymbolFontCache> FontCache;
+    // Read the first paragraphs of the labels of a page loaded, while the page is
+    // shown; made at the first load worth it. Before the cells: they wait for their
+    // readings as they go.
+    std::unique_ptr<TLabelWorkers> Readers;
+    bool ReadsAhead = false;
     std::array<std::unique_ptr<TWPRtfStorage>, MaxCells + 1> Cells;
     std::unique_ptr<TWPRtfStorage> Blank;
     int LabelCount = 0;

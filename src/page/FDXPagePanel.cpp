@@ -43,6 +43,8 @@ TFDXPagePanel::TFDXPagePanel(QWidget* owner, int screenPixelsPerInch,
         "TFDXPagePanel", "Arrow keys and Tab choose a label; Enter edits it."));
     setAttribute(Qt::WA_NoSystemBackground);
     Ratio = devicePixelRatioF();
+    // The first paint shows every label a page opened holds.
+    Model->SetReadsAhead(true);
     connect(Model.get(), &TFDXPage::SheetChanged, this, [this] {
         SizeToSheet();
         InvalidatePage();

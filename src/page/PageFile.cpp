@@ -6,6 +6,7 @@
 #include "base/BoundedFile.h"
 #include "base/Failure.h"
 #include "base/NativeFileName.h"
+#include "labeltext/LabelWorkers.h"
 #include "labeltext/WPRtfStorage.h"
 #include "layouts/LayoutCheck.h"
 #include "layouts/ValueStream.h"
@@ -15,6 +16,12 @@
 #include <new>
 
 namespace {
+
+// The thread that reads labels ahead of the first paint, for pages of so many labels.
+// One keeps ahead of the paint; more cost the page's thread more than they save (the
+// memory they fill the documents with, freed there, lies in more allocator arenas).
+constexpr qsizetype LabelsPerReader = 16;
+constexpr int MostReaders = 1;
 
 const QByteArray Signature = QByteArrayLiteral("TPF0");
 const QByteArray ClassName = QByteArrayLiteral("TWPRtfStorage");
@@ -44,8 +51,9 @@ void WriteComponent(TValueWriter& writer, const TWPRtfStorage& cell) {
     writer.WriteByte(0); // end of the (empty) child list
 }
 
-// Reads one cell's component record into cell; false when it holds no text.
-bool ReadComponent(TValueReader& reader, TWPRtfStorage& cell) {
+// Reads one cell's component record into cell, its text on readers when given; false
+// when it holds no text.
+bool ReadComponent(TValueReader& reader, TWPRtfStorage& cell, TLabelWorkers* readers) {
     if (reader.ReadBytes(4) != Signature)
         Fail("Invalid stream format");
     reader.ReadShortString(); // class name, whatever it says
@@ -62,7 +70,7 @@ bool ReadComponent(TValueReader& reader, TWPRtfStorage& cell) {
                 QStringLiteral("Invalid property value"),
                 QStringLiteral("a label's text is ") +
                     BoundedFile::BeyondLimitText(rtf.size(), BoundedFile::LabelTextLimit));
-        cell.LoadRtf(reader.Bytes(), rtf);
+        cell.LoadRtf(reader.Bytes(), rtf, readers);
         filled = true;
     }
     reader.ReadByte();
@@ -112,6 +120,9 @@ void TFDXPage::LoadFromBytes(QByteArray bytes) {
     // are not emptied first; reading replaces them whole.)
     LabelCount = 0;
     int filled = 0;
+    // The old page's labels not read ahead yet are not read.
+    if (Readers)
+        Readers->Cancel();
     struct EmptyTheRest {
         TFDXPage& page;
         const int& filled;
@@ -119,6 +130,8 @@ void TFDXPage::LoadFromBytes(QByteArray bytes) {
             for (int n = filled + 1; n <= MaxCells; ++n)
                 if (page.Cells[n])
                     page.Cells[n]->Clear();
+            if (page.Readers)
+                page.Readers->Go();
             emit page.SheetChanged();
         }
     } emptyTheRest{*this, filled};
@@ -145,9 +158,12 @@ void TFDXPage::LoadFromBytes(QByteArray bytes) {
 
     LabelCount = int(CurrentLayout.CellCount());
     EnsureCells();
+    if (ReadsAhead && !Readers)
+        if (const int threads = TLabelWorkers::CountFor(LabelCount, LabelsPerReader, MostReaders))
+            Readers = std::make_unique<TLabelWorkers>(threads);
     for (int n = 1; n <= LabelCount; ++n) {
         reader.ReadListBegin();
-        if (!ReadComponent(reader, *Cells[n]))
+        if (!ReadComponent(reader, *Cells[n], Readers.get()))
             Cells[n]->Clear();
         reader.ReadListEnd();
         filled = n;

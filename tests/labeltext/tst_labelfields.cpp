@@ -17,6 +17,8 @@ private slots:
     void numbers();
     void fillReplacesFieldsInTheirFormat();
     void fillMakesParagraphsOfLineBreaks();
+    void refillIsAFillOfTheDesign_data();
+    void refillIsAFillOfTheDesign();
 };
 
 Q_DECLARE_METATYPE(TLabelField)
@@ -130,8 +132,10 @@ void TestLabelFields::numbers() {
     QCOMPARE(field.Number(n), "[" + expected + "]");
 }
 
-void TestLabelFields::fillReplacesFieldsInTheirFormat() {
-    QTextDocument document;
+namespace {
+
+// "To: ", the fields Name and City in bold, "!"; and a QR code of "CASE-«Name»".
+void AddressDesign(QTextDocument& document, bool withBarcode = false) {
     LabelDocument::Configure(&document);
     QTextCursor cursor(&document);
     cursor.insertText(QStringLiteral("To: "));
@@ -142,6 +146,21 @@ void TestLabelFields::fillReplacesFieldsInTheirFormat() {
     LabelFields::Insert(cursor, TLabelField::Column(QStringLiteral("City")));
     cursor.setCharFormat(QTextCharFormat());
     cursor.insertText(QStringLiteral("!"));
+    if (!withBarcode)
+        return;
+    TLabelBarcode barcode;
+    barcode.data = {{QStringLiteral("CASE-"), std::nullopt},
+                    {QString(), TLabelField::Column(QStringLiteral("Name"))}};
+    QTextCharFormat format;
+    LabelDocument::SetBarcode(format, barcode);
+    cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
+}
+
+} // namespace
+
+void TestLabelFields::fillReplacesFieldsInTheirFormat() {
+    QTextDocument document;
+    AddressDesign(document);
 
     const QList<TLabelField> fields = LabelFields::In(&document);
     QCOMPARE(fields.size(), 2);
@@ -165,6 +184,48 @@ void TestLabelFields::fillReplacesFieldsInTheirFormat() {
         }
     }
     QVERIFY(sawBold);
+}
+
+// A document filled and then filled again with other values, in place, is what filling
+// the design with those values makes: text and formats. Values that make paragraphs
+// are not filled in place; the document is left as it was.
+void TestLabelFields::refillIsAFillOfTheDesign_data() {
+    QTest::addColumn<QStringList>("first");
+    QTest::addColumn<QStringList>("then");
+    QTest::addColumn<bool>("inPlace");
+    QTest::newRow("longer") << QStringList{"Ann", "Graz"} << QStringList{"Bartholomew", "Oslo"}
+                            << true;
+    QTest::newRow("shorter and empty")
+        << QStringList{"Bartholomew", "Lyon"} << QStringList{"", "X"} << true;
+    QTest::newRow("then a line break")
+        << QStringList{"Ann", "Graz"} << QStringList{"Li\nBo", "Rome"} << false;
+    QTest::newRow("first a line break")
+        << QStringList{"Li\nBo", "Graz"} << QStringList{"Ann", "Rome"} << false;
+}
+
+void TestLabelFields::refillIsAFillOfTheDesign() {
+    QFETCH(QStringList, first);
+    QFETCH(QStringList, then);
+    QFETCH(bool, inPlace);
+    const auto values = [](const QStringList& list) {
+        return [list](const TLabelField& f) { return f.name == "Name" ? list[0] : list[1]; };
+    };
+    QTextDocument refilled;
+    AddressDesign(refilled, true);
+    LabelFields::TFilled filled = LabelFields::FillTelling(&refilled, values(first));
+    const QString before = refilled.toHtml();
+    QCOMPARE(LabelFields::Refill(&refilled, filled, values(then)), inPlace);
+    QTextDocument expected;
+    AddressDesign(expected, true);
+    LabelFields::Fill(&expected, values(inPlace ? then : first));
+    QCOMPARE(refilled.toHtml(), expected.toHtml());
+    // The barcode's data is filled in again too.
+    const QList<TLabelBarcode> barcodes = LabelFields::Barcodes(&refilled);
+    QCOMPARE(barcodes.size(), 1);
+    QCOMPARE(barcodes, LabelFields::Barcodes(&expected));
+    QCOMPARE(barcodes[0].Typed(), "CASE-" + (inPlace ? then : first)[0]);
+    if (!inPlace)
+        QCOMPARE(refilled.toHtml(), before);
 }
 
 void TestLabelFields::fillMakesParagraphsOfLineBreaks() {

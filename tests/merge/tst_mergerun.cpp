@@ -10,6 +10,7 @@
 #include "merge/MergeRun.h"
 #include "page/FDXPage.h"
 #include "page/LabelFit.h"
+#include "page/PageExport.h"
 #include "printing/ProgramPrinter.h"
 
 #include <QApplication>
@@ -408,6 +409,69 @@ private slots:
         few.Last = 1;
         const TMergeRun one(page, &data, QStringLiteral("clients.csv"), few);
         QCOMPARE(SheetUse::LabelList(one.UsedAfterPrinting(), 10), QStringLiteral("7-9"));
+    }
+
+    // A long run, its labels filled ahead while others are drawn, prints as its sheets
+    // made one at a time print, and finds what does not fit as the check before
+    // printing does: labels shrunk, copies of each record, a partly used first sheet.
+    void longRunPrintsAsItsSheets() {
+        TFDXPage page;
+        AddLayouts(page);
+        page.SetLayout("Narrow", false);
+        Design(page, 1, {QStringLiteral("@Name"), QStringLiteral(" "), QStringLiteral("@City")},
+               12);
+        // Among them an empty name and one of two lines.
+        QString csv = QStringLiteral("Name,City\n");
+        for (int r = 1; r <= 130; ++r) {
+            if (r == 100)
+                csv += QStringLiteral("Vasconcelos ").repeated(40) + QStringLiteral(",\n");
+            else if (r % 9 == 0)
+                csv += QStringLiteral("Hernández-Oyarzábal Vasconcelos %1,Lyon\n").arg(r);
+            else if (r == 50)
+                csv += QStringLiteral(",Oslo\n");
+            else if (r == 70)
+                csv += QStringLiteral("\"Li\nBo\",Rome\n");
+            else
+                csv += QStringLiteral("Li %1,Graz\n").arg(r);
+        }
+        const TDataTable data = Table(csv);
+        TMergeSettings settings;
+        settings.Overflow = TMergeSettings::TOverflow::Shrink;
+        settings.SmallestPoints = 6;
+        settings.Each = 2;
+        settings.Start = 3;
+        // Checked as the labels are drawn, and checked before they are.
+        const TMergeRun drawn(page, &data, QStringLiteral("names.csv"), settings);
+        const QByteArray drawnPdf = drawn.PdfBytes(300);
+        const TMergeRun checked(page, &data, QStringLiteral("names.csv"), settings);
+        QCOMPARE(checked.RecordsBeyond().size(), 16);
+        QVERIFY(checked.RecordsBeyond().contains(69));
+        QCOMPARE(checked.RecordsBeyondSmallest(), QList<qsizetype>{99});
+        QCOMPARE(drawn.RecordsBeyond(), checked.RecordsBeyond());
+        QCOMPARE(drawn.RecordsBeyondSmallest(), checked.RecordsBeyondSmallest());
+        const QByteArray checkedPdf = checked.PdfBytes(300);
+        const int dpi = 72;
+        const auto pages = [&](const QString& name, const QByteArray& pdf) {
+            const QString path = Dir.filePath(name);
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size())
+                return QList<QImage>();
+            file.close();
+            return PdfPages::Rasterised(path, dpi);
+        };
+        const QList<QImage> drawnSheets = pages(QStringLiteral("drawn.pdf"), drawnPdf);
+        if (drawnSheets.isEmpty())
+            QSKIP("pdftoppm (poppler-utils) is needed to look at the PDF");
+        QCOMPARE(drawnSheets.size(), drawn.SheetCount());
+        QCOMPARE(drawn.SheetCount(), 27);
+        QCOMPARE(pages(QStringLiteral("checked.pdf"), checkedPdf), drawnSheets);
+        for (int sheet = 0; sheet < drawn.SheetCount(); ++sheet) {
+            const QList<QImage> alone = pages(QStringLiteral("sheet%1.pdf").arg(sheet),
+                                              PageExport::PdfBytes(*drawn.SheetPage(sheet), 300));
+            QCOMPARE(alone.size(), 1);
+            QVERIFY2(alone.first() == drawnSheets[sheet],
+                     qPrintable(QStringLiteral("sheet %1").arg(sheet + 1)));
+        }
     }
 
     // A sheet of the run as a page, and Make Pages: a page file per sheet that opens as

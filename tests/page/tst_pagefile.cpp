@@ -321,6 +321,39 @@ private slots:
         }
     }
 
+    // A page loaded again, or closed, while the page's threads still read its labels
+    // ahead: every label holds the page last loaded, whether it was looked at before
+    // its reading was done or not.
+    void reloadedWhileReadAhead() {
+        TFDXPage page;
+        page.AddLayout(SheetLayout("Eighty", 4, 20, 2000, 500, 2050, 500, 150, 500));
+        page.SetLayout("Eighty", false);
+        QCOMPARE(page.LabelsPerPage(), 80);
+        const auto text = [](int sheet, int n) {
+            return QStringLiteral("Sheet %1 label %2\nFolder %3").arg(sheet).arg(n).arg(n * 7);
+        };
+        QList<QByteArray> saved;
+        for (int sheet = 1; sheet <= 2; ++sheet) {
+            for (int n = 1; n <= page.LabelsPerPage(); ++n)
+                SetText(page.CellRtfText(n), text(sheet, n));
+            saved << page.SaveToBytes();
+        }
+        for (int round = 0; round < 20; ++round) {
+            TFDXPage other;
+            other.SetReadsAhead(true);
+            other.LoadFromBytes(saved[0]);
+            QVERIFY(!other.CellRtfText(1 + round)->IsEmpty());
+            other.LoadFromBytes(saved[1]);
+            QCOMPARE(Text(other.CellRtfText(80 - round)), text(2, 80 - round));
+            for (int n = 1; n <= other.LabelsPerPage(); ++n)
+                QCOMPARE(Text(other.CellRtfText(n)), text(2, n));
+            QCOMPARE(other.SaveToBytes(), saved[1]);
+            TFDXPage closed;
+            closed.SetReadsAhead(true);
+            closed.LoadFromBytes(saved[round % 2]);
+        }
+    }
+
     // A page no one edited is saved as the bytes it was read from, however it is saved
     // and how often, and without reading its labels for it.
     void uneditedPageIsSavedAsItWasRead_data() {
