@@ -102,11 +102,12 @@ void TWPLabelLayout::SetDepthLimit(qreal twips) {
 }
 
 void TWPLabelLayout::ReportSize() {
-    // A view that follows the size (the editor's text item) gets it now; for others
-    // the layout waits until the lines are asked for.
+    // A view that follows the size (the editor's text item) gets it now; for others,
+    // and while the layout is kept quiet (a label read on another thread), the layout
+    // waits until the lines are asked for.
     static const QMetaMethod sizeChanged =
         QMetaMethod::fromSignal(&QAbstractTextDocumentLayout::documentSizeChanged);
-    if (!isSignalConnected(sizeChanged) || document()->pageSize().isNull())
+    if (signalsBlocked() || !isSignalConnected(sizeChanged) || document()->pageSize().isNull())
         return;
     const QSizeF size = documentSize();
     if (size != m_reportedSize) {

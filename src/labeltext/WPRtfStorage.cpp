@@ -273,8 +273,11 @@ void TWPRtfStorage::StartReading(const QByteArray& buffer, QByteArrayView rtf,
     }
     aheadWorkers_ = readers;
     ahead_ = readers->Post([this, buffer, rtf] {
-        // Nothing on the page's thread hears of it, as of reading on.
+        // Nothing on the page's thread hears of it, as of reading on; and the layout,
+        // which hears of every change, lays nothing out here (fonts are the page's
+        // thread's).
         const QSignalBlocker quiet(document_.get());
+        const QSignalBlocker quietLayout(document_->documentLayout());
         BeginReading(buffer, rtf);
         ReadFirst();
     });
