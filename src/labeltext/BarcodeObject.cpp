@@ -44,17 +44,19 @@ Grid GridOf(const QTransform& transform) {
     return grid;
 }
 
-// A module's size in device pixels: the nearest whole number, so that every bar is as
-// wide as every other, unless the device is too coarse for one pixel a module.
-qreal Snapped(qreal pixels) {
-    return pixels >= 1 ? std::round(pixels) : pixels;
-}
-
 // A bar's edge in device pixels: the nearest pixel boundary, a half rounding down
 // whatever the last bits of the scale, so that the editor and the page view, which
 // come to the same scale by different products, draw the same pixels.
 qreal Edge(qreal pixels) {
     return std::floor(pixels + 0.5 - 1e-6);
+}
+
+// A module's size in device pixels: the nearest whole number, so that every bar is as
+// wide as every other, unless the device is too coarse for one pixel a module. A half
+// rounds down: a 15-twip module at 1200 dpi, Export PDF's, is 12 pixels rather than a
+// symbol 4 % wider than the room the layout gave it.
+qreal Snapped(qreal pixels) {
+    return pixels >= 1 ? Edge(pixels) : pixels;
 }
 
 } // namespace

@@ -191,6 +191,9 @@ void TestBarcodeObject::modulesAreWholeDevicePixels_data() {
     QTest::newRow("600 dpi") << 600 << 100 << 6;
     QTest::newRow("400 dpi") << 400 << 100 << 4;
     QTest::newRow("300 dpi, scale 150") << 300 << 150 << 5;
+    // 12.5 at 1200 dpi, Export PDF's: a half rounds down, so that the symbol is not
+    // wider than its room.
+    QTest::newRow("1200 dpi") << 1200 << 100 << 12;
 }
 
 void TestBarcodeObject::modulesAreWholeDevicePixels() {
