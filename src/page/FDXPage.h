@@ -69,7 +69,9 @@ public:
     // What the font database says about font names, asked once per name for all cells.
     const std::shared_ptr<SymbolFontCache>& Fonts() const { return FontCache; }
 
-    // Page files. Failures throw Failure with the user-facing text.
+    // Page files. Failures throw Failure with the user-facing text. A page with a label
+    // larger than a page file's label may be (BoundedFile::LabelTextLimit, which its
+    // reading refuses) is not saved.
     void SaveToFile(const QString& path) const;
     void LoadFromFile(const QString& path);
     // The same for file names as the system holds them (bytes, which need not be
@@ -124,6 +126,8 @@ signals:
     void CellCleared(int n);
 
 private:
+    // The page file's bytes; with refuseOversize, throws for a label no reading takes.
+    QByteArray Bytes(bool refuseOversize) const;
     void ReleaseCells();
     void ClearCell(int n);
     void EnsureCells();

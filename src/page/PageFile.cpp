@@ -33,7 +33,9 @@ constexpr int HeaderFormat = 33;
     throw Failure(QString::fromLatin1(text));
 }
 
-void WriteComponent(TValueWriter& writer, const TWPRtfStorage& cell) {
+// label, when not 0, is the label's number, for a label too large to be read back:
+// saving it would make a page file no one can open.
+void WriteComponent(TValueWriter& writer, const TWPRtfStorage& cell, int label) {
     writer.WriteBytes(Signature);
     writer.WriteShortString(ClassName);
     writer.WriteShortString({});
@@ -44,8 +46,14 @@ void WriteComponent(TValueWriter& writer, const TWPRtfStorage& cell) {
         writer.WriteShortString(RtfProperty);
         writer.WriteBinary(loaded);
     } else if (!cell.IsEmpty()) {
+        const QByteArray rtf = cell.SaveRtf();
+        if (label > 0 && rtf.size() > BoundedFile::LabelTextLimit)
+            throw Failure(
+                QStringLiteral("Label %1 holds more than a page file keeps").arg(label),
+                QStringLiteral("its text is ") +
+                    BoundedFile::BeyondLimitText(rtf.size(), BoundedFile::LabelTextLimit));
         writer.WriteShortString(RtfProperty);
-        writer.WriteBinary(cell.SaveRtf() + QByteArray(4, '\0'));
+        writer.WriteBinary(rtf + QByteArray(4, '\0'));
     }
     writer.WriteByte(0); // end of the property list
     writer.WriteByte(0); // end of the (empty) child list
@@ -82,6 +90,10 @@ bool ReadComponent(TValueReader& reader, TWPRtfStorage& cell, TLabelWorkers* rea
 } // namespace
 
 QByteArray TFDXPage::SaveToBytes() const {
+    return Bytes(false);
+}
+
+QByteArray TFDXPage::Bytes(bool refuseOversize) const {
     TValueWriter writer;
     // The labels kept as read are most of a page opened and saved: room for them is
     // made at once.
@@ -100,7 +112,7 @@ QByteArray TFDXPage::SaveToBytes() const {
 
     for (int n = 1; n <= LabelCount; ++n) {
         writer.WriteListBegin();
-        WriteComponent(writer, *Cells[n]);
+        WriteComponent(writer, *Cells[n], refuseOversize ? n : 0);
         writer.WriteListEnd();
     }
     return writer.Bytes();
@@ -111,7 +123,7 @@ void TFDXPage::SaveToFile(const QString& path) const {
 }
 
 void TFDXPage::SaveToNativeFile(const QByteArray& nativePath) const {
-    WriteNativeFileOrThrow(nativePath, SaveToBytes());
+    WriteNativeFileOrThrow(nativePath, Bytes(true));
 }
 
 void TFDXPage::LoadFromBytes(QByteArray bytes) {

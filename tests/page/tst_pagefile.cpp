@@ -293,6 +293,28 @@ private slots:
         }
     }
 
+    // Saved, such a label would make a file no one can open: the page is not saved, and
+    // the user is told which label and why (pictures make labels that large).
+    void labelBeyondTheLimitIsNotSaved() {
+        TFDXPage panel;
+        AddTestLayouts(panel);
+        panel.SetLayout("Ten", false);
+        SetText(panel.CellRtfText(1), "fits");
+        SetText(panel.CellRtfText(3),
+                QString(int(BoundedFile::LabelTextLimit + (1 << 20)), QLatin1Char('w')));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("large.FDX"));
+        QCOMPARE(ErrorAndReasonOf([&] { panel.SaveToFile(path); }),
+                 QStringLiteral("Label 3 holds more than a page file keeps (its text is 33 MB; at "
+                                "most 32 MB are read)"));
+        QVERIFY(!QFile::exists(path));
+        SetText(panel.CellRtfText(3), "smaller");
+        panel.SaveToFile(path);
+        TFDXPage other;
+        other.LoadFromFile(path);
+        QCOMPARE(other.CellRtfText(3)->RtfText()->toPlainText(), "smaller");
+    }
+
     // The labels are read as deep as they are shown, later, from the bytes the page was
     // read from; what the caller does with its bytes afterwards, also with bytes it
     // only lent (QByteArray::fromRawData), does not reach them.
