@@ -1,5 +1,6 @@
 #include "FormatFixtures.h"
 #include "LabelRuns.h"
+#include "ReadInParts.h"
 #include "fonts/SymbolFontCache.h"
 #include "fonts/SymbolFonts.h"
 #include "labeltext/LabelDocument.h"
@@ -1872,17 +1873,8 @@ void TestRtf::fieldsReadInParts() {
                 "}{\\fldrslt {\\b \\'abN\\'bb}}}";
     const QByteArray rtf = "{\\rtf1 " + body + "\\par z}";
     QTextDocument whole;
-    LabelDocument::Configure(&whole);
-    QTextCursor cursor(&whole);
-    ReadRtf(rtf, cursor);
     QTextDocument parts;
-    LabelDocument::Configure(&parts);
-    RtfReading reading(rtf, &parts);
-    reading.SetLongParagraph(5);
-    int steps = 0;
-    while (reading.Continue(3))
-        ++steps;
-    QVERIFY(steps > 10);
+    QVERIFY(ReadWholeAndInParts(rtf, whole, parts) > 10);
     QCOMPARE(Paragraphs(&parts), Paragraphs(&whole));
     QCOMPARE(Text(&whole).count(QChar::ObjectReplacementCharacter), 40);
     CheckAttributes(&whole, QStringLiteral("2:field=MERGEFIELD N0;2:bold=1;3:bold=0"));

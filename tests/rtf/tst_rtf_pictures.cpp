@@ -1,3 +1,4 @@
+#include "ReadInParts.h"
 #include "TestPictures.h"
 #include "labeltext/LabelDocument.h"
 #include "labeltext/WPRtfStorage.h"
@@ -261,17 +262,8 @@ void TestRtfPictures::readingInPartsKeepsPictures() {
         body += "ab{\\pict\\pngblip " + Png.toHex() + "}cd";
     const QByteArray rtf = Document(body + "\\par z");
     QTextDocument whole;
-    LabelDocument::Configure(&whole);
-    QTextCursor cursor(&whole);
-    ReadRtf(rtf, cursor);
     QTextDocument parts;
-    LabelDocument::Configure(&parts);
-    RtfReading reading(rtf, &parts);
-    reading.SetLongParagraph(5);
-    int steps = 0;
-    while (reading.Continue(3))
-        ++steps;
-    QVERIFY(steps > 10);
+    QVERIFY(ReadWholeAndInParts(rtf, whole, parts) > 10);
     QCOMPARE(Text(&parts), Text(&whole));
     QCOMPARE(PicturesOf(&parts).size(), 30);
     QCOMPARE(PicturesOf(&parts), PicturesOf(&whole));
